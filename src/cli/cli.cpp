@@ -1,0 +1,61 @@
+#include "cli/cli.h"
+
+#include <CLI/CLI.hpp>
+#include <ostream>
+
+#include "app/app_path.h"
+#include "cli/cli_context.h"
+#include "data/archive.h"
+
+namespace quillon {
+
+std::filesystem::path CliContext::home() const { return ResolveHome(homeOption); }
+
+std::filesystem::path CliContext::existingHome() const {
+  const auto folder = home();
+  std::error_code error;
+  if (!std::filesystem::is_directory(folder, error)) {
+    throw CliFailure("home folder not found: " + folder.string());
+  }
+  return folder;
+}
+
+int RunCli(int argc, const char* const* argv, std::ostream& out, std::ostream& err) {
+  CliContext context{out, err, std::nullopt, false};
+  CLI::App app("Quillon's command line: the local data, screening and studies without windows.",
+               "quillon-cli");
+  app.option_defaults()->always_capture_default();
+  app.add_option("--home", context.homeOption,
+                 "home folder (default: $QUILLON_HOME, else the program's folder)");
+  app.add_flag("--yes", context.assumeYes, "answer Yes to every confirmation");
+  app.require_subcommand(0, 1);
+  app.fallthrough();
+  AddDataCommands(app, context);
+
+  try {
+    app.parse(argc, argv);
+    if (app.get_subcommands().empty()) {
+      err << app.help() << "quillon-cli: a command is required\n";
+      return 2;
+    }
+  } catch (const CLI::CallForHelp&) {
+    out << app.help();
+    return 0;
+  } catch (const CLI::ParseError& error) {
+    if (error.get_exit_code() == 0) {
+      out << app.help();
+      return 0;
+    }
+    err << "quillon-cli: " << error.what() << "\nRun with --help for usage.\n";
+    return 2;
+  } catch (const CliFailure& failure) {
+    err << "quillon-cli: " << failure.what() << '\n';
+    return 1;
+  } catch (const std::exception& failure) {
+    err << "quillon-cli: " << failure.what() << '\n';
+    return 1;
+  }
+  return 0;
+}
+
+}  // namespace quillon

@@ -1,0 +1,40 @@
+#pragma once
+
+#include <filesystem>
+#include <iosfwd>
+#include <optional>
+#include <stdexcept>
+
+#include "cli/cli_prompter.h"
+
+namespace CLI {
+class App;
+}
+
+namespace quillon {
+
+struct AppState;
+
+// A command that cannot do its work throws this; the command line prints it and exits with 1.
+class CliFailure : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+// What every command gets: the global options and the two output streams.
+struct CliContext {
+  std::ostream& out;
+  std::ostream& err;
+  std::optional<std::filesystem::path> homeOption;
+  bool assumeYes = false;
+
+  std::filesystem::path home() const;
+  // The home folder, which must exist.
+  std::filesystem::path existingHome() const;
+  CliPrompter prompter() const { return CliPrompter(err, assumeYes); }
+};
+
+// Each area adds its commands to the program.
+void AddDataCommands(CLI::App& app, CliContext& context);
+
+}  // namespace quillon

@@ -1,0 +1,50 @@
+#include "cli/table_output.h"
+
+#include <ostream>
+#include <string>
+
+namespace quillon {
+namespace {
+
+void WriteTsvCell(std::ostream& out, const std::string& cell) {
+  for (const char c : cell) {
+    switch (c) {
+      case '\t': out << "\\t"; break;
+      case '\n': out << "\\n"; break;
+      case '\\': out << "\\\\"; break;
+      default: out << c;
+    }
+  }
+}
+
+void WriteCsvCell(std::ostream& out, const std::string& cell) {
+  if (cell.find_first_of(",\"\r\n") == std::string::npos) {
+    out << cell;
+    return;
+  }
+  out << '"';
+  for (const char c : cell) {
+    if (c == '"') out << '"';
+    out << c;
+  }
+  out << '"';
+}
+
+}  // namespace
+
+void WriteTable(std::ostream& out, const Table& table, TableFormat format) {
+  const bool tsv = format == TableFormat::Tsv;
+  for (const Row& row : table) {
+    for (std::size_t i = 0; i < row.size(); ++i) {
+      if (i > 0) out << (tsv ? '\t' : ',');
+      if (tsv) {
+        WriteTsvCell(out, row[i]);
+      } else {
+        WriteCsvCell(out, row[i]);
+      }
+    }
+    out << (tsv ? "\n" : "\r\n");
+  }
+}
+
+}  // namespace quillon

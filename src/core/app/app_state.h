@@ -1,0 +1,29 @@
+#pragma once
+
+#include <filesystem>
+#include <string>
+
+#include "app/app_settings.h"
+#include "app/login_info.h"
+#include "data/data_tables.h"
+#include "data/table_lock.h"
+
+namespace quillon {
+
+// The program's shared state, created once by a front end and passed by reference: two states on
+// two home folders can live side by side.
+struct AppState {
+  explicit AppState(std::filesystem::path homeFolder) : home(std::move(homeFolder)) {}
+
+  std::filesystem::path home;
+  AppSettings settings;
+  LoginInfo login;
+  std::string currentCode;  // the stock last clicked in the screening panel's stock list
+  DataTables tables;
+  TableLocks locks;
+};
+
+// Start-up: reads the settings record and sets the data year text from it.
+void ReadStartupSettings(AppState& state);
+
+}  // namespace quillon

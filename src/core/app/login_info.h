@@ -1,0 +1,18 @@
+#pragma once
+
+#include <string>
+
+namespace quillon {
+
+// What the login found out about the current session; offline runs keep the initial values.
+struct LoginInfo {
+  int online = 0;                // 1 after a successful server login
+  std::string loginName;
+  std::string fullName;          // the user's name column
+  std::string serverUpdateTime;  // "%Y-%m-%d %H:%M:%S" of the server's last data update
+  std::string serverDate;        // the server's current date, "%Y-%m-%d"
+  int serverVersion = 1000;      // newest program release the server publishes
+  std::string dataYearText;      // AppSettings::dataYear as decimal text
+};
+
+}  // namespace quillon

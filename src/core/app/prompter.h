@@ -1,0 +1,24 @@
+#pragma once
+
+#include <string>
+
+namespace quillon {
+
+inline constexpr const char* kConfirmCaption = "确认";
+
+// The core's only way to talk to the user. The desktop program shows message boxes, the
+// short-lived flash notice and Yes/No questions; the command line prints them; tests record them.
+class Prompter {
+ public:
+  virtual ~Prompter() = default;
+
+  virtual void message(const std::string& text) = 0;
+  // A notice that closes itself after about 400 ms without input.
+  virtual void flash(const std::string& text) = 0;
+  // A Yes/No question; anything but Yes is false.
+  virtual bool confirm(const std::string& text, const std::string& caption) = 0;
+  // Opens a file or web page with the system's viewer.
+  virtual void open(const std::string& target) = 0;
+};
+
+}  // namespace quillon

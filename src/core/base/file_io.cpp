@@ -1,0 +1,94 @@
+#include "base/file_io.h"
+
+#include <atomic>
+#include <cerrno>
+#include <cstdio>
+
+#ifdef _WIN32
+#include <io.h>
+#include <process.h>
+#else
+#include <unistd.h>
+#endif
+
+namespace quillon {
+namespace {
+
+std::filesystem::path TemporarySibling(const std::filesystem::path& path) {
+  static std::atomic<unsigned> counter{0};
+#ifdef _WIN32
+  const int pid = _getpid();
+#else
+  const int pid = static_cast<int>(getpid());
+#endif
+  std::filesystem::path temporary = path;
+  temporary += ".tmp" + std::to_string(pid) + "." + std::to_string(counter++);
+  return temporary;
+}
+
+bool FlushToDisk(std::FILE* file) {
+  if (std::fflush(file) != 0) return false;
+#ifdef _WIN32
+  return _commit(_fileno(file)) == 0;
+#else
+  return fsync(fileno(file)) == 0;
+#endif
+}
+
+}  // namespace
+
+std::optional<std::string> ReadWholeFile(const std::filesystem::path& path) {
+  std::FILE* file = std::fopen(path.string().c_str(), "rb");
+  if (file == nullptr) return std::nullopt;
+  std::string bytes;
+  std::error_code error;
+  const auto size = std::filesystem::file_size(path, error);
+  // Read what the folder says the size is, then whatever may have been appended since.
+  bytes.resize(error ? 0 : static_cast<std::size_t>(size));
+  std::size_t filled = std::fread(bytes.data(), 1, bytes.size(), file);
+  char more[4096];
+  for (std::size_t got; (got = std::fread(more, 1, sizeof more, file)) > 0;) {
+    bytes.resize(filled);
+    bytes.append(more, got);
+    filled = bytes.size();
+  }
+  bytes.resize(filled);
+  const bool failed = std::ferror(file) != 0;
+  std::fclose(file);
+  if (failed) return std::nullopt;
+  return bytes;
+}
+
+bool WriteFileAtomically(const std::filesystem::path& path, std::string_view bytes,
+                         std::error_code& error) {
+  error.clear();
+  if (path.has_parent_path()) {
+    std::filesystem::create_directories(path.parent_path(), error);
+    if (error) return false;
+  }
+  const std::filesystem::path temporary = TemporarySibling(path);
+  std::FILE* file = std::fopen(temporary.string().c_str(), "wb");
+  if (file == nullptr) {
+    error.assign(errno, std::generic_category());
+    return false;
+  }
+  const bool written = std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size() &&
+                       FlushToDisk(file);
+  const int savedErrno = errno;
+  const bool closed = std::fclose(file) == 0;
+  if (!written || !closed) {
+    error.assign(written ? errno : savedErrno, std::generic_category());
+    std::error_code ignored;
+    std::filesystem::remove(temporary, ignored);
+    return false;
+  }
+  std::filesystem::rename(temporary, path, error);
+  if (error) {
+    std::error_code ignored;
+    std::filesystem::remove(temporary, ignored);
+    return false;
+  }
+  return true;
+}
+
+}  // namespace quillon

@@ -1,0 +1,21 @@
+#pragma once
+
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <system_error>
+
+namespace quillon {
+
+// The whole content of a file, or nothing when it cannot be opened or read.
+std::optional<std::string> ReadWholeFile(const std::filesystem::path& path);
+
+// Replaces a file with the given bytes: written to a temporary file in the same folder, flushed
+// to disk, then renamed over the old one, so a crash never leaves a half-written file. The
+// folder is created when missing. Returns false and sets the error when it fails; the old file
+// is then untouched.
+bool WriteFileAtomically(const std::filesystem::path& path, std::string_view bytes,
+                         std::error_code& error);
+
+}  // namespace quillon

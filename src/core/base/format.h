@@ -1,0 +1,17 @@
+#pragma once
+
+#include <string>
+
+namespace quillon {
+
+// printf-style formatting into a string, for the program's own formats ("%0.2f", "数量:%d").
+// Arguments that are texts are passed as const char*.
+#if defined(__GNUC__)
+#define QUILLON_PRINTF(format_index, first_arg) [[gnu::format(printf, format_index, first_arg)]]
+#else
+#define QUILLON_PRINTF(format_index, first_arg)
+#endif
+
+QUILLON_PRINTF(1, 2) std::string Format(const char* format, ...);
+
+}  // namespace quillon

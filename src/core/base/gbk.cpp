@@ -1,0 +1,109 @@
+#include "base/gbk.h"
+
+#include <iconv.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <stdexcept>
+
+namespace quillon {
+namespace {
+
+// One iconv handle per direction and thread: opening one costs far more than a conversion.
+class Converter {
+ public:
+  Converter(const char* to, const char* from, std::string_view replacement)
+      : handle_(iconv_open(to, from)),
+        replacement_(replacement),
+        fromUtf8_(std::string_view(from) == "UTF-8") {
+    if (handle_ == reinterpret_cast<iconv_t>(-1)) {
+      throw std::runtime_error(std::string("text conversion from ") + from + " to " + to +
+                               " is not available on this system");
+    }
+  }
+  ~Converter() { iconv_close(handle_); }
+  Converter(const Converter&) = delete;
+  Converter& operator=(const Converter&) = delete;
+
+  std::string convert(std::string_view input) {
+    std::string output;
+    output.resize(input.size() * 2 + 8);
+    char* in = const_cast<char*>(input.data());
+    std::size_t inLeft = input.size();
+    std::size_t written = 0;
+    iconv(handle_, nullptr, nullptr, nullptr, nullptr);
+    while (inLeft > 0) {
+      char* out = output.data() + written;
+      std::size_t outLeft = output.size() - written;
+      const std::size_t result = iconv(handle_, &in, &inLeft, &out, &outLeft);
+      written = output.size() - outLeft;
+      if (result != static_cast<std::size_t>(-1)) break;
+      if (errno == E2BIG) {
+        output.resize(output.size() * 2);
+      } else {
+        // EILSEQ or EINVAL (a sequence cut short at the end): replace the character and go on.
+        output.resize(std::max(output.size(), written + replacement_.size() + inLeft * 2 + 8));
+        std::copy(replacement_.begin(), replacement_.end(), output.begin() + written);
+        written += replacement_.size();
+        const std::size_t skip = badSequenceLength(in, inLeft);
+        in += skip;
+        inLeft -= skip;
+      }
+    }
+    output.resize(written);
+    return output;
+  }
+
+ private:
+  // A UTF-8 character that GBK cannot hold is skipped whole; a bad GBK byte alone.
+  std::size_t badSequenceLength(const char* at, std::size_t left) const {
+    std::size_t length = 1;
+    if (fromUtf8_) {
+      while (length < left && (static_cast<unsigned char>(at[length]) & 0xC0) == 0x80) ++length;
+    }
+    return length;
+  }
+
+  iconv_t handle_;
+  std::string_view replacement_;
+  bool fromUtf8_;
+};
+
+// Code page 936 where the C library knows it by that name, plain GBK elsewhere.
+const char* GbkName() {
+  static const char* name = [] {
+    iconv_t probe = iconv_open("UTF-8", "CP936");
+    if (probe == reinterpret_cast<iconv_t>(-1)) return "GBK";
+    iconv_close(probe);
+    return "CP936";
+  }();
+  return name;
+}
+
+}  // namespace
+
+std::string ToGbk(std::string_view utf8) {
+  if (IsAscii(utf8)) return std::string(utf8);
+  thread_local Converter converter(GbkName(), "UTF-8", "?");
+  return converter.convert(utf8);
+}
+
+std::string FromGbk(std::string_view gbk) {
+  if (IsAscii(gbk)) return std::string(gbk);
+  thread_local Converter converter("UTF-8", GbkName(), "\xEF\xBF\xBD");
+  return converter.convert(gbk);
+}
+
+std::size_t GbkWidth(std::string_view utf8) {
+  if (IsAscii(utf8)) return utf8.size();
+  return ToGbk(utf8).size();
+}
+
+std::string PadRightGbk(std::string_view utf8, std::size_t width) {
+  std::string padded(utf8);
+  const std::size_t current = GbkWidth(utf8);
+  if (current < width) padded.append(width - current, ' ');
+  return padded;
+}
+
+}  // namespace quillon

@@ -1,0 +1,32 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace quillon {
+
+// Every file of the program holds GBK text (code page 936); inside the program text is UTF-8.
+// These are the only places that convert between the two.
+
+// Pure ASCII reads the same in both encodings: most texts (numbers, codes, dates) need no
+// conversion. Branch-free so that it vectorises.
+inline bool IsAscii(std::string_view text) {
+  unsigned char seen = 0;
+  for (const char c : text) seen |= static_cast<unsigned char>(c);
+  return seen < 0x80;
+}
+
+// UTF-8 to GBK. A character GBK cannot hold becomes '?', as the system's converter does.
+std::string ToGbk(std::string_view utf8);
+
+// GBK to UTF-8. A byte sequence that is not GBK becomes U+FFFD.
+std::string FromGbk(std::string_view gbk);
+
+// The width of a text as the program lays it out: its GBK byte count, which is also the
+// number of columns a CJK font shows (a Chinese character is two).
+std::size_t GbkWidth(std::string_view utf8);
+
+// Pads a text with blanks on the right to a GBK width; a wider text is returned unchanged.
+std::string PadRightGbk(std::string_view utf8, std::size_t width);
+
+}  // namespace quillon

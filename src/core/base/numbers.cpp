@@ -1,0 +1,57 @@
+#include "base/numbers.h"
+
+#include <charconv>
+#include <limits>
+
+namespace quillon {
+namespace {
+
+bool IsCSpace(char c) {
+  return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
+}
+
+// Skips leading blanks and a '+' sign (which from_chars does not take). Returns false when the
+// text cannot start a number: a '+' followed by another sign.
+bool SkipToNumber(std::string_view& text) {
+  std::size_t at = 0;
+  while (at < text.size() && IsCSpace(text[at])) ++at;
+  if (at < text.size() && text[at] == '+') {
+    ++at;
+    if (at < text.size() && (text[at] == '-' || text[at] == '+')) return false;
+  }
+  text.remove_prefix(at);
+  return true;
+}
+
+}  // namespace
+
+double ReadDouble(std::string_view text) {
+  if (!SkipToNumber(text)) return 0.0;
+  double value = 0.0;
+  const auto result = std::from_chars(text.data(), text.data() + text.size(), value);
+  if (result.ec == std::errc::result_out_of_range) {
+    // atof gives the nearest representable value: 0 for an underflow, HUGE_VAL for an overflow.
+    const bool negative = !text.empty() && text.front() == '-';
+    const bool underflow = text.find("e-") != std::string_view::npos ||
+                           text.find("E-") != std::string_view::npos;
+    const double nearest = underflow ? 0.0 : std::numeric_limits<double>::infinity();
+    return negative ? -nearest : nearest;
+  }
+  return result.ec == std::errc() ? value : 0.0;
+}
+
+int ReadInt(std::string_view text) {
+  if (!SkipToNumber(text)) return 0;
+  long long value = 0;
+  const auto result = std::from_chars(text.data(), text.data() + text.size(), value);
+  if (result.ec == std::errc::result_out_of_range) {
+    return !text.empty() && text.front() == '-' ? std::numeric_limits<int>::min()
+                                                : std::numeric_limits<int>::max();
+  }
+  if (result.ec != std::errc()) return 0;
+  if (value > std::numeric_limits<int>::max()) return std::numeric_limits<int>::max();
+  if (value < std::numeric_limits<int>::min()) return std::numeric_limits<int>::min();
+  return static_cast<int>(value);
+}
+
+}  // namespace quillon

@@ -1,0 +1,138 @@
+#include "data/archive.h"
+
+#include <bit>
+#include <cstring>
+
+#include "base/format.h"
+#include "base/gbk.h"
+
+namespace quillon {
+namespace {
+
+constexpr std::uint8_t kLongLength8 = 0xFF;
+constexpr std::uint16_t kLongLength16 = 0xFFFF;
+constexpr std::size_t kLargest16BitLength = 0xFFFD;
+constexpr std::size_t kLargest16BitCount = 0xFFFE;
+
+}  // namespace
+
+void ArchiveWriter::writeUInt16(std::uint16_t value) {
+  bytes_.push_back(static_cast<char>(value & 0xFF));
+  bytes_.push_back(static_cast<char>(value >> 8));
+}
+
+void ArchiveWriter::writeUInt32(std::uint32_t value) {
+  for (int shift = 0; shift < 32; shift += 8) {
+    bytes_.push_back(static_cast<char>((value >> shift) & 0xFF));
+  }
+}
+
+void ArchiveWriter::writeFloat(float value) { writeUInt32(std::bit_cast<std::uint32_t>(value)); }
+
+void ArchiveWriter::writeGbk(std::string_view gbk) {
+  const std::size_t length = gbk.size();
+  if (length < kLongLength8) {
+    bytes_.push_back(static_cast<char>(length));
+  } else if (length <= kLargest16BitLength) {
+    bytes_.push_back(static_cast<char>(kLongLength8));
+    writeUInt16(static_cast<std::uint16_t>(length));
+  } else {
+    bytes_.push_back(static_cast<char>(kLongLength8));
+    writeUInt16(kLongLength16);
+    writeUInt32(static_cast<std::uint32_t>(length));
+  }
+  bytes_.append(gbk);
+}
+
+void ArchiveWriter::writeString(std::string_view utf8) { writeGbk(ToGbk(utf8)); }
+
+void ArchiveWriter::writeCount(std::size_t count) {
+  if (count <= kLargest16BitCount) {
+    writeUInt16(static_cast<std::uint16_t>(count));
+  } else {
+    writeUInt16(kLongLength16);
+    writeUInt32(static_cast<std::uint32_t>(count));
+  }
+}
+
+void ArchiveWriter::writeStringArray(const Row& row) {
+  writeCount(row.size());
+  for (const std::string& cell : row) writeString(cell);
+}
+
+std::string_view ArchiveReader::take(std::size_t length, const char* what) {
+  if (length > remaining()) {
+    throw ArchiveError(Format("archive ends inside %s at offset %zu: %zu bytes wanted, %zu left",
+                              what, offset_, length, remaining()));
+  }
+  const std::string_view part = bytes_.substr(offset_, length);
+  offset_ += length;
+  return part;
+}
+
+std::uint8_t ArchiveReader::readUInt8() {
+  return static_cast<std::uint8_t>(take(1, "a length")[0]);
+}
+
+std::uint16_t ArchiveReader::readUInt16() {
+  const std::string_view b = take(2, "a length");
+  return static_cast<std::uint16_t>(static_cast<std::uint8_t>(b[0]) |
+                                    static_cast<std::uint8_t>(b[1]) << 8);
+}
+
+std::uint32_t ArchiveReader::readUInt32() {
+  const std::string_view b = take(4, "a 32-bit value");
+  std::uint32_t value = 0;
+  for (int i = 3; i >= 0; --i) value = value << 8 | static_cast<std::uint8_t>(b[i]);
+  return value;
+}
+
+float ArchiveReader::readFloat() { return std::bit_cast<float>(readUInt32()); }
+
+std::string ArchiveReader::readString() {
+  std::size_t length = readUInt8();
+  if (length == kLongLength8) {
+    length = readUInt16();
+    // 0xFFFE never comes from our writer; it is read as the length it says.
+    if (length == kLongLength16) length = readUInt32();
+  }
+  return FromGbk(take(length, "a string"));
+}
+
+std::size_t ArchiveReader::readCount() {
+  std::size_t count = readUInt16();
+  if (count == kLongLength16) count = readUInt32();
+  return count;
+}
+
+Row ArchiveReader::readStringArray() {
+  const std::size_t count = readCount();
+  // Every element takes at least its one length byte: a count beyond that is corrupt.
+  if (count > remaining()) {
+    throw ArchiveError(Format("archive holds a string array of %zu elements at offset %zu "
+                              "but only %zu bytes are left",
+                              count, offset_, remaining()));
+  }
+  Row row;
+  row.reserve(count);
+  for (std::size_t i = 0; i < count; ++i) {
+    // Short texts (nearly every cell of a table) are built in place.
+    const std::size_t length = offset_ < bytes_.size()
+                                   ? static_cast<std::uint8_t>(bytes_[offset_])
+                                   : kLongLength8;
+    if (length == kLongLength8 || length >= remaining()) {
+      row.push_back(readString());
+      continue;
+    }
+    const std::string_view gbk = bytes_.substr(offset_ + 1, length);
+    offset_ += 1 + length;
+    if (IsAscii(gbk)) {
+      row.push_back(std::string(gbk));
+    } else {
+      row.push_back(FromGbk(gbk));
+    }
+  }
+  return row;
+}
+
+}  // namespace quillon

@@ -1,0 +1,54 @@
+#pragma once
+
+#include <filesystem>
+#include <string>
+#include <system_error>
+#include <vector>
+
+#include "app/app_settings.h"
+#include "data/data_tables.h"
+
+namespace quillon {
+
+inline constexpr const char* kStockFile = "stock.dat";
+inline constexpr const char* kIndustryFile = "trade.dat";
+inline constexpr const char* kMarketFile = "market.dat";
+inline constexpr const char* kOwnStockFile = "ownstock.dat";
+inline constexpr const char* kOwnStockCountFile = "ownstockcount.dat";
+
+inline constexpr std::size_t kStockRowSize = 261;
+inline constexpr std::size_t kIndustryRowSize = 36;
+inline constexpr std::size_t kMarketRowSize = 13;
+inline constexpr std::size_t kOwnStockRowSize = 5;
+
+// home/data/name
+std::filesystem::path DataFilePath(const std::filesystem::path& home, const char* name);
+
+struct TableReadResult {
+  bool opened = false;
+  std::size_t rowsRead = 0;
+  std::string error;  // why reading stopped early; empty when every row was read
+};
+
+// Sizes the table to the row count and reads that many string arrays into it. Reading stops at
+// the first row the file cannot deliver: the rows read so far stay and the rest stay empty. A
+// count the file cannot possibly hold (every row takes at least two bytes) is cut to what it can.
+TableReadResult ReadTableFile(const std::filesystem::path& path, std::int32_t rowCount,
+                              Table& table);
+
+// Writes every row, replacing the file whole.
+bool WriteTableFile(const std::filesystem::path& path, const Table& table, std::error_code& error);
+
+// What the start-up load noticed: files that ended early or were discarded. The program itself
+// stays silent about these; the command line reports them.
+struct CacheLoadReport {
+  std::vector<std::string> problems;
+};
+
+// The start-up load: own stocks (count from "ownstockcount.dat"), then stock, industry and market
+// tables, each only when its count is not zero; a table whose first row has the wrong number of
+// elements is emptied (the stock table's is not checked). Missing files leave their tables empty.
+CacheLoadReport LoadCacheFiles(const std::filesystem::path& home, AppSettings& settings,
+                               DataTables& tables);
+
+}  // namespace quillon

@@ -1,0 +1,24 @@
+#include "data/stock_fields.h"
+
+#include <algorithm>
+#include <string>
+
+namespace quillon {
+
+int FieldIndex(std::string_view name, bool scalar, Prompter& prompter) {
+  if (scalar) {
+    const auto found = std::find(kScalarFieldNames.begin(), kScalarFieldNames.end(), name);
+    if (found != kScalarFieldNames.end()) {
+      return static_cast<int>(found - kScalarFieldNames.begin());
+    }
+  } else {
+    const auto found = std::find(kYearlyFieldNames.begin(), kYearlyFieldNames.end(), name);
+    if (found != kYearlyFieldNames.end()) {
+      return YearlyIndex(static_cast<int>(found - kYearlyFieldNames.begin()), 0);
+    }
+  }
+  prompter.message("出错了, 字段未找到");
+  return -1;
+}
+
+}  // namespace quillon

@@ -1,0 +1,35 @@
+#pragma once
+
+#include <array>
+#include <string_view>
+
+#include "app/prompter.h"
+
+namespace quillon {
+
+// A stock row holds 21 scalar fields and then 24 yearly fields of ten year slots each, field by
+// field: yearly field f, slot y sits at 21 + f * 10 + y. Slot 9 is the data year.
+inline constexpr int kScalarFieldCount = 21;
+inline constexpr int kYearlyFieldCount = 24;
+inline constexpr int kYearSlots = 10;
+
+inline constexpr std::array<std::string_view, kScalarFieldCount> kScalarFieldNames = {
+    "代码", "证券名称", "法人代表", "行业",   "总股本", "流通",   "市值",
+    "网址", "上市日期", "股价",     "PE",     "ROE",    "PB",     "市销率",
+    "负债率", "毛利率", "ROE(均)",  "收(均)", "利(均)", "资(均)", "*"};
+
+inline constexpr std::array<std::string_view, kYearlyFieldCount> kYearlyFieldNames = {
+    "收入增长率", "净利润增长率", "净资产增长率", "ROE",        "PE",         "PB",
+    "净利润",     "毛利率",       "资产负债率",   "总资产",     "股东权益",   "每股收益",
+    "每股净资产", "主营收入",     "经营费用",     "管理费用",   "财务费用",   "营业利润",
+    "营业外收支", "收到的现金",   "经营现金流",   "投资现金流", "筹资现金流", "股价"};
+
+constexpr int YearlyIndex(int field, int slot) {
+  return kScalarFieldCount + field * kYearSlots + slot;
+}
+
+// The row index of a field by its title: with the scalar flag among the scalar fields, else the
+// index of slot 0 of a yearly field. An unknown name tells the user and gives -1.
+int FieldIndex(std::string_view name, bool scalar, Prompter& prompter);
+
+}  // namespace quillon

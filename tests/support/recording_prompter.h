@@ -1,0 +1,32 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "app/prompter.h"
+
+namespace quillon::test {
+
+// Records what the core tells the user and answers questions with a fixed answer.
+class RecordingPrompter final : public Prompter {
+ public:
+  explicit RecordingPrompter(bool answer = true) : answer_(answer) {}
+
+  void message(const std::string& text) override { messages.push_back(text); }
+  void flash(const std::string& text) override { flashes.push_back(text); }
+  bool confirm(const std::string& text, const std::string& caption) override {
+    questions.push_back(caption + ": " + text);
+    return answer_;
+  }
+  void open(const std::string& target) override { opened.push_back(target); }
+
+  std::vector<std::string> messages;
+  std::vector<std::string> flashes;
+  std::vector<std::string> questions;
+  std::vector<std::string> opened;
+
+ private:
+  bool answer_;
+};
+
+}  // namespace quillon::test
