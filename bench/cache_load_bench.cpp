@@ -21,8 +21,8 @@ constexpr int kRows = 5000;
 
 const char* const kNames[] = {"平安银行", "万科Ａ", "招商银行", "贵州茅台", "中国石化",
                               "格力电器", "五粮液", "浦发银行", "上海机场", "云南白药"};
-const char* const kIndustries[] = {"银行", "房地产", "食品饮料", "化工", "机械设备",
-                                   "医药生物", "交通运输", "电子", "有色金属", "家用电器"};
+const char* const kIndustries[] = {"银行",     "房地产",   "食品饮料", "化工",     "机械设备",
+                                   "医药生物", "交通运输", "电子",     "有色金属", "家用电器"};
 
 // A row with the lengths the database delivers: short codes and dates, Chinese names, a web
 // address, and numbers with two to four decimals (some empty).
@@ -85,6 +85,10 @@ void BM_LoadStockTable(benchmark::State& state) {
     const TableReadResult result = ReadTableFile(fixture.stockFile, kRows, table);
     if (!result.error.empty()) state.SkipWithError(result.error.c_str());
     benchmark::DoNotOptimize(table.data());
+    // Freeing the table is not part of the load.
+    state.PauseTiming();
+    table = Table();
+    state.ResumeTiming();
   }
   state.counters["cells"] = kRows * static_cast<double>(kStockRowSize);
 }
@@ -95,7 +99,8 @@ class RecordingReporter : public benchmark::ConsoleReporter {
  public:
   void ReportRuns(const std::vector<Run>& runs) override {
     for (const Run& run : runs) {
-      if (run.iterations > 0) seconds = run.real_accumulated_time / static_cast<double>(run.iterations);
+      if (run.iterations > 0)
+        seconds = run.real_accumulated_time / static_cast<double>(run.iterations);
     }
     ConsoleReporter::ReportRuns(runs);
   }
@@ -109,9 +114,13 @@ double PandasReadSeconds(const std::filesystem::path& csv) {
       "best = 1e9\n"
       "for _ in range(5):\n"
       "    t = time.perf_counter()\n"
-      "    df = pd.read_csv('" + csv.string() + "', header=None, dtype=str, keep_default_na=False)\n"
+      "    df = pd.read_csv('" +
+      csv.string() +
+      "', header=None, dtype=str, keep_default_na=False)\n"
       "    best = min(best, time.perf_counter() - t)\n"
-      "assert df.shape == (" + std::to_string(kRows) + ", " + std::to_string(kStockRowSize) + ")\n"
+      "assert df.shape == (" +
+      std::to_string(kRows) + ", " + std::to_string(kStockRowSize) +
+      ")\n"
       "print(best)\n";
   const auto scriptFile = csv.parent_path() / "read_csv.py";
   std::ofstream(scriptFile) << script;

@@ -30,10 +30,18 @@ void PrintTable(const CliContext& context, TableName name, TableFormat format) {
   for (const std::string& problem : report.problems) context.err << "warning: " << problem << '\n';
   const DataTables& tables = state.tables;
   switch (name) {
-    case TableName::Stock: WriteTable(context.out, tables.stockTable, format); break;
-    case TableName::Industry: WriteTable(context.out, tables.industryTable, format); break;
-    case TableName::Market: WriteTable(context.out, tables.marketFigures, format); break;
-    case TableName::Own: WriteTable(context.out, tables.ownStockList, format); break;
+    case TableName::Stock:
+      WriteTable(context.out, tables.stockTable, format);
+      break;
+    case TableName::Industry:
+      WriteTable(context.out, tables.industryTable, format);
+      break;
+    case TableName::Market:
+      WriteTable(context.out, tables.marketFigures, format);
+      break;
+    case TableName::Own:
+      WriteTable(context.out, tables.ownStockList, format);
+      break;
   }
 }
 

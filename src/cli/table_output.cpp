@@ -9,10 +9,17 @@ namespace {
 void WriteTsvCell(std::ostream& out, const std::string& cell) {
   for (const char c : cell) {
     switch (c) {
-      case '\t': out << "\\t"; break;
-      case '\n': out << "\\n"; break;
-      case '\\': out << "\\\\"; break;
-      default: out << c;
+      case '\t':
+        out << "\\t";
+        break;
+      case '\n':
+        out << "\\n";
+        break;
+      case '\\':
+        out << "\\\\";
+        break;
+      default:
+        out << c;
     }
   }
 }

@@ -53,7 +53,9 @@ TEST_F(TableCommandsTest, EmptyHomePrintsNothing) {
 }
 
 TEST_F(TableCommandsTest, WarnsAboutAShortFileAndPrintsWhatItRead) {
-  home_.writeFile("data/ownstock.dat", std::string("\x05\x00\x06" "600036", 9));
+  home_.writeFile("data/ownstock.dat", std::string("\x05\x00\x06"
+                                                   "600036",
+                                                   9));
   home_.writeFile("data/ownstockcount.dat", std::string("\x03\0\0\0", 4));
   const auto table = run({"table", "own"});
   EXPECT_EQ(table.exitCode, 0);
@@ -82,7 +84,8 @@ TEST_F(TableCommandsTest, ExitCodesAndHelp) {
     const auto result = test::RunCli(c.args, scratch_.path());
     EXPECT_EQ(result.exitCode, c.exitCode) << c.name << "\n" << result.out << result.err;
     EXPECT_NE((result.out + result.err).find(c.inOutput), std::string::npos)
-        << c.name << "\n" << result.out << result.err;
+        << c.name << "\n"
+        << result.out << result.err;
   }
 }
 

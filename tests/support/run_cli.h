@@ -50,7 +50,8 @@ inline CliResult RunProgram(const std::string& program, const std::vector<std::s
 }
 
 // quillon-cli as built beside the tests.
-inline CliResult RunCli(const std::vector<std::string>& args, const std::filesystem::path& scratch) {
+inline CliResult RunCli(const std::vector<std::string>& args,
+                        const std::filesystem::path& scratch) {
   return RunProgram(QUILLON_CLI_PATH, args, scratch);
 }
 

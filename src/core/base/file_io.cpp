@@ -72,8 +72,8 @@ bool WriteFileAtomically(const std::filesystem::path& path, std::string_view byt
     error.assign(errno, std::generic_category());
     return false;
   }
-  const bool written = std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size() &&
-                       FlushToDisk(file);
+  const bool written =
+      std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size() && FlushToDisk(file);
   const int savedErrno = errno;
   const bool closed = std::fclose(file) == 0;
   if (!written || !closed) {

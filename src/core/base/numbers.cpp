@@ -32,8 +32,8 @@ double ReadDouble(std::string_view text) {
   if (result.ec == std::errc::result_out_of_range) {
     // atof gives the nearest representable value: 0 for an underflow, HUGE_VAL for an overflow.
     const bool negative = !text.empty() && text.front() == '-';
-    const bool underflow = text.find("e-") != std::string_view::npos ||
-                           text.find("E-") != std::string_view::npos;
+    const bool underflow =
+        text.find("e-") != std::string_view::npos || text.find("E-") != std::string_view::npos;
     const double nearest = underflow ? 0.0 : std::numeric_limits<double>::infinity();
     return negative ? -nearest : nearest;
   }

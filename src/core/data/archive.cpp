@@ -89,15 +89,17 @@ std::uint32_t ArchiveReader::readUInt32() {
 
 float ArchiveReader::readFloat() { return std::bit_cast<float>(readUInt32()); }
 
-std::string ArchiveReader::readString() {
+std::string_view ArchiveReader::takeString() {
   std::size_t length = readUInt8();
   if (length == kLongLength8) {
     length = readUInt16();
     // 0xFFFE never comes from our writer; it is read as the length it says.
     if (length == kLongLength16) length = readUInt32();
   }
-  return FromGbk(take(length, "a string"));
+  return take(length, "a string");
 }
+
+std::string ArchiveReader::readString() { return FromGbk(takeString()); }
 
 std::size_t ArchiveReader::readCount() {
   std::size_t count = readUInt16();
@@ -105,34 +107,29 @@ std::size_t ArchiveReader::readCount() {
   return count;
 }
 
-Row ArchiveReader::readStringArray() {
+std::size_t ArchiveReader::readArrayCount() {
   const std::size_t count = readCount();
   // Every element takes at least its one length byte: a count beyond that is corrupt.
   if (count > remaining()) {
-    throw ArchiveError(Format("archive holds a string array of %zu elements at offset %zu "
-                              "but only %zu bytes are left",
-                              count, offset_, remaining()));
+    throw ArchiveError(
+        Format("archive holds a string array of %zu elements at offset %zu "
+               "but only %zu bytes are left",
+               count, offset_, remaining()));
   }
+  return count;
+}
+
+Row ArchiveReader::readStringArray() {
+  const std::size_t count = readArrayCount();
   Row row;
   row.reserve(count);
-  for (std::size_t i = 0; i < count; ++i) {
-    // Short texts (nearly every cell of a table) are built in place.
-    const std::size_t length = offset_ < bytes_.size()
-                                   ? static_cast<std::uint8_t>(bytes_[offset_])
-                                   : kLongLength8;
-    if (length == kLongLength8 || length >= remaining()) {
-      row.push_back(readString());
-      continue;
-    }
-    const std::string_view gbk = bytes_.substr(offset_ + 1, length);
-    offset_ += 1 + length;
-    if (IsAscii(gbk)) {
-      row.push_back(std::string(gbk));
-    } else {
-      row.push_back(FromGbk(gbk));
-    }
-  }
+  for (std::size_t i = 0; i < count; ++i) row.push_back(readString());
   return row;
+}
+
+void ArchiveReader::skipStringArray() {
+  const std::size_t count = readArrayCount();
+  for (std::size_t i = 0; i < count; ++i) takeString();
 }
 
 }  // namespace quillon

@@ -47,6 +47,8 @@ class ArchiveReader {
   std::string readString();
   std::size_t readCount();
   Row readStringArray();
+  // Checks and passes over a string array without decoding it.
+  void skipStringArray();
   std::uint32_t readUInt32();
   float readFloat();
 
@@ -58,6 +60,8 @@ class ArchiveReader {
   std::uint8_t readUInt8();
   std::uint16_t readUInt16();
   std::string_view take(std::size_t length, const char* what);
+  std::string_view takeString();
+  std::size_t readArrayCount();
 
   std::string_view bytes_;
   std::size_t offset_ = 0;

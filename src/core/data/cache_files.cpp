@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <optional>
+#include <thread>
 
 #include "base/file_io.h"
 #include "base/format.h"
@@ -19,9 +20,10 @@ std::string Describe(const std::filesystem::path& path) {
 // Empties a table whose first row does not have the expected number of elements.
 void CheckFirstRow(const char* file, std::size_t expected, Table& table, CacheLoadReport& report) {
   if (table.empty() || table.front().size() == expected) return;
-  report.problems.push_back(Format("data/%s: the first row has %zu elements instead of %zu; "
-                                   "the table is left empty",
-                                   file, table.front().size(), expected));
+  report.problems.push_back(
+      Format("data/%s: the first row has %zu elements instead of %zu; "
+             "the table is left empty",
+             file, table.front().size(), expected));
   table.clear();
 }
 
@@ -45,11 +47,28 @@ std::optional<std::int32_t> ReadOwnStockCount(const std::filesystem::path& home,
   try {
     return static_cast<std::int32_t>(reader.readUInt32());
   } catch (const ArchiveError&) {
-    report.problems.push_back(
-        Format("data/%s: %zu bytes instead of 4; no own stocks are loaded", kOwnStockCountFile,
-               bytes->size()));
+    report.problems.push_back(Format("data/%s: %zu bytes instead of 4; no own stocks are loaded",
+                                     kOwnStockCountFile, bytes->size()));
     return 0;
   }
+}
+
+// Decodes the rows that start at the given offsets, already checked to be complete.
+void DecodeRows(std::string_view bytes, const std::vector<std::size_t>& rowStarts, Table& table) {
+  const auto decode = [&](std::size_t from, std::size_t to) {
+    if (from == to) return;
+    ArchiveReader reader(bytes.substr(rowStarts[from]));
+    for (std::size_t row = from; row < to; ++row) table[row] = reader.readStringArray();
+  };
+  constexpr std::size_t kRowsWorthAThread = 512;
+  const std::size_t rows = rowStarts.size();
+  if (rows < kRowsWorthAThread || std::thread::hardware_concurrency() < 2) {
+    decode(0, rows);
+    return;
+  }
+  std::thread helper(decode, rows / 2, rows);
+  decode(0, rows / 2);
+  helper.join();
 }
 
 }  // namespace
@@ -67,23 +86,30 @@ TableReadResult ReadTableFile(const std::filesystem::path& path, std::int32_t ro
   result.opened = true;
   const std::size_t wanted = rowCount > 0 ? static_cast<std::size_t>(rowCount) : 0;
   table.resize(std::min(wanted, bytes->size() / kSmallestRowBytes));
-  ArchiveReader reader(*bytes);
+
+  // A first pass finds where each row starts and where the file stops delivering rows; the
+  // complete rows are then decoded, on two threads when there are enough of them.
+  std::vector<std::size_t> rowStarts;
+  rowStarts.reserve(table.size());
+  ArchiveReader scanner(*bytes);
   try {
-    for (Row& row : table) {
-      row = reader.readStringArray();
-      ++result.rowsRead;
+    while (rowStarts.size() < table.size()) {
+      const std::size_t start = scanner.offset();
+      scanner.skipStringArray();
+      rowStarts.push_back(start);
     }
   } catch (const ArchiveError& error) {
     result.error = error.what();
   }
+  DecodeRows(*bytes, rowStarts, table);
+  result.rowsRead = rowStarts.size();
   if (result.error.empty() && table.size() < wanted) {
     result.error = Format("the file is too short for %zu rows", wanted);
   }
   return result;
 }
 
-bool WriteTableFile(const std::filesystem::path& path, const Table& table,
-                    std::error_code& error) {
+bool WriteTableFile(const std::filesystem::path& path, const Table& table, std::error_code& error) {
   ArchiveWriter writer;
   for (const Row& row : table) writer.writeStringArray(row);
   return WriteFileAtomically(path, writer.bytes(), error);

@@ -14,9 +14,9 @@ inline constexpr int kYearlyFieldCount = 24;
 inline constexpr int kYearSlots = 10;
 
 inline constexpr std::array<std::string_view, kScalarFieldCount> kScalarFieldNames = {
-    "代码", "证券名称", "法人代表", "行业",   "总股本", "流通",   "市值",
-    "网址", "上市日期", "股价",     "PE",     "ROE",    "PB",     "市销率",
-    "负债率", "毛利率", "ROE(均)",  "收(均)", "利(均)", "资(均)", "*"};
+    "代码",   "证券名称", "法人代表", "行业",   "总股本", "流通",   "市值",
+    "网址",   "上市日期", "股价",     "PE",     "ROE",    "PB",     "市销率",
+    "负债率", "毛利率",   "ROE(均)",  "收(均)", "利(均)", "资(均)", "*"};
 
 inline constexpr std::array<std::string_view, kYearlyFieldCount> kYearlyFieldNames = {
     "收入增长率", "净利润增长率", "净资产增长率", "ROE",        "PE",         "PB",

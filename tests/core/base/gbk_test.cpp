@@ -27,10 +27,13 @@ TEST(Gbk, RoundTripsThroughAFile) {
 }
 
 TEST(Gbk, ReplacesWhatTheOtherSideCannotHold) {
-  EXPECT_EQ(ToGbk("a😀b"), "a?b");                      // no emoji in GBK
-  EXPECT_EQ(FromGbk("a\xFF" "b"), "a\xEF\xBF\xBD" "b");  // never a GBK byte
-  EXPECT_EQ(FromGbk("a\x81 b"), "a\xEF\xBF\xBD b");    // a lead byte without a valid trail
-  EXPECT_EQ(FromGbk("a\xD6"), "a\xEF\xBF\xBD");         // cut short at the end
+  EXPECT_EQ(ToGbk("a😀b"), "a?b");  // no emoji in GBK
+  EXPECT_EQ(FromGbk("a\xFF"
+                    "b"),
+            "a\xEF\xBF\xBD"
+            "b");                                    // never a GBK byte
+  EXPECT_EQ(FromGbk("a\x81 b"), "a\xEF\xBF\xBD b");  // a lead byte without a valid trail
+  EXPECT_EQ(FromGbk("a\xD6"), "a\xEF\xBF\xBD");      // cut short at the end
 }
 
 TEST(Gbk, MeasuresAndPadsInGbkColumns) {

@@ -63,9 +63,9 @@ TEST_F(CacheFilesTest, LoadsEveryTableByItsCount) {
 
 TEST_F(CacheFilesTest, ZeroCountsAndMissingFilesLeaveTablesEmpty) {
   writeTable(kStockFile, {NumberedRow(261, "000001")});
-  settings_.stockCount = 0;       // the file is there but not counted
-  settings_.tradeCount = 3;       // counted but no file
-  settings_.ownStockCount = 5;    // no "ownstockcount.dat": the count stays as it is
+  settings_.stockCount = 0;     // the file is there but not counted
+  settings_.tradeCount = 3;     // counted but no file
+  settings_.ownStockCount = 5;  // no "ownstockcount.dat": the count stays as it is
   const CacheLoadReport report = LoadCacheFiles(home_.path(), settings_, tables_);
   EXPECT_TRUE(report.problems.empty());
   EXPECT_TRUE(tables_.stockTable.empty());

@@ -14,9 +14,9 @@ TEST(FieldIndex, FindsScalarAndYearlyFields) {
     int index;
   };
   const Case cases[] = {
-      {"代码", true, 0},       {"PE", true, 10},         {"ROE(均)", true, 16},
-      {"*", true, 20},         {"收入增长率", false, 21}, {"PE", false, 61},
-      {"股价", false, 251},    {"股价", true, 9},        {"每股净资产", false, 141},
+      {"代码", true, 0},    {"PE", true, 10},          {"ROE(均)", true, 16},
+      {"*", true, 20},      {"收入增长率", false, 21}, {"PE", false, 61},
+      {"股价", false, 251}, {"股价", true, 9},         {"每股净资产", false, 141},
   };
   test::RecordingPrompter prompter;
   for (const Case& c : cases) {
@@ -31,8 +31,8 @@ TEST(FieldIndex, UnknownNameTellsTheUser) {
     const char* name;
     bool scalar;
   };
-  const Case cases[] = {{"avgROE", true}, {"avgROE", false}, {"收入增长率", true}, {"代码", false},
-                        {"pe", true}};
+  const Case cases[] = {
+      {"avgROE", true}, {"avgROE", false}, {"收入增长率", true}, {"代码", false}, {"pe", true}};
   for (const Case& c : cases) {
     test::RecordingPrompter prompter;
     EXPECT_EQ(FieldIndex(c.name, c.scalar, prompter), -1) << c.name;
