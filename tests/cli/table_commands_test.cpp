@@ -38,7 +38,7 @@ TEST_F(TableCommandsTest, PrintsTablesOfAnIndependentEncoderByteForByte) {
   }
   const auto settings = run({"settings"});
   EXPECT_EQ(settings.exitCode, 0) << settings.err;
-  // The own-stock count comes from the counter file at start-up, not from the record.
+  // settings prints the record as stored.
   EXPECT_EQ(settings.out, home_.readFile("expected/settings.txt"));
 }
 

@@ -1,0 +1,48 @@
+#include "app/quillon_ini.h"
+
+#include <ini.h>
+
+#include <cstring>
+
+#include "base/file_io.h"
+#include "base/numbers.h"
+
+namespace quillon {
+namespace {
+
+int OnValue(void* user, const char* section, const char* name, const char* value) {
+  auto& ini = *static_cast<QuillonIni*>(user);
+  const std::string key = std::string(section) + "." + name;
+  if (key == "database.backend") {
+    ini.backend = value;
+    if (ini.backend != "odbc" && ini.backend != "sqlite") {
+      ini.problems += "database.backend must be odbc or sqlite, not " + ini.backend + "\n";
+    }
+  } else if (key == "database.sqlite_file") {
+    ini.sqliteFile = value;
+  } else if (key == "database.connect_format") {
+    ini.connectFormat = value;
+  } else if (key == "database.server_suffix") {
+    ini.serverSuffix = value;
+  } else if (key == "database.user_id") {
+    ini.userId = value;
+  } else if (key == "database.password") {
+    ini.password = value;
+  } else if (key == "database.query_timeout") {
+    ini.queryTimeout = ReadInt(value);
+  }
+  return 1;
+}
+
+}  // namespace
+
+QuillonIni ReadQuillonIni(const std::filesystem::path& home) {
+  QuillonIni ini;
+  const auto text = ReadWholeFile(home / kQuillonIniFileName);
+  if (!text) return ini;
+  const int line = ini_parse_string(text->c_str(), OnValue, &ini);
+  if (line > 0) ini.problems += "quillon.ini: line " + std::to_string(line) + " cannot be read\n";
+  return ini;
+}
+
+}  // namespace quillon

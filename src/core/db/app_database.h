@@ -1,0 +1,59 @@
+#pragma once
+
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "db/recordset.h"
+#include "db/sql_cursor.h"
+
+namespace quillon {
+
+// The program's one database connection. Statements are written in the server's T-SQL with
+// "?" for every value; the backend's dialect decides how they are sent. Statement texts are
+// plain ASCII: Chinese texts travel only as bound values, which every ODBC driver carries
+// (some drivers take statement text in the system's narrow code page only). Every failure is a
+// DatabaseError carrying the driver's text.
+class AppDatabase {
+ public:
+  AppDatabase();
+  ~AppDatabase();
+  AppDatabase(const AppDatabase&) = delete;
+  AppDatabase& operator=(const AppDatabase&) = delete;
+
+  void open(std::unique_ptr<DatabaseBackend> backend);
+  bool isOpen() const { return backend_ != nullptr; }
+  SqlDialect dialect() const;
+
+  // A statement without result (insert, update, delete).
+  void execute(std::string_view sql, const SqlParams& params = {});
+  // An ad-hoc query, read forward; the recordset stands on its first row.
+  Recordset query(std::string_view sql, const SqlParams& params = {});
+  // A script of statements without values, such as the schema.
+  void executeScript(const std::string& script);
+
+  // Seconds a statement may run before the driver gives up; 0 waits without limit.
+  void setQueryTimeout(int seconds);
+
+  // Bulk writes go in one transaction: begin, then commit (or the transaction rolls back
+  // when it goes out of scope uncommitted).
+  class Transaction {
+   public:
+    explicit Transaction(AppDatabase& database);
+    ~Transaction();
+    Transaction(const Transaction&) = delete;
+    Transaction& operator=(const Transaction&) = delete;
+    void commit();
+
+   private:
+    AppDatabase& database_;
+    bool open_ = true;
+  };
+
+ private:
+  DatabaseBackend& backend() const;
+
+  std::unique_ptr<DatabaseBackend> backend_;
+};
+
+}  // namespace quillon

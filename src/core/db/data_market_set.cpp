@@ -1,0 +1,33 @@
+#include "db/data_market_set.h"
+
+#include "db/database_error.h"
+
+namespace quillon {
+
+std::vector<std::string> MarketFigureColumns(int newestYear) {
+  std::vector<std::string> columns;
+  for (const char* index : {"hs300", "shanga", "shenchen"}) {
+    for (const char* measure : {"pe", "pb", "roe"}) {
+      columns.push_back(std::string("[") + index + measure + "]");
+      columns.push_back(std::string("[") + index + "avg" + measure + "]");
+      for (int year = newestYear; year >= 2003; --year) {
+        columns.push_back(std::string("[") + index + std::to_string(year) + measure + "]");
+      }
+    }
+  }
+  return columns;
+}
+
+CDataMarketSet::CDataMarketSet(AppDatabase& database)
+    : TypedRecordset(database, {"[market]", MarketFigureColumns(2012), OpenType::ForwardOnly, ""}) {
+}
+
+const std::string& CDataMarketSet::value(std::string_view column) const {
+  const auto& columns = layout().columns;
+  for (std::size_t i = 0; i < columns.size() && i < values.size(); ++i) {
+    if (std::string_view(columns[i]).substr(1, columns[i].size() - 2) == column) return values[i];
+  }
+  throw DatabaseError("no market column " + std::string(column));
+}
+
+}  // namespace quillon

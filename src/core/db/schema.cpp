@@ -1,0 +1,36 @@
+#include "db/schema.h"
+
+#include <string_view>
+
+namespace quillon {
+
+// schema.sql, embedded at build time.
+extern const unsigned char kSchemaSql[];
+extern const std::size_t kSchemaSqlSize;
+
+namespace {
+
+void ReplaceAll(std::string& text, std::string_view from, std::string_view to) {
+  for (std::size_t at = text.find(from); at != std::string::npos;
+       at = text.find(from, at + to.size())) {
+    text.replace(at, from.size(), to);
+  }
+}
+
+}  // namespace
+
+std::string SchemaScript(SqlDialect dialect) {
+  std::string script(reinterpret_cast<const char*>(kSchemaSql), kSchemaSqlSize);
+  const bool postgres = dialect == SqlDialect::Postgres;
+  ReplaceAll(script, "AUTO_ID",
+             postgres ? "serial primary key" : "integer primary key autoincrement");
+  ReplaceAll(script, "CREATE_VIEW",
+             postgres ? "create or replace view" : "create view if not exists");
+  return script;
+}
+
+void CreateSchema(AppDatabase& database) {
+  database.executeScript(SchemaScript(database.dialect()));
+}
+
+}  // namespace quillon

@@ -1,0 +1,152 @@
+#include "db/sqlite_backend.h"
+
+#include <sqlite3.h>
+
+#include "db/database_error.h"
+
+namespace quillon {
+namespace {
+
+[[noreturn]] void Fail(sqlite3* db) { throw DatabaseError(sqlite3_errmsg(db)); }
+
+void Bind(sqlite3* db, sqlite3_stmt* statement, const SqlParams& params) {
+  for (std::size_t i = 0; i < params.size(); ++i) {
+    const int slot = static_cast<int>(i) + 1;
+    const int result = std::visit(
+        [&](const auto& value) {
+          using T = std::decay_t<decltype(value)>;
+          if constexpr (std::is_same_v<T, std::int64_t>) {
+            return sqlite3_bind_int64(statement, slot, value);
+          } else if constexpr (std::is_same_v<T, double>) {
+            return sqlite3_bind_double(statement, slot, value);
+          } else {
+            return sqlite3_bind_text(statement, slot, value.data(), static_cast<int>(value.size()),
+                                     SQLITE_TRANSIENT);
+          }
+        },
+        params[i]);
+    if (result != SQLITE_OK) Fail(db);
+  }
+}
+
+class Statement {
+ public:
+  Statement(sqlite3* db, const std::string& sql, const SqlParams& params) : db_(db) {
+    if (sqlite3_prepare_v2(db, sql.c_str(), static_cast<int>(sql.size()), &statement_, nullptr) !=
+        SQLITE_OK) {
+      Fail(db);
+    }
+    if (statement_ == nullptr) throw DatabaseError("empty statement: " + sql);
+    try {
+      Bind(db, statement_, params);
+    } catch (...) {
+      sqlite3_finalize(statement_);
+      throw;
+    }
+  }
+  ~Statement() { sqlite3_finalize(statement_); }
+  Statement(const Statement&) = delete;
+  Statement& operator=(const Statement&) = delete;
+
+  // True while a row is there.
+  bool step() {
+    const int result = sqlite3_step(statement_);
+    if (result == SQLITE_ROW) return true;
+    if (result == SQLITE_DONE) return false;
+    Fail(db_);
+  }
+  sqlite3_stmt* get() const { return statement_; }
+
+ private:
+  sqlite3* db_;
+  sqlite3_stmt* statement_ = nullptr;
+};
+
+class SqliteCursor final : public SqlCursor {
+ public:
+  SqliteCursor(sqlite3* db, const std::string& sql, const SqlParams& params)
+      : statement_(db, sql, params) {}
+
+  bool fetch() override { return statement_.step(); }
+  int columnCount() const override { return sqlite3_column_count(statement_.get()); }
+  std::string columnName(int column) const override {
+    const char* name = sqlite3_column_name(statement_.get(), column);
+    return name ? name : "";
+  }
+  std::string text(int column) const override {
+    const auto* value = sqlite3_column_text(statement_.get(), column);
+    if (value == nullptr) return {};
+    return std::string(reinterpret_cast<const char*>(value),
+                       static_cast<std::size_t>(sqlite3_column_bytes(statement_.get(), column)));
+  }
+
+ private:
+  Statement statement_;
+};
+
+}  // namespace
+
+SqliteBackend::SqliteBackend(const std::filesystem::path& file) {
+  const int result =
+      sqlite3_open_v2(file.string().c_str(), &db_,
+                      SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_FULLMUTEX, nullptr);
+  if (result != SQLITE_OK) {
+    const std::string text = db_ ? sqlite3_errmsg(db_) : sqlite3_errstr(result);
+    sqlite3_close(db_);
+    db_ = nullptr;
+    throw DatabaseError(text + ": " + file.string());
+  }
+  sqlite3_busy_timeout(db_, 30000);
+}
+
+SqliteBackend::~SqliteBackend() {
+  for (auto& [sql, statement] : prepared_) sqlite3_finalize(statement);
+  sqlite3_close(db_);
+}
+
+void SqliteBackend::execute(const std::string& sql, const SqlParams& params) {
+  std::lock_guard guard(preparedMutex_);
+  auto found = prepared_.find(sql);
+  if (found == prepared_.end()) {
+    sqlite3_stmt* statement = nullptr;
+    if (sqlite3_prepare_v2(db_, sql.c_str(), static_cast<int>(sql.size()), &statement, nullptr) !=
+        SQLITE_OK) {
+      Fail(db_);
+    }
+    if (statement == nullptr) throw DatabaseError("empty statement: " + sql);
+    found = prepared_.emplace(sql, statement).first;
+  }
+  sqlite3_stmt* statement = found->second;
+  sqlite3_reset(statement);
+  sqlite3_clear_bindings(statement);
+  Bind(db_, statement, params);
+  int result = SQLITE_ROW;
+  while (result == SQLITE_ROW) result = sqlite3_step(statement);
+  if (result != SQLITE_DONE) {
+    const std::string text = sqlite3_errmsg(db_);
+    sqlite3_reset(statement);
+    throw DatabaseError(text);
+  }
+  sqlite3_reset(statement);
+}
+
+std::unique_ptr<SqlCursor> SqliteBackend::query(const std::string& sql, const SqlParams& params) {
+  return std::make_unique<SqliteCursor>(db_, sql, params);
+}
+
+void SqliteBackend::executeScript(const std::string& sql) {
+  char* error = nullptr;
+  if (sqlite3_exec(db_, sql.c_str(), nullptr, nullptr, &error) != SQLITE_OK) {
+    const std::string text = error ? error : sqlite3_errmsg(db_);
+    sqlite3_free(error);
+    throw DatabaseError(text);
+  }
+}
+
+void SqliteBackend::beginTransaction() { executeScript("begin"); }
+
+void SqliteBackend::endTransaction(bool commit) { executeScript(commit ? "commit" : "rollback"); }
+
+void SqliteBackend::setQueryTimeout(int seconds) { sqlite3_busy_timeout(db_, seconds * 1000); }
+
+}  // namespace quillon

@@ -1,0 +1,81 @@
+#pragma once
+
+#include <cstdlib>
+#include <functional>
+#include <memory>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "db/app_database.h"
+#include "db/odbc_backend.h"
+#include "db/sqlite_backend.h"
+#include "support/temp_home.h"
+
+namespace quillon::test {
+
+// The databases every statement path is tried on: SQLite linked in, SQLite through its ODBC
+// driver, and PostgreSQL through psqlODBC (the server scripts/test starts; its connect text
+// comes in QUILLON_TEST_PG). open() gives nothing when that server is not there.
+struct TestDatabase {
+  std::string name;
+  std::function<std::unique_ptr<DatabaseBackend>(const TempHome&)> open;
+};
+
+inline std::string UniqueName(const char* prefix) {
+  std::random_device random;
+  return prefix + std::to_string(random() % 1000000000);
+}
+
+// A PostgreSQL connection working in a schema of its own, so tests can run side by side.
+class PostgresTestBackend final : public DatabaseBackend {
+ public:
+  explicit PostgresTestBackend(const std::string& connectText)
+      : inner_(connectText), schema_(UniqueName("t")) {
+    inner_.execute("create schema " + schema_, {});
+    inner_.execute("set search_path to " + schema_, {});
+  }
+  ~PostgresTestBackend() override {
+    try {
+      inner_.execute("drop schema " + schema_ + " cascade", {});
+    } catch (...) {
+    }
+  }
+  SqlDialect dialect() const override { return inner_.dialect(); }
+  void execute(const std::string& sql, const SqlParams& params) override {
+    inner_.execute(sql, params);
+  }
+  std::unique_ptr<SqlCursor> query(const std::string& sql, const SqlParams& params) override {
+    return inner_.query(sql, params);
+  }
+  void executeScript(const std::string& sql) override { inner_.executeScript(sql); }
+  void setQueryTimeout(int seconds) override { inner_.setQueryTimeout(seconds); }
+  void beginTransaction() override { inner_.beginTransaction(); }
+  void endTransaction(bool commit) override { inner_.endTransaction(commit); }
+
+ private:
+  OdbcBackend inner_;
+  std::string schema_;
+};
+
+inline std::vector<TestDatabase> TestDatabases() {
+  std::vector<TestDatabase> databases = {
+      {"Sqlite",
+       [](const TempHome& home) {
+         return std::make_unique<SqliteBackend>(home.path() / "server.db");
+       }},
+      {"SqliteOdbc",
+       [](const TempHome& home) {
+         return std::make_unique<OdbcBackend>(
+             "Driver={SQLite3};Database=" + (home.path() / "odbc.db").string() + ";");
+       }},
+  };
+  databases.push_back({"PostgresOdbc", [](const TempHome&) -> std::unique_ptr<DatabaseBackend> {
+                         const char* connect = std::getenv("QUILLON_TEST_PG");
+                         if (connect == nullptr || *connect == '\0') return nullptr;
+                         return std::make_unique<PostgresTestBackend>(connect);
+                       }});
+  return databases;
+}
+
+}  // namespace quillon::test
