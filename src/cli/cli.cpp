@@ -31,6 +31,7 @@ int RunCli(int argc, const char* const* argv, std::ostream& out, std::ostream& e
   app.require_subcommand(0, 1);
   app.fallthrough();
   AddDataCommands(app, context);
+  AddDatabaseCommands(app, context);
 
   try {
     app.parse(argc, argv);

@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <functional>
 #include <memory>
+#include <ostream>
 #include <random>
 #include <string>
 #include <vector>
@@ -21,6 +22,8 @@ struct TestDatabase {
   std::string name;
   std::function<std::unique_ptr<DatabaseBackend>(const TempHome&)> open;
 };
+
+inline void PrintTo(const TestDatabase& database, std::ostream* out) { *out << database.name; }
 
 inline std::string UniqueName(const char* prefix) {
   std::random_device random;

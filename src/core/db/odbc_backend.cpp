@@ -140,7 +140,11 @@ class OdbcStatement {
     lengths_.resize(params.size());
     for (std::size_t i = 0; i < params.size(); ++i) {
       const auto slot = static_cast<SQLUSMALLINT>(i + 1);
-      if (const auto* integer = std::get_if<std::int64_t>(&params[i])) {
+      if (std::holds_alternative<std::monostate>(params[i])) {
+        lengths_[i] = SQL_NULL_DATA;
+        check(SQLBindParameter(handle_, slot, SQL_PARAM_INPUT, SQL_C_WCHAR, SQL_WVARCHAR, 1, 0,
+                               nullptr, 0, &lengths_[i]));
+      } else if (const auto* integer = std::get_if<std::int64_t>(&params[i])) {
         integers_[i] = *integer;
         lengths_[i] = 0;
         check(SQLBindParameter(handle_, slot, SQL_PARAM_INPUT, SQL_C_SBIGINT, SQL_BIGINT, 0, 0,

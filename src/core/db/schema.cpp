@@ -2,6 +2,8 @@
 
 #include <string_view>
 
+#include "base/format.h"
+
 namespace quillon {
 
 // schema.sql, embedded at build time.
@@ -31,6 +33,13 @@ std::string SchemaScript(SqlDialect dialect) {
 
 void CreateSchema(AppDatabase& database) {
   database.executeScript(SchemaScript(database.dialect()));
+  // The yearly valuation tables are named by their year.
+  for (int year = kFirstYearTable; year <= kLastYearTable; ++year) {
+    database.execute(
+        Format("create table if not exists [%d] (code text primary key, "
+               "pb double precision, pe double precision)",
+               year));
+  }
 }
 
 }  // namespace quillon

@@ -379,11 +379,12 @@ create table if not exists baseinfo (
   date text
 );
 
+-- type is the averaging window in days, as text: "7", "15", "30", "90", "120", "250", "360".
 create table if not exists trunoverrateavg (
   id AUTO_ID,
   code text,
   rate double precision,
-  type integer
+  type text
 );
 
 create table if not exists block (

@@ -10,8 +10,9 @@
 
 namespace quillon {
 
-// A value bound to a statement's "?" placeholder. Values are never formatted into statement text.
-using SqlParam = std::variant<std::int64_t, double, std::string>;
+// A value bound to a statement's "?" placeholder (std::monostate binds NULL). Values are never
+// formatted into statement text.
+using SqlParam = std::variant<std::monostate, std::int64_t, double, std::string>;
 using SqlParams = std::vector<SqlParam>;
 
 // The rows of one query, read forward. Every value arrives as text; NULL reads as "".

@@ -15,7 +15,9 @@ void Bind(sqlite3* db, sqlite3_stmt* statement, const SqlParams& params) {
     const int result = std::visit(
         [&](const auto& value) {
           using T = std::decay_t<decltype(value)>;
-          if constexpr (std::is_same_v<T, std::int64_t>) {
+          if constexpr (std::is_same_v<T, std::monostate>) {
+            return sqlite3_bind_null(statement, slot);
+          } else if constexpr (std::is_same_v<T, std::int64_t>) {
             return sqlite3_bind_int64(statement, slot, value);
           } else if constexpr (std::is_same_v<T, double>) {
             return sqlite3_bind_double(statement, slot, value);

@@ -1,0 +1,135 @@
+#include <CLI/CLI.hpp>
+#include <fstream>
+#include <memory>
+#include <ostream>
+
+#include "app/app_state.h"
+#include "app/quillon_ini.h"
+#include "cli/cli_context.h"
+#include "data/cache_rebuild.h"
+#include "db/app_database.h"
+#include "db/data_param_set.h"
+#include "db/database_error.h"
+#include "db/database_opener.h"
+#include "db/schema.h"
+#include "demo/demo_home.h"
+
+namespace quillon {
+namespace {
+
+struct ServerOptions {
+  std::string server;  // the database server's address, for ODBC
+};
+
+// The address given, else the one the last login cached in "ip.txt", else this machine.
+std::string ServerAddress(const std::filesystem::path& home, const ServerOptions& options) {
+  if (!options.server.empty()) return options.server;
+  std::ifstream cached(home / "ip.txt");
+  std::string address;
+  if (cached && std::getline(cached, address) && !address.empty()) return address;
+  return "127.0.0.1";
+}
+
+void OpenDatabase(const CliContext& context, const std::filesystem::path& home,
+                  const ServerOptions& options, AppDatabase& database) {
+  const QuillonIni ini = ReadQuillonIni(home);
+  if (!ini.problems.empty()) context.err << "warning: " << ini.problems;
+  try {
+    database.open(OpenConfiguredDatabase(home, ini, ServerAddress(home, options)));
+  } catch (const DatabaseError& error) {
+    throw CliFailure(std::string("cannot open the database: ") + error.what());
+  }
+}
+
+// What a login would have read: the server's date, its last update and the data year.
+void ReadServerParameters(AppDatabase& database, AppState& state) {
+  CDataParamSet param(database);
+  param.open();
+  if (param.isEOF()) return;
+  state.login.serverUpdateTime = param.updatetime;
+  state.login.serverDate = param.curtime.substr(0, 10);
+  if (const int year = std::atoi(param.curyear.c_str()); year > 0) {
+    state.settings.dataYear = year;
+    state.login.dataYearText = std::to_string(year);
+  }
+}
+
+void Refresh(const CliContext& context, const std::filesystem::path& home,
+             const ServerOptions& options) {
+  AppState state(home);
+  ReadStartupSettings(state);
+  AppDatabase database;
+  OpenDatabase(context, home, options, database);
+  try {
+    ReadServerParameters(database, state);
+  } catch (const DatabaseError& error) {
+    context.err << "warning: no server parameters: " << error.what() << '\n';
+  }
+  CliPrompter prompter = context.prompter();
+  const std::string stamp = RebuildFromDatabase(database, state, prompter);
+  context.err << "refreshed " << state.tables.stagingStock.size() << " stocks\n";
+  context.out << stamp << '\n';
+}
+
+void InitServer(const CliContext& context, const ServerOptions& options) {
+  const auto home = context.existingHome();
+  AppDatabase database;
+  OpenDatabase(context, home, options, database);
+  try {
+    CreateSchema(database);
+  } catch (const DatabaseError& error) {
+    throw CliFailure(std::string("cannot create the schema: ") + error.what());
+  }
+  context.err << "schema created\n";
+}
+
+struct DemoCommandOptions {
+  DemoOptions demo;
+  bool force = false;
+};
+
+void MakeDemo(const CliContext& context, const DemoCommandOptions& options) {
+  const auto home = context.home();
+  std::error_code error;
+  if (std::filesystem::exists(home, error) && !std::filesystem::is_empty(home, error) &&
+      !options.force) {
+    throw CliFailure("the folder " + home.string() +
+                     " is not empty; a demo home needs an empty folder (or --force to replace "
+                     "its demo data)");
+  }
+  const DemoSummary summary = CreateDemoHome(home, options.demo);
+  context.err << "demo home " << home.string() << ": " << summary.stocks << " stocks, "
+              << summary.industries << " industries, " << summary.databaseRows
+              << " database rows (synthetic demo data)\n";
+  Refresh(context, home, {});
+}
+
+}  // namespace
+
+void AddDatabaseCommands(CLI::App& app, CliContext& context) {
+  auto server = std::make_shared<ServerOptions>();
+  const auto addServer = [server](CLI::App* command) {
+    command->add_option("--server", server->server,
+                        "database server address for ODBC (default: the first line of ip.txt)");
+  };
+
+  auto* init = app.add_subcommand("init-server", "create the schema on the configured database");
+  addServer(init);
+  init->callback([&context, server] { InitServer(context, *server); });
+
+  auto* refresh = app.add_subcommand(
+      "refresh", "rebuild the stock and market caches from the database; prints the data stamp");
+  addServer(refresh);
+  refresh->callback([&context, server] { Refresh(context, context.existingHome(), *server); });
+
+  auto demo = std::make_shared<DemoCommandOptions>();
+  auto* demoCommand = app.add_subcommand(
+      "demo", "create a home with synthetic demo data on SQLite, then refresh its caches");
+  demoCommand->add_option("--stocks", demo->demo.stocks, "number of stocks")
+      ->check(CLI::Range(1, 20000));
+  demoCommand->add_option("--seed", demo->demo.seed, "random seed; the same seed, the same data");
+  demoCommand->add_flag("--force", demo->force, "write into a folder that is not empty");
+  demoCommand->callback([&context, demo] { MakeDemo(context, *demo); });
+}
+
+}  // namespace quillon

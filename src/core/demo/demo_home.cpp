@@ -1,0 +1,439 @@
+#include "demo/demo_home.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <ctime>
+#include <map>
+#include <stdexcept>
+
+#include "app/app_settings.h"
+#include "app/quillon_ini.h"
+#include "base/calendar.h"
+#include "base/file_io.h"
+#include "base/format.h"
+#include "data/archive.h"
+#include "data/cache_files.h"
+#include "db/app_database.h"
+#include "db/data_market_set.h"
+#include "db/schema.h"
+#include "db/sqlite_backend.h"
+#include "demo/demo_random.h"
+#include "demo/demo_universe.h"
+#include "login/password_hash.h"
+
+namespace quillon {
+namespace {
+
+using std::chrono::sys_days;
+
+const char* const kConceptBlocks[] = {"新能源",   "物联网",   "稀土永磁", "高铁",     "三网融合",
+                                      "低碳经济", "生物育种", "云计算",   "锂电池",   "智能电网",
+                                      "文化传媒", "海工装备", "节能环保", "新材料",   "移动支付",
+                                      "水利建设", "页岩气",   "保障房",   "医疗器械", "创投"};
+
+SqlParam Value(const std::optional<double>& value) {
+  return value ? SqlParam(*value) : SqlParam(std::monostate());
+}
+
+std::string NowText() {
+  const std::time_t now = std::time(nullptr);
+  std::tm local{};
+#ifdef _WIN32
+  localtime_s(&local, &now);
+#else
+  localtime_r(&now, &local);
+#endif
+  char text[32];
+  std::strftime(text, sizeof text, "%Y-%m-%d %H:%M:%S", &local);
+  return text;
+}
+
+int YearOf(sys_days day) { return static_cast<int>(std::chrono::year_month_day(day).year()); }
+
+// The last close on or before a day, or nothing before the first bar.
+std::optional<double> CloseOn(const std::vector<DemoBar>& bars, sys_days day) {
+  std::optional<double> close;
+  for (const DemoBar& bar : bars) {
+    if (bar.day > day) break;
+    close = bar.close;
+  }
+  return close;
+}
+
+const std::vector<sys_days>& QuarterEnds() {
+  static const std::vector<sys_days> ends = {
+      MakeDay(2010, 3, 31), MakeDay(2010, 6, 30), MakeDay(2010, 9, 30), MakeDay(2010, 12, 31),
+      MakeDay(2011, 3, 31), MakeDay(2011, 6, 30), MakeDay(2011, 9, 30), MakeDay(2011, 12, 31)};
+  return ends;
+}
+
+class DemoWriter {
+ public:
+  DemoWriter(AppDatabase& database, const DemoUniverse& universe, const DemoOptions& options)
+      : database_(database),
+        universe_(universe),
+        options_(options),
+        random_(options.seed ^ 0x5eed) {}
+
+  void writeAll() {
+    writeParameters();
+    writeStocks();
+    writeMarket();
+    writeBlocks();
+    for (std::size_t i = 0; i < universe_.stocks.size(); ++i) writeStockHistory(i);
+  }
+
+  long long rows() const { return rows_; }
+  const std::vector<std::array<float, 6>>& fhsFigures() const { return fhs_; }
+
+ private:
+  void insert(const std::string& sql, const SqlParams& params) {
+    database_.execute(sql, params);
+    ++rows_;
+  }
+
+  void writeParameters() {
+    const std::string now = NowText();
+    insert("insert into inuse(inuse,updatetime,version,curtime,curyear) values(?,?,?,?,?)",
+           {std::string("0"), now, std::string("1033"), now, std::to_string(kDemoDataYear)});
+    insert(
+        "insert into [user](loginname,pass,name,phone,qq,address,email,msn,applydate) "
+        "values(?,?,?,?,?,?,?,?,?)",
+        {std::string("demo"), HashPassword("demo"), std::string("演示用户"), std::string(""),
+         std::string(""), std::string("深圳"), std::string("demo@example.com"), std::string(""),
+         now.substr(0, 10)});
+  }
+
+  void writeStocks() {
+    for (const DemoStock& s : universe_.stocks) {
+      insert("insert into stockinfo values(?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?)",
+             {s.code,
+              s.name,
+              s.legalRep,
+              s.industry,
+              s.totalShares,
+              s.floatShares,
+              s.marketValue,
+              s.website,
+              s.listDate,
+              s.price,
+              s.pe,
+              s.roe,
+              s.pb,
+              s.ps,
+              s.debtRatio,
+              s.grossMargin,
+              s.avgRoe,
+              s.avgRevenueGrowth,
+              s.avgProfitGrowth,
+              s.avgEquityGrowth});
+      for (std::size_t slot = 0; slot < s.years.size(); ++slot) {
+        const DemoYear& year = s.years[slot];
+        if (!year.netProfit) continue;
+        SqlParams values = {s.code, std::int64_t{kDemoFirstYear + static_cast<int>(slot)}};
+        for (const auto& field : year.fields()) values.push_back(Value(field));
+        insert(
+            "insert into yearfigures values(?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?)",
+            values);
+        // The per-year tables the rotation backtest selects from.
+        if (year.pe && year.pb && kDemoFirstYear + static_cast<int>(slot) >= 2003) {
+          insert(Format("insert into [%d](code,pb,pe) values(?,?,?)",
+                        kDemoFirstYear + static_cast<int>(slot)),
+                 {s.code, *year.pb, *year.pe});
+        }
+      }
+      insert("insert into baseinfo(code,date) values(?,?)", {s.code, s.listDate});
+      if (s.code.rfind("002", 0) == 0) insert("insert into zxb(code) values(?)", {s.code});
+    }
+  }
+
+  // Each index's PE, PB and ROE per year, from the sums of its members: the CSI 300 and the
+  // Shenzhen component take the largest companies by book value.
+  void writeMarket() {
+    std::vector<const DemoStock*> bySize;
+    for (const DemoStock& s : universe_.stocks) bySize.push_back(&s);
+    std::sort(bySize.begin(), bySize.end(), [](const DemoStock* a, const DemoStock* b) {
+      return a->years.back().equity.value_or(0) > b->years.back().equity.value_or(0);
+    });
+    std::map<std::string, std::vector<const DemoStock*>> members;
+    for (std::size_t i = 0; i < bySize.size(); ++i) {
+      if (i < 300) members["hs300"].push_back(bySize[i]);
+      if (bySize[i]->code[0] == '6') members["shanga"].push_back(bySize[i]);
+      if (bySize[i]->code[0] != '6' && members["shenchen"].size() < 40) {
+        members["shenchen"].push_back(bySize[i]);
+      }
+    }
+    std::map<std::string, std::string> values;
+    for (const auto& [index, stocks] : members) {
+      std::map<std::string, double> sums;
+      for (const char* measure : {"pe", "pb", "roe"}) {
+        double total = 0;
+        int years = 0;
+        double latest = 0;
+        for (int year = 2003; year <= kDemoDataYear; ++year) {
+          const double figure = indexFigure(stocks, year, measure);
+          values[index + std::to_string(year) + measure] = Format("%.2f", figure);
+          total += figure;
+          ++years;
+          latest = figure;
+        }
+        values[index + "2012" + measure] = Format("%.2f", latest);
+        values[index + measure] = Format("%.2f", latest);
+        values[index + "avg" + measure] = Format("%.2f", total / years);
+      }
+    }
+    for (const auto& [table, newest] :
+         {std::pair<const char*, int>{"market", 2012}, {"market2", 2009}}) {
+      std::string names;
+      std::string marks;
+      SqlParams row;
+      for (const std::string& column : MarketFigureColumns(newest)) {
+        names += (names.empty() ? "" : ",") + column;
+        marks += marks.empty() ? "?" : ",?";
+        row.push_back(values[column.substr(1, column.size() - 2)]);
+      }
+      insert(std::string("insert into ") + table + "(" + names + ") values(" + marks + ")", row);
+    }
+  }
+
+  static double indexFigure(const std::vector<const DemoStock*>& stocks, int year,
+                            const std::string& measure) {
+    double value = 0, profit = 0, equity = 0;
+    const std::size_t slot = static_cast<std::size_t>(year - kDemoFirstYear);
+    for (const DemoStock* s : stocks) {
+      const DemoYear& y = s->years[slot];
+      if (!y.price || !y.netProfit) continue;
+      value += *y.price * s->totalShares;
+      profit += *y.netProfit;
+      equity += *y.equity;
+    }
+    if (measure == "pe") return profit > 0 ? value / profit : 0;
+    if (measure == "pb") return equity > 0 ? value / equity : 0;
+    return equity > 0 ? profit / equity * 100 : 0;
+  }
+
+  void writeBlocks() {
+    for (const char* block : kConceptBlocks) writeBlock(block, 0, "block");
+    for (const std::string& industry : universe_.industries) writeBlock(industry, 1, "block2");
+  }
+
+  void writeBlock(const std::string& name, int type, const char* listTable) {
+    insert(std::string("insert into ") + listTable + "(blockname) values(?)", {name});
+    const double scale1 = random_.uniform(1.0, 25.0);
+    const double money1 = random_.uniform(5.0, 400.0);
+    insert(
+        "insert into block3(blockname,type,scale1,scale2,money1,money2) values(?,?,?,?,?,?)",
+        {name, std::int64_t{type}, std::round(scale1 * 100) / 100,
+         std::round(scale1 * random_.uniform(0.7, 1.3) * 100) / 100, std::round(money1 * 100) / 100,
+         std::round(money1 * random_.uniform(0.6, 1.5) * 100) / 100});
+  }
+
+  // Fund holdings, shareholder counts, adjusted prices, turnover averages, daily prices and
+  // the FHS figures of one stock, all from its one price history.
+  void writeStockHistory(std::size_t index) {
+    const DemoStock& s = universe_.stocks[index];
+    const std::vector<DemoBar> bars = DemoPriceBars(universe_, s);
+    std::array<float, 6> fhs{};
+
+    if (random_.chance(0.6)) {
+      double held = s.floatShares * random_.uniform(0.01, 0.2);
+      std::vector<double> holdings;
+      for (const sys_days end : QuarterEnds()) {
+        const auto close = CloseOn(bars, end);
+        held = std::min(s.floatShares * 0.6, held * random_.uniform(0.75, 1.35));
+        holdings.push_back(held);
+        if (!close) continue;
+        insert(
+            "insert into "
+            "fundholdstock(code,date,count,realcount,price,total,totalscale,totalscale2) "
+            "values(?,?,?,?,?,?,?,?)",
+            {s.code, DateText(end), static_cast<double>(random_.between(1, 80)), std::round(held),
+             *close, std::round(held * *close), std::round(held / s.floatShares * 10000) / 100,
+             std::round(held / s.totalShares * 10000) / 100});
+      }
+      // Rise of the holding over two years, one year and the last quarter, in percent.
+      fhs[0] = static_cast<float>((holdings[7] / holdings[0] - 1) * 100);
+      fhs[1] = static_cast<float>((holdings[7] / holdings[3] - 1) * 100);
+      fhs[2] = static_cast<float>((holdings[7] / holdings[6] - 1) * 100);
+    }
+    const auto riseSince = [&](sys_days from) -> float {
+      const auto start = CloseOn(bars, from);
+      const auto end = CloseOn(bars, QuarterEnds().back());
+      return start && end ? static_cast<float>((*end / *start - 1) * 100) : 0.0f;
+    };
+    fhs[3] = riseSince(QuarterEnds()[0]);
+    fhs[4] = riseSince(QuarterEnds()[3]);
+    fhs[5] = riseSince(QuarterEnds()[6]);
+    fhs_.push_back(fhs);
+
+    double holders = std::exp(random_.normal(std::log(60000.0), 0.7));
+    for (int year = 2009; year <= kDemoDataYear; ++year) {
+      for (const int month : {3, 6, 9, 12}) {
+        holders *= random_.uniform(0.85, 1.15);
+        insert("insert into stockholder(code,date,count) values(?,?,?)",
+               {s.code, DateText(MakeDay(year, month, month == 6 || month == 9 ? 30 : 31)),
+                std::round(holders)});
+      }
+    }
+    for (int year = 2010; year <= kDemoDataYear; ++year) {
+      for (int month = 1; month <= 12; ++month) {
+        const sys_days monthEnd = std::chrono::year_month_day_last(
+            std::chrono::year(year),
+            std::chrono::month_day_last(std::chrono::month(static_cast<unsigned>(month))));
+        if (const auto close = CloseOn(bars, monthEnd)) {
+          insert("insert into fqprice(code,date,price) values(?,?,?)",
+                 {s.code, DateText(monthEnd), *close});
+        }
+      }
+    }
+    if (index < 500) writeTurnover(s);
+    // Daily prices of the last two years for an evenly spread subset of the stocks.
+    const std::size_t every =
+        std::max<std::size_t>(1, universe_.stocks.size() / std::max(1, options_.priceStocks));
+    if (index % every == 0 && stockdataStocks_ < options_.priceStocks) {
+      ++stockdataStocks_;
+      for (const DemoBar& bar : bars) {
+        if (YearOf(bar.day) < kDemoDataYear - 1) continue;
+        insert(
+            "insert into [dbo].[stockdata]([date],[stockcode],[stockname],[today],[count]) "
+            "values(?,?,?,?,?)",
+            {DateText(bar.day), s.code, s.name, bar.close, std::round(bar.volume / 100)});
+      }
+    }
+  }
+
+  // Twenty values of each averaging window, oldest first.
+  void writeTurnover(const DemoStock& s) {
+    for (const char* window : {"7", "15", "30", "90", "120", "250", "360"}) {
+      double rate = s.turnover * 100 * random_.uniform(0.6, 1.4);
+      for (int i = 0; i < 20; ++i) {
+        rate = std::max(0.05, rate * random_.uniform(0.9, 1.1));
+        insert("insert into trunoverrateavg(code,rate,type) values(?,?,?)",
+               {s.code, std::round(rate * 100) / 100, std::string(window)});
+      }
+    }
+  }
+
+  AppDatabase& database_;
+  const DemoUniverse& universe_;
+  const DemoOptions& options_;
+  DemoRandom random_;
+  long long rows_ = 0;
+  int stockdataStocks_ = 0;
+  std::vector<std::array<float, 6>> fhs_;
+};
+
+void WriteOrThrow(const std::filesystem::path& path, std::string_view bytes) {
+  std::error_code error;
+  if (!WriteFileAtomically(path, bytes, error)) {
+    throw std::runtime_error("cannot write " + path.string() + ": " + error.message());
+  }
+}
+
+// Per industry: the averages of ROE, ROA, net margin, asset turnover and gross margin, then each
+// of them for the years 2008 down to 2003.
+Table IndustryRows(const DemoUniverse& universe) {
+  Table rows;
+  for (const std::string& industry : universe.industries) {
+    std::array<std::array<double, 6>, 5> yearly{};
+    for (int year = 2008; year >= 2003; --year) {
+      const std::size_t slot = static_cast<std::size_t>(year - kDemoFirstYear);
+      double profit = 0, equity = 0, assets = 0, revenue = 0, gross = 0;
+      for (const DemoStock& s : universe.stocks) {
+        const DemoYear& y = s.years[slot];
+        if (s.industry != industry || !y.netProfit) continue;
+        profit += *y.netProfit;
+        equity += *y.equity;
+        assets += *y.totalAssets;
+        revenue += *y.revenue;
+        gross += *y.revenue * *y.grossMargin / 100;
+      }
+      const std::size_t column = static_cast<std::size_t>(2008 - year);
+      yearly[0][column] = equity > 0 ? profit / equity * 100 : 0;
+      yearly[1][column] = assets > 0 ? profit / assets * 100 : 0;
+      yearly[2][column] = revenue > 0 ? profit / revenue * 100 : 0;
+      yearly[3][column] = assets > 0 ? revenue / assets : 0;
+      yearly[4][column] = revenue > 0 ? gross / revenue * 100 : 0;
+    }
+    Row row = {industry};
+    for (const auto& measure : yearly) {
+      double sum = 0;
+      for (const double value : measure) sum += value;
+      row.push_back(Format("%.2f", sum / 6));
+    }
+    for (const auto& measure : yearly) {
+      for (const double value : measure) row.push_back(Format("%.2f", value));
+    }
+    rows.push_back(std::move(row));
+  }
+  return rows;
+}
+
+// Three sections, each its byte length and then archive data: the codes, the holding-rise
+// triples and the price-rise triples.
+std::string FhsFile(const DemoUniverse& universe,
+                    const std::vector<std::array<float, 6>>& figures) {
+  ArchiveWriter codes;
+  Row codeRow;
+  for (const DemoStock& s : universe.stocks) codeRow.push_back(s.code);
+  codes.writeStringArray(codeRow);
+  ArchiveWriter holdings;
+  ArchiveWriter prices;
+  holdings.writeCount(figures.size() * 3);
+  prices.writeCount(figures.size() * 3);
+  for (const auto& f : figures) {
+    for (int i = 0; i < 3; ++i) {
+      holdings.writeFloat(f[static_cast<std::size_t>(i)]);
+      prices.writeFloat(f[static_cast<std::size_t>(i) + 3]);
+    }
+  }
+  std::string bytes;
+  for (const ArchiveWriter* section : {&codes, &holdings, &prices}) {
+    ArchiveWriter length;
+    length.writeUInt32(static_cast<std::uint32_t>(section->bytes().size()));
+    bytes += length.bytes() + section->bytes();
+  }
+  return bytes;
+}
+
+}  // namespace
+
+DemoSummary CreateDemoHome(const std::filesystem::path& home, const DemoOptions& options) {
+  if (options.stocks < 1) throw std::runtime_error("a demo needs at least one stock");
+  std::filesystem::create_directories(home / "data");
+  const auto databaseFile = home / "server.db";
+  std::filesystem::remove(databaseFile);
+
+  const DemoUniverse universe = MakeDemoUniverse(options.stocks, options.seed);
+  AppDatabase database;
+  database.open(std::make_unique<SqliteBackend>(databaseFile));
+  CreateSchema(database);
+  DemoWriter writer(database, universe, options);
+  {
+    AppDatabase::Transaction transaction(database);
+    writer.writeAll();
+    transaction.commit();
+  }
+
+  WriteOrThrow(home / kQuillonIniFileName,
+               "; Quillon settings for the demo home: the embedded SQLite database.\n"
+               "[database]\nbackend = sqlite\nsqlite_file = server.db\n");
+  const Table industries = IndustryRows(universe);
+  std::error_code error;
+  if (!WriteTableFile(DataFilePath(home, kIndustryFile), industries, error)) {
+    throw std::runtime_error("cannot write trade.dat: " + error.message());
+  }
+  WriteOrThrow(home / "data" / "fhsselstock.dat", FhsFile(universe, writer.fhsFigures()));
+
+  AppSettings settings = ReadAppSettings(home);
+  settings.tradeCount = static_cast<std::int32_t>(industries.size());
+  settings.dataYear = kDemoDataYear;
+  if (!WriteAppSettings(home, settings, error)) {
+    throw std::runtime_error("cannot write config.ini: " + error.message());
+  }
+  return {static_cast<int>(universe.stocks.size()), static_cast<int>(industries.size()),
+          writer.rows()};
+}
+
+}  // namespace quillon
