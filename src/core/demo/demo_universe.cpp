@@ -94,8 +94,12 @@ std::vector<std::string> MakeCodes(int count, DemoRandom& random, std::vector<sy
   };
   std::set<int> codes;
   std::vector<std::pair<int, sys_days>> chosen;
+  double cumulativeShare = 0;
   for (const Board& board : boards) {
-    const int wanted = std::max(1, static_cast<int>(std::lround(count * board.share)));
+    // Rounding the running total gives each board its share and all of them the whole count.
+    cumulativeShare += board.share;
+    const int wanted =
+        static_cast<int>(std::lround(count * cumulativeShare)) - static_cast<int>(chosen.size());
     const int room = board.lastCode - board.firstCode + 1;
     for (int i = 0; i < wanted && static_cast<int>(codes.size()) < count; ++i) {
       int code = board.firstCode + static_cast<int>(static_cast<long long>(i) * room / wanted);

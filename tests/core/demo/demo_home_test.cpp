@@ -1,0 +1,103 @@
+#include "demo/demo_home.h"
+
+#include <gtest/gtest.h>
+
+#include "app/app_settings.h"
+#include "base/file_io.h"
+#include "data/archive.h"
+#include "data/cache_files.h"
+#include "db/app_database.h"
+#include "db/data_param_set.h"
+#include "db/data_person_set.h"
+#include "db/sqlite_backend.h"
+#include "login/password_hash.h"
+#include "support/temp_home.h"
+
+namespace quillon {
+namespace {
+
+class DemoHomeTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    DemoOptions options;
+    options.stocks = 12;
+    options.seed = 5;
+    options.priceStocks = 3;
+    summary_ = CreateDemoHome(home_.path(), options);
+    database_.open(std::make_unique<SqliteBackend>(home_.path() / "server.db"));
+  }
+
+  std::string count(const std::string& table) {
+    return database_.query("select count(*) as cot from " + table).text("cot");
+  }
+
+  test::TempHome home_;
+  DemoSummary summary_;
+  AppDatabase database_;
+};
+
+TEST_F(DemoHomeTest, ParametersAndTheDemoUser) {
+  EXPECT_EQ(summary_.stocks, 12);
+  CDataParamSet param(database_);
+  param.open();
+  ASSERT_EQ(param.recordCount(), 1u);
+  EXPECT_EQ(param.inuse, "0");
+  EXPECT_EQ(param.curyear, "2011");
+  EXPECT_EQ(param.updatetime.size(), 19u);
+  CDataPersonSet user(database_);
+  user.filter = "loginname=?";
+  user.filterParams = {std::string("demo")};
+  user.open();
+  ASSERT_EQ(user.recordCount(), 1u);
+  EXPECT_TRUE(IsPasswordHash(user.pass));
+  EXPECT_TRUE(VerifyPassword("demo", user.pass));
+  EXPECT_FALSE(VerifyPassword("Demo", user.pass));
+}
+
+TEST_F(DemoHomeTest, EveryTableTheProgramReadsHasRows) {
+  for (const char* table : {"stockinfo", "yearfigures", "market", "market2", "stockdata",
+                            "fundholdstock", "stockholder", "baseinfo", "trunoverrateavg", "block",
+                            "block2", "block3", "fqprice", "[2011]", "[2003]", "mainview"}) {
+    EXPECT_NE(count(table), "0") << table;
+  }
+  EXPECT_EQ(count("mainview"), "12");
+  EXPECT_EQ(count("block3 where type=0"), "20");
+  EXPECT_EQ(count("block3 where type=1"), "30");
+  // Three of the stocks have the daily prices of the last two years.
+  EXPECT_EQ(count("(select distinct stockcode from stockdata) d"), "3");
+  EXPECT_EQ(count("stockdata where [date] < '2010-01-01'"), "0");
+  EXPECT_NE(count("fundholdstock where [date]='2011-03-31'"), "0");
+}
+
+TEST_F(DemoHomeTest, IndustryAndFhsFilesFollowTheirLayouts) {
+  const AppSettings settings = ReadAppSettings(home_.path());
+  EXPECT_EQ(settings.tradeCount, 30);
+  EXPECT_EQ(settings.dataYear, 2011);
+  Table industries;
+  const auto read =
+      ReadTableFile(DataFilePath(home_.path(), kIndustryFile), settings.tradeCount, industries);
+  EXPECT_TRUE(read.error.empty()) << read.error;
+  ASSERT_EQ(industries.size(), 30u);
+  EXPECT_EQ(industries[0].size(), 36u);
+  EXPECT_EQ(industries[0][0], "银行");
+
+  // Three sections, each its 32-bit length and then archive data.
+  const auto bytes = ReadWholeFile(home_.path() / "data" / "fhsselstock.dat");
+  ASSERT_TRUE(bytes);
+  ArchiveReader file(*bytes);
+  const std::size_t codesLength = file.readUInt32();
+  const std::size_t start = file.offset();
+  const Row codes = file.readStringArray();
+  EXPECT_EQ(file.offset() - start, codesLength);
+  ASSERT_EQ(codes.size(), 12u);
+  for (int section = 0; section < 2; ++section) {
+    const std::size_t length = file.readUInt32();
+    EXPECT_EQ(length, 2 + 4 * 36u);
+    EXPECT_EQ(file.readCount(), 36u);
+    for (int i = 0; i < 36; ++i) file.readFloat();
+  }
+  EXPECT_TRUE(file.atEnd());
+}
+
+}  // namespace
+}  // namespace quillon
