@@ -32,6 +32,7 @@ int RunCli(int argc, const char* const* argv, std::ostream& out, std::ostream& e
   app.fallthrough();
   AddDataCommands(app, context);
   AddDatabaseCommands(app, context);
+  AddHistoryCommands(app, context);
 
   try {
     app.parse(argc, argv);

@@ -37,5 +37,6 @@ struct CliContext {
 // Each area adds its commands to the program.
 void AddDataCommands(CLI::App& app, CliContext& context);
 void AddDatabaseCommands(CLI::App& app, CliContext& context);
+void AddHistoryCommands(CLI::App& app, CliContext& context);
 
 }  // namespace quillon

@@ -99,8 +99,8 @@ void MakeDemo(const CliContext& context, const DemoCommandOptions& options) {
   }
   const DemoSummary summary = CreateDemoHome(home, options.demo);
   context.err << "demo home " << home.string() << ": " << summary.stocks << " stocks, "
-              << summary.industries << " industries, " << summary.databaseRows
-              << " database rows (synthetic demo data)\n";
+              << summary.industries << " industries, " << summary.databaseRows << " database rows, "
+              << summary.histories << " price histories (synthetic demo data)\n";
   Refresh(context, home, {});
 }
 
@@ -128,6 +128,10 @@ void AddDatabaseCommands(CLI::App& app, CliContext& context) {
   demoCommand->add_option("--stocks", demo->demo.stocks, "number of stocks")
       ->check(CLI::Range(1, 20000));
   demoCommand->add_option("--seed", demo->demo.seed, "random seed; the same seed, the same data");
+  demoCommand
+      ->add_option("--price-stocks", demo->demo.priceStocks,
+                   "stocks with terminal exports and day files")
+      ->check(CLI::Range(0, 20000));
   demoCommand->add_flag("--force", demo->force, "write into a folder that is not empty");
   demoCommand->callback([&context, demo] { MakeDemo(context, *demo); });
 }

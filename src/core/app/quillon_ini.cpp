@@ -30,6 +30,14 @@ int OnValue(void* user, const char* section, const char* name, const char* value
     ini.password = value;
   } else if (key == "database.query_timeout") {
     ini.queryTimeout = ReadInt(value);
+  } else if (key == "terminal.studies_export") {
+    ini.studiesExportFolder = value;
+  } else if (key == "terminal.positions_export") {
+    ini.positionsExportFolder = value;
+  } else if (key == "terminal.sz_day") {
+    ini.shenzhenDayFolder = value;
+  } else if (key == "terminal.sh_day") {
+    ini.shanghaiDayFolder = value;
   }
   return 1;
 }

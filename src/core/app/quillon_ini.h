@@ -18,6 +18,12 @@ struct QuillonIni {
   std::string password = "5271";
   int queryTimeout = 0;  // seconds; 0 waits without limit
 
+  // [terminal]: where the trading terminal writes its exports and day files
+  std::string studiesExportFolder = "C:\\new_tdx\\T0002\\export";
+  std::string positionsExportFolder = "E:\\DirectShow\\图像处理算法\\kx_rt_zq\\T0002\\export";
+  std::string shenzhenDayFolder = "E:\\DirectShow\\图像处理算法\\kx_rt_zq\\vipdoc\\sz\\lday";
+  std::string shanghaiDayFolder = "E:\\DirectShow\\图像处理算法\\kx_rt_zq\\vipdoc\\sh\\lday";
+
   // Problems found while reading (unknown values); the file is otherwise used as far as it goes.
   std::string problems;
 };

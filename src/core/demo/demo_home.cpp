@@ -19,6 +19,7 @@
 #include "db/schema.h"
 #include "db/sqlite_backend.h"
 #include "demo/demo_random.h"
+#include "demo/demo_terminal.h"
 #include "demo/demo_universe.h"
 #include "login/password_hash.h"
 
@@ -290,8 +291,8 @@ class DemoWriter {
     if (index < 500) writeTurnover(s);
     // Daily prices of the last two years for an evenly spread subset of the stocks.
     const std::size_t every =
-        std::max<std::size_t>(1, universe_.stocks.size() / std::max(1, options_.priceStocks));
-    if (index % every == 0 && stockdataStocks_ < options_.priceStocks) {
+        std::max<std::size_t>(1, universe_.stocks.size() / std::max(1, options_.stockdataStocks));
+    if (index % every == 0 && stockdataStocks_ < options_.stockdataStocks) {
       ++stockdataStocks_;
       for (const DemoBar& bar : bars) {
         if (YearOf(bar.day) < kDemoDataYear - 1) continue;
@@ -417,8 +418,16 @@ DemoSummary CreateDemoHome(const std::filesystem::path& home, const DemoOptions&
   }
 
   WriteOrThrow(home / kQuillonIniFileName,
-               "; Quillon settings for the demo home: the embedded SQLite database.\n"
-               "[database]\nbackend = sqlite\nsqlite_file = server.db\n");
+               "; Quillon settings for the demo home: the embedded SQLite database and the\n"
+               "; trading terminal's folders inside the home.\n"
+               "[database]\nbackend = sqlite\nsqlite_file = server.db\n\n"
+               "[terminal]\n"
+               "studies_export = terminal/new_tdx/T0002/export\n"
+               "positions_export = terminal/kx_rt_zq/T0002/export\n"
+               "sz_day = terminal/kx_rt_zq/vipdoc/sz/lday\n"
+               "sh_day = terminal/kx_rt_zq/vipdoc/sh/lday\n");
+  const int histories = WriteDemoTerminalFiles(
+      universe, ReadTerminalFolders(home, ReadQuillonIni(home)), options.priceStocks);
   const Table industries = IndustryRows(universe);
   std::error_code error;
   if (!WriteTableFile(DataFilePath(home, kIndustryFile), industries, error)) {
@@ -433,7 +442,7 @@ DemoSummary CreateDemoHome(const std::filesystem::path& home, const DemoOptions&
     throw std::runtime_error("cannot write config.ini: " + error.message());
   }
   return {static_cast<int>(universe.stocks.size()), static_cast<int>(industries.size()),
-          writer.rows()};
+          writer.rows(), histories};
 }
 
 }  // namespace quillon

@@ -9,18 +9,22 @@ namespace quillon {
 struct DemoOptions {
   int stocks = 3000;
   std::uint64_t seed = 1;
-  int priceStocks = 100;  // stocks whose daily prices go into the stockdata table
+  int stockdataStocks = 100;  // stocks whose daily prices of two years go into stockdata
+  int priceStocks = 300;      // stocks with terminal exports and day files (besides 999999)
 };
 
 struct DemoSummary {
   int stocks = 0;
   int industries = 0;
   long long databaseRows = 0;
+  int histories = 0;  // terminal histories written, the index included
 };
 
 // Creates a home folder with synthetic demo data that the whole program can run on: quillon.ini
-// selecting the SQLite database server.db, every table of the schema filled, config.ini with the
-// data year, data/trade.dat and data/fhsselstock.dat. The same options give the same data.
+// selecting the SQLite database server.db and pointing the terminal folders into the home,
+// every table of the schema filled, config.ini with the data year, data/trade.dat,
+// data/fhsselstock.dat, and the terminal's exports and day files. The same options give the
+// same data.
 // Throws std::runtime_error (or DatabaseError) when the home cannot be written.
 DemoSummary CreateDemoHome(const std::filesystem::path& home, const DemoOptions& options);
 

@@ -372,7 +372,7 @@ std::vector<DemoBar> DemoIndexBars(const DemoUniverse& universe) {
     bar.high = Round(std::max(bar.open, bar.close) * (1.0 + 0.008 * random.uniform()), 0.01);
     bar.low = Round(std::min(bar.open, bar.close) * (1.0 - 0.008 * random.uniform()), 0.01);
     bar.volume = Round(8.0e9 * std::exp(0.3 * random.normal()), 100.0);
-    bar.amount = Round(bar.volume * bar.close * 6.0, 1.0);
+    bar.amount = Round(bar.volume * 9.0, 1.0);  // about nine yuan a share traded
     bars.push_back(bar);
     close = bar.close;
   }

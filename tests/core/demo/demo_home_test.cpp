@@ -3,14 +3,19 @@
 #include <gtest/gtest.h>
 
 #include "app/app_settings.h"
+#include "app/quillon_ini.h"
 #include "base/file_io.h"
 #include "data/archive.h"
 #include "data/cache_files.h"
 #include "db/app_database.h"
 #include "db/data_param_set.h"
 #include "db/data_person_set.h"
+#include "db/data_stockdata_rset.h"
 #include "db/sqlite_backend.h"
+#include "history/export_file.h"
+#include "history/export_reader.h"
 #include "login/password_hash.h"
+#include "support/recording_prompter.h"
 #include "support/temp_home.h"
 
 namespace quillon {
@@ -22,7 +27,8 @@ class DemoHomeTest : public ::testing::Test {
     DemoOptions options;
     options.stocks = 12;
     options.seed = 5;
-    options.priceStocks = 3;
+    options.stockdataStocks = 3;
+    options.priceStocks = 2;
     summary_ = CreateDemoHome(home_.path(), options);
     database_.open(std::make_unique<SqliteBackend>(home_.path() / "server.db"));
   }
@@ -97,6 +103,37 @@ TEST_F(DemoHomeTest, IndustryAndFhsFilesFollowTheirLayouts) {
     for (int i = 0; i < 36; ++i) file.readFloat();
   }
   EXPECT_TRUE(file.atEnd());
+}
+
+TEST_F(DemoHomeTest, TerminalFilesAgreeWithTheStockdataTable) {
+  const TerminalFolders folders = ReadTerminalFolders(home_.path(), ReadQuillonIni(home_.path()));
+  EXPECT_EQ(summary_.histories, 3);  // the index and two stocks
+  EXPECT_TRUE(std::filesystem::exists(ExportFilePath("999999", folders.studiesExport)));
+  EXPECT_TRUE(std::filesystem::exists(ExportFilePath("999999", folders.positionsExport)));
+  EXPECT_TRUE(std::filesystem::exists(DayFilePath("999999", folders)));
+
+  Recordset first = database_.query("select min(stockcode) as code from stockdata");
+  const std::string code = first.text("code");
+  PriceHistoryCache cache;
+  test::RecordingPrompter prompter;
+  const ExportRange range =
+      ExportReader(cache, prompter)
+          .ReadExportRange(code, folders.studiesExport, "2010-01-01", "2011-12-31");
+  ASSERT_TRUE(range.found) << code;
+  CDataStockdataRSet prices(database_);
+  prices.filter = "stockcode=? order by date";
+  prices.filterParams = {code};
+  prices.open();
+  std::size_t day = 0;
+  for (; !prices.isEOF(); prices.moveNext(), ++day) {
+    ASSERT_LT(day, range.bars.size());
+    EXPECT_EQ(ExportDateNumber(prices.date), range.bars[day].date);
+    EXPECT_DOUBLE_EQ(prices.today, range.bars[day].close) << prices.date;
+    const auto dayClose = DayFileCloseOn(code, folders, range.bars[day].date);
+    ASSERT_TRUE(dayClose);
+    EXPECT_NEAR(*dayClose, prices.today, 0.001);
+  }
+  EXPECT_EQ(day, range.bars.size());
 }
 
 }  // namespace

@@ -1,0 +1,94 @@
+#include <CLI/CLI.hpp>
+#include <memory>
+#include <ostream>
+
+#include "app/quillon_ini.h"
+#include "base/format.h"
+#include "cli/cli_context.h"
+#include "history/export_reader.h"
+
+namespace quillon {
+namespace {
+
+struct PricesOptions {
+  std::string code;
+  std::string from = "1900-01-01";
+  std::string to = "2999-12-31";
+  std::string folder = "studies";
+  std::string date;
+};
+
+TerminalFolders Folders(const CliContext& context, const std::filesystem::path& home) {
+  const QuillonIni ini = ReadQuillonIni(home);
+  if (!ini.problems.empty()) context.err << "warning: " << ini.problems;
+  return ReadTerminalFolders(home, ini);
+}
+
+void PrintPrices(const CliContext& context, const PricesOptions& options) {
+  const auto home = context.existingHome();
+  const TerminalFolders folders = Folders(context, home);
+  const auto& folder =
+      options.folder == "positions" ? folders.positionsExport : folders.studiesExport;
+  PriceHistoryCache cache;
+  CliPrompter prompter = context.prompter();
+  const ExportRange range =
+      ExportReader(cache, prompter).ReadExportRange(options.code, folder, options.from, options.to);
+  if (!range.found) {
+    throw CliFailure("文件未找到: " + ExportFilePath(options.code, folder).string());
+  }
+  for (const PriceBar& bar : range.bars) {
+    context.out << Format("%d\t%.6f\t%.6f\n", bar.date, bar.close, bar.amount);
+  }
+}
+
+void PrintCloseOn(const CliContext& context, const PricesOptions& options) {
+  const auto home = context.existingHome();
+  PriceHistoryCache cache;
+  CliPrompter prompter = context.prompter();
+  const double close =
+      ExportReader(cache, prompter)
+          .ExportCloseOnOrAfter(options.code, Folders(context, home).studiesExport, options.date);
+  context.out << Format("%.6f\n", close);
+}
+
+void PrintDayClose(const CliContext& context, const PricesOptions& options) {
+  const auto home = context.existingHome();
+  const TerminalFolders folders = Folders(context, home);
+  const auto close = DayFileCloseOn(options.code, folders, std::atoi(options.date.c_str()));
+  if (!close) throw CliFailure("file not found: " + DayFilePath(options.code, folders).string());
+  context.out << Format("%.2f\n", static_cast<double>(*close));
+}
+
+}  // namespace
+
+void AddHistoryCommands(CLI::App& app, CliContext& context) {
+  auto options = std::make_shared<PricesOptions>();
+  const auto addCode = [options](CLI::App* command) {
+    command->add_option("code", options->code, "six-digit stock code (999999: the index)")
+        ->required();
+  };
+
+  auto* prices = app.add_subcommand(
+      "prices", "print a terminal export's days: yyyymmdd, close and amount, tab-separated");
+  addCode(prices);
+  prices->add_option("--from", options->from, "first date, YYYY-MM-DD (inclusive)");
+  prices->add_option("--to", options->to,
+                     "last date, YYYY-MM-DD (inclusive; -31 closes any month)");
+  prices->add_option("--folder", options->folder, "studies (default) or positions")
+      ->check(CLI::IsMember({"studies", "positions"}));
+  prices->callback([&context, options] { PrintPrices(context, *options); });
+
+  auto* closeOn = app.add_subcommand(
+      "close-on", "print the close of the first day on or after a date (studies export)");
+  addCode(closeOn);
+  closeOn->add_option("date", options->date, "YYYY-MM-DD")->required();
+  closeOn->callback([&context, options] { PrintCloseOn(context, *options); });
+
+  auto* dayClose = app.add_subcommand(
+      "day-close", "print the close of the first day-file record on or after a date");
+  addCode(dayClose);
+  dayClose->add_option("date", options->date, "YYYYMMDD")->required();
+  dayClose->callback([&context, options] { PrintDayClose(context, *options); });
+}
+
+}  // namespace quillon

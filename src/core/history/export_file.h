@@ -1,0 +1,20 @@
+#pragma once
+
+#include <string_view>
+
+#include "history/price_bar.h"
+
+namespace quillon {
+
+// The date number of a text: its first ten characters with every "-" deleted, read as a decimal
+// integer ("2012-03-05" gives 20120305).
+std::int32_t ExportDateNumber(std::string_view date);
+
+// Every price line of a terminal text export, in file order. A price line is at least ten
+// characters long and starts with "20"; any other line (title, column headers, trailer, a date
+// of an earlier century, a blank line) is skipped. Fields are separated by runs of tabs and
+// blanks: field 1 is the date, field 5 the close and field 7 the amount; a missing field reads
+// as 0.
+PriceHistory ParseExportText(std::string_view text);
+
+}  // namespace quillon

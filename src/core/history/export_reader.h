@@ -1,0 +1,45 @@
+#pragma once
+
+#include <filesystem>
+#include <optional>
+#include <string_view>
+
+#include "app/prompter.h"
+#include "history/price_bar.h"
+#include "history/price_history_cache.h"
+#include "history/terminal_paths.h"
+
+namespace quillon {
+
+struct ExportRange {
+  bool found = false;  // false when the file does not exist or cannot be read
+  PriceHistory bars;
+};
+
+// The reads every study makes of the terminal's files. Bounds and targets are dates written as
+// "%Y-%m-%d" writes them and compared as numbers, so "2012-02-31" closes every February.
+class ExportReader {
+ public:
+  ExportReader(PriceHistoryCache& cache, Prompter& prompter) : cache_(cache), prompter_(prompter) {}
+
+  // The price lines dated from fromDate to toDate, both inclusive, in file order.
+  ExportRange ReadExportRange(std::string_view code, const std::filesystem::path& folder,
+                              std::string_view fromDate, std::string_view toDate);
+
+  // The close of the first price line dated on or after the date. A missing file says
+  // "file not found", a close below 0.01 or no such line says the code, " price error " and the
+  // date; both give 0.
+  double ExportCloseOnOrAfter(std::string_view code, const std::filesystem::path& folder,
+                              std::string_view date);
+
+ private:
+  PriceHistoryCache& cache_;
+  Prompter& prompter_;
+};
+
+// The close of the first day-file record dated on or after the yyyymmdd number; 0 when the file
+// holds no such record (or not even one record); nothing when the file is missing.
+std::optional<float> DayFileCloseOn(std::string_view code, const TerminalFolders& folders,
+                                    std::int32_t date);
+
+}  // namespace quillon
