@@ -3,6 +3,8 @@
 #include <cstring>
 #include <string>
 
+#include <fast_float/fast_float.h>
+
 #include "base/numbers.h"
 
 namespace quillon {
@@ -24,16 +26,41 @@ bool ReadPlainDate(std::string_view text, std::int32_t& number) {
   return true;
 }
 
-// Fields 5 and 7 of a price line.
-void ReadFields(std::string_view line, PriceBar& bar) {
-  std::size_t at = 0;
-  for (int field = 1; field <= 7 && at < line.size(); ++field) {
-    std::size_t end = at;
-    while (end < line.size() && !IsSeparator(line[end])) ++end;
-    if (field == 5) bar.close = ReadDouble(line.substr(at, end - at));
-    if (field == 7) bar.amount = ReadDouble(line.substr(at, end - at));
-    while (end < line.size() && IsSeparator(line[end])) ++end;
-    at = end;
+const char* SkipField(const char* at, const char* end) {
+  while (at < end && !IsSeparator(*at)) ++at;
+  return at;
+}
+
+const char* SkipSeparators(const char* at, const char* end) {
+  while (at < end && IsSeparator(*at)) ++at;
+  return at;
+}
+
+// A number field as atof reads it. The terminal's plain decimals take fast_float's inlined path,
+// which also finds the field's end; anything else is read the general way.
+const char* ReadNumberField(const char* at, const char* end, double& value) {
+  const auto result = fast_float::from_chars(at, end, value);
+  if (result.ec == std::errc() && (result.ptr == end || IsSeparator(*result.ptr))) {
+    return result.ptr;
+  }
+  const char* fieldEnd = SkipField(at, end);
+  value = ReadDouble(std::string_view(at, static_cast<std::size_t>(fieldEnd - at)));
+  return fieldEnd;
+}
+
+// Fields 5 (close) and 7 (amount) of a price line whose first field ends at or after fieldEnd.
+void ReadFields(const char* fieldEnd, const char* end, PriceBar& bar) {
+  const char* at = SkipSeparators(SkipField(fieldEnd, end), end);
+  for (int field = 2; field <= 7 && at < end; ++field) {
+    if (field == 5) {
+      at = ReadNumberField(at, end, bar.close);
+    } else if (field == 7) {
+      ReadNumberField(at, end, bar.amount);
+      return;
+    } else {
+      at = SkipField(at, end);
+    }
+    at = SkipSeparators(at, end);
   }
 }
 
@@ -63,8 +90,10 @@ PriceHistory ParseExportText(std::string_view text) {
     if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
     if (line.size() < 10 || line[0] != '2' || line[1] != '0') continue;
     PriceBar bar;
-    bar.date = ExportDateNumber(line);
-    ReadFields(line, bar);
+    // The usual "yyyy-mm-dd" is ten characters of field 1; anything else is read the long way.
+    const bool plainDate = ReadPlainDate(line, bar.date);
+    if (!plainDate) bar.date = ExportDateNumber(line);
+    ReadFields(line.data() + (plainDate ? 10 : 0), line.data() + line.size(), bar);
     bars.push_back(bar);
   }
   return bars;
