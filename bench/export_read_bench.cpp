@@ -131,6 +131,27 @@ int main(int argc, char** argv) {
   std::printf("ReadExportRange: %.3f s (%.0f MB/s)\n", best, megabytes / best);
   std::printf("reading the bytes: %.3f s (%.0f MB/s); ratio ours / bytes: %.2f (goal: at most 3)\n",
               bestRaw, megabytes / bestRaw, best / bestRaw);
+  // The growth tables' pattern: one range per month of a five-year window, stock after stock.
+  const auto monthly = [&](std::size_t capacity) {
+    PriceHistoryCache cache(capacity);
+    QuietPrompter prompter;
+    ExportReader reader(cache, prompter);
+    const auto start = std::chrono::steady_clock::now();
+    for (std::size_t s = 0; s < std::min<std::size_t>(codes.size(), 100); ++s) {
+      for (int month = 0; month < 60; ++month) {
+        const int year = 2005 + month / 12;
+        reader.ReadExportRange(codes[s], folder, Format("%d-%02d-01", year, month % 12 + 1),
+                               Format("%d-%02d-31", year, month % 12 + 1));
+      }
+    }
+    return Seconds(start);
+  };
+  const double uncached = monthly(0);
+  const double cached = monthly(64);
+  std::printf("60 monthly ranges for each of 100 stocks: %.3f s parsing every time, %.3f s with the "
+              "per-file cache (%.0fx)\n",
+              uncached, cached, uncached / cached);
+
   const double pandas = PandasSeconds(folder);
   if (pandas > 0) {
     std::printf("pandas read_csv: %.3f s; ratio pandas / ours: %.1fx (goal: at least 15x)\n", pandas,
