@@ -33,6 +33,7 @@ int RunCli(int argc, const char* const* argv, std::ostream& out, std::ostream& e
   AddDataCommands(app, context);
   AddDatabaseCommands(app, context);
   AddHistoryCommands(app, context);
+  AddScreeningCommands(app, context);
 
   try {
     app.parse(argc, argv);

@@ -38,5 +38,6 @@ struct CliContext {
 void AddDataCommands(CLI::App& app, CliContext& context);
 void AddDatabaseCommands(CLI::App& app, CliContext& context);
 void AddHistoryCommands(CLI::App& app, CliContext& context);
+void AddScreeningCommands(CLI::App& app, CliContext& context);
 
 }  // namespace quillon

@@ -38,6 +38,10 @@ int OnValue(void* user, const char* section, const char* name, const char* value
     ini.shenzhenDayFolder = value;
   } else if (key == "terminal.sh_day") {
     ini.shanghaiDayFolder = value;
+  } else if (key == "remote.sz") {
+    ini.remoteShenzhenFolder = value;
+  } else if (key == "remote.sh") {
+    ini.remoteShanghaiFolder = value;
   }
   return 1;
 }

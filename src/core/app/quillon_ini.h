@@ -24,6 +24,10 @@ struct QuillonIni {
   std::string shenzhenDayFolder = "E:\\DirectShow\\图像处理算法\\kx_rt_zq\\vipdoc\\sz\\lday";
   std::string shanghaiDayFolder = "E:\\DirectShow\\图像处理算法\\kx_rt_zq\\vipdoc\\sh\\lday";
 
+  // [remote]: the per-stock text files a double click in the stock list opens
+  std::string remoteShenzhenFolder = "E:\\DirectShow\\图像处理算法\\kx_rt_zq\\RemoteSZ";
+  std::string remoteShanghaiFolder = "E:\\DirectShow\\图像处理算法\\kx_rt_zq\\RemoteSH";
+
   // Problems found while reading (unknown values); the file is otherwise used as far as it goes.
   std::string problems;
 };

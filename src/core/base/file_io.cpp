@@ -59,18 +59,22 @@ std::optional<std::string> ReadWholeFile(const std::filesystem::path& path) {
   return bytes;
 }
 
-bool WriteFileAtomically(const std::filesystem::path& path, std::string_view bytes,
-                         std::error_code& error) {
+namespace {
+
+// Writes the bytes to a temporary file beside the path and flushes them to disk.
+std::optional<std::filesystem::path> WriteTemporary(const std::filesystem::path& path,
+                                                    std::string_view bytes,
+                                                    std::error_code& error) {
   error.clear();
   if (path.has_parent_path()) {
     std::filesystem::create_directories(path.parent_path(), error);
-    if (error) return false;
+    if (error) return std::nullopt;
   }
   const std::filesystem::path temporary = TemporarySibling(path);
   std::FILE* file = std::fopen(temporary.string().c_str(), "wb");
   if (file == nullptr) {
     error.assign(errno, std::generic_category());
-    return false;
+    return std::nullopt;
   }
   const bool written =
       std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size() && FlushToDisk(file);
@@ -80,13 +84,41 @@ bool WriteFileAtomically(const std::filesystem::path& path, std::string_view byt
     error.assign(written ? errno : savedErrno, std::generic_category());
     std::error_code ignored;
     std::filesystem::remove(temporary, ignored);
-    return false;
+    return std::nullopt;
   }
-  std::filesystem::rename(temporary, path, error);
-  if (error) {
+  return temporary;
+}
+
+}  // namespace
+
+bool WriteFileAtomically(const std::filesystem::path& path, std::string_view bytes,
+                         std::error_code& error) {
+  return WriteFilesAtomically({{path, bytes}}, error);
+}
+
+bool WriteFilesAtomically(
+    const std::vector<std::pair<std::filesystem::path, std::string_view>>& files,
+    std::error_code& error) {
+  std::vector<std::filesystem::path> temporaries;
+  const auto discard = [&] {
     std::error_code ignored;
-    std::filesystem::remove(temporary, ignored);
-    return false;
+    for (const auto& temporary : temporaries) std::filesystem::remove(temporary, ignored);
+  };
+  for (const auto& [path, bytes] : files) {
+    const auto temporary = WriteTemporary(path, bytes, error);
+    if (!temporary) {
+      discard();
+      return false;
+    }
+    temporaries.push_back(*temporary);
+  }
+  for (std::size_t i = 0; i < files.size(); ++i) {
+    std::filesystem::rename(temporaries[i], files[i].first, error);
+    if (error) {
+      temporaries.erase(temporaries.begin(), temporaries.begin() + static_cast<std::ptrdiff_t>(i));
+      discard();
+      return false;
+    }
   }
   return true;
 }

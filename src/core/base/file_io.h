@@ -5,6 +5,8 @@
 #include <string>
 #include <string_view>
 #include <system_error>
+#include <utility>
+#include <vector>
 
 namespace quillon {
 
@@ -17,5 +19,11 @@ std::optional<std::string> ReadWholeFile(const std::filesystem::path& path);
 // is then untouched.
 bool WriteFileAtomically(const std::filesystem::path& path, std::string_view bytes,
                          std::error_code& error);
+
+// Replaces several files together: all are written to temporary files first, and only when
+// every one of them is written are they renamed into place.
+bool WriteFilesAtomically(
+    const std::vector<std::pair<std::filesystem::path, std::string_view>>& files,
+    std::error_code& error);
 
 }  // namespace quillon

@@ -35,19 +35,18 @@ const char* const kGivenNames[] = {"建国", "志强", "伟",   "国华", "明",
 double MarketDrift(int year) {
   switch (year) {
     case 2006:
-      return 0.0033;
     case 2007:
-      return 0.0036;
+      return 0.0042;
     case 2008:
-      return -0.0042;
+      return -0.0055;
     case 2009:
-      return 0.0027;
+      return 0.0030;
     case 2010:
-      return -0.0005;
+      return -0.0008;
     case 2011:
-      return -0.0010;
+      return -0.0012;
     default:
-      return -0.0004;
+      return -0.0003;
   }
 }
 
@@ -186,20 +185,40 @@ void MakeFundamentals(DemoStock& stock, int firstReportYear, bool bank, DemoRand
   }
 }
 
+// Book value per share in a year: that year's, else the nearest reported one.
+double BookValueIn(const DemoStock& stock, int year) {
+  const int slot = std::clamp(year - kDemoFirstYear, 0, 9);
+  for (int distance = 0; distance < 10; ++distance) {
+    for (const int candidate : {slot - distance, slot + distance}) {
+      if (candidate < 0 || candidate > 9) continue;
+      const auto& bvps = stock.years[static_cast<std::size_t>(candidate)].bvps;
+      if (bvps && *bvps > 0.1) return *bvps;
+    }
+  }
+  return 1.0;
+}
+
 template <typename Visit>
 void WalkPrices(const DemoUniverse& universe, const DemoStock& stock, sys_days listed,
                 Visit visit) {
   DemoRandom random(stock.priceSeed);
   double close = stock.startPrice;
-  constexpr double kLimit = 0.0953;  // log(1.1): the daily price limit
+  constexpr double kLimit = 0.0953;     // log(1.1): the daily price limit
+  constexpr double kReversion = 0.004;  // the pull towards the fair price, per day
+  double market = 0;                    // the market's log return since 2003
   for (std::size_t i = 0; i < universe.tradingDays.size(); ++i) {
+    market += universe.marketReturns[i];
     const double shock = random.normal();
     const double jitter = random.normal();
     const double range = random.uniform();
     const double activity = random.normal();
     if (universe.tradingDays[i] < listed) continue;
+    // Prices follow the market and wander around book value times the stock's usual PB.
+    const int year = static_cast<int>(std::chrono::year_month_day(universe.tradingDays[i]).year());
+    const double fair = std::log(stock.pbLevel * BookValueIn(stock, year)) + stock.beta * market;
     const double move =
-        std::clamp(stock.beta * universe.marketReturns[i] + stock.drift + stock.volatility * shock,
+        std::clamp(stock.beta * universe.marketReturns[i] + kReversion * (fair - std::log(close)) +
+                       stock.volatility * shock,
                    -kLimit, kLimit);
     DemoBar bar;
     bar.day = universe.tradingDays[i];
@@ -237,10 +256,7 @@ void PriceTheYears(const DemoUniverse& universe, DemoStock& stock) {
   });
   for (std::size_t slot = 0; slot < 10; ++slot) {
     DemoYear& y = stock.years[slot];
-    if (!y.netProfit) continue;
-    y.eps = Round(*y.netProfit / stock.totalShares, 0.0001);
-    y.bvps = Round(*y.equity / stock.totalShares, 0.0001);
-    if (!yearEnd[slot]) continue;
+    if (!y.netProfit || !yearEnd[slot]) continue;
     y.price = yearEnd[slot];
     if (*y.eps != 0) y.pe = Round(*y.price / *y.eps, 0.01);
     if (*y.bvps != 0) y.pb = Round(*y.price / *y.bvps, 0.01);
@@ -313,7 +329,7 @@ DemoUniverse MakeDemoUniverse(int stockCount, std::uint64_t seed) {
   universe.tradingDays = TradingDays();
   for (const sys_days day : universe.tradingDays) {
     const int year = static_cast<int>(std::chrono::year_month_day(day).year());
-    universe.marketReturns.push_back(MarketDrift(year) + 0.014 * random.normal());
+    universe.marketReturns.push_back(MarketDrift(year) + 0.012 * random.normal());
   }
 
   std::vector<sys_days> listings;
@@ -338,14 +354,18 @@ DemoUniverse MakeDemoUniverse(int stockCount, std::uint64_t seed) {
     stock.floatShares = Round(stock.totalShares * random.uniform(0.35, 1.0), 1.0);
     stock.priceSeed = random.next();
     stock.beta = random.uniform(0.7, 1.3);
-    stock.drift = random.normal(0.0001, 0.0003);
+    stock.pbLevel = industry == 0 ? random.uniform(1.0, 2.0) : random.uniform(1.5, 3.6);
     stock.volatility = random.uniform(0.018, 0.032);
     stock.turnover = random.uniform(0.008, 0.04);
-    const std::size_t firstPriced =
-        static_cast<std::size_t>(std::max(kDemoPriceFromYear, listingYear) - kDemoFirstYear);
-    const DemoYear& atStart = stock.years[firstPriced > 0 ? firstPriced - 1 : 0];
-    const double startBook = atStart.equity ? *atStart.equity / stock.totalShares : 2.0;
-    stock.startPrice = Round(std::max(1.0, startBook * random.uniform(1.5, 3.5)), 0.01);
+    for (DemoYear& year : stock.years) {
+      if (!year.netProfit) continue;
+      year.eps = Round(*year.netProfit / stock.totalShares, 0.0001);
+      year.bvps = Round(*year.equity / stock.totalShares, 0.0001);
+    }
+    const int firstPriced = std::max(kDemoPriceFromYear, listingYear);
+    stock.startPrice = Round(
+        std::max(1.0, stock.pbLevel * BookValueIn(stock, firstPriced) * random.uniform(0.8, 1.25)),
+        0.01);
     PriceTheYears(universe, stock);
     SummariseStock(stock);
     universe.stocks.push_back(std::move(stock));

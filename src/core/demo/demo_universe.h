@@ -44,7 +44,7 @@ struct DemoStock {
          avgEquityGrowth = 0;
   std::uint64_t priceSeed = 0;
   double startPrice = 0;  // the close before its first bar
-  double beta = 1, drift = 0, volatility = 0.025, turnover = 0.02;
+  double beta = 1, pbLevel = 2, volatility = 0.025, turnover = 0.02;
 };
 
 // A market of synthetic but self-consistent stocks: ROE is profit over equity, PE the year-end

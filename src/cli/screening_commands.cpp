@@ -1,0 +1,285 @@
+#include <CLI/CLI.hpp>
+#include <chrono>
+#include <ctime>
+#include <memory>
+#include <ostream>
+#include <sstream>
+
+#include "app/app_state.h"
+#include "base/calendar.h"
+#include "base/file_io.h"
+#include "base/format.h"
+#include "cli/cli_context.h"
+#include "cli/table_output.h"
+#include "data/cache_files.h"
+#include "screening/project_record.h"
+#include "screening/screening_panel.h"
+#include "ui/cell_compare.h"
+
+namespace quillon {
+namespace {
+
+std::chrono::sys_days Today() {
+  const std::time_t now = std::time(nullptr);
+  std::tm local{};
+#ifdef _WIN32
+  localtime_s(&local, &now);
+#else
+  localtime_r(&now, &local);
+#endif
+  return MakeDay(local.tm_year + 1900, local.tm_mon + 1, local.tm_mday);
+}
+
+std::string NowText() {
+  const std::time_t now = std::time(nullptr);
+  std::tm local{};
+#ifdef _WIN32
+  localtime_s(&local, &now);
+#else
+  localtime_r(&now, &local);
+#endif
+  char text[32];
+  std::strftime(text, sizeof text, "%Y-%m-%d %H:%M:%S", &local);
+  return text;
+}
+
+std::chrono::sys_days ParseDay(const std::string& text) {
+  int year = 0, month = 0, day = 0;
+  if (std::sscanf(text.c_str(), "%d-%d-%d", &year, &month, &day) != 3) {
+    throw CliFailure("not a date (YYYY-MM-DD): " + text);
+  }
+  const std::chrono::year_month_day date{std::chrono::year(year),
+                                         std::chrono::month(static_cast<unsigned>(month)),
+                                         std::chrono::day(static_cast<unsigned>(day))};
+  if (!date.ok()) throw CliFailure("not a date (YYYY-MM-DD): " + text);
+  return date;
+}
+
+// "N=S": bank number 1 to 20 and selection -1 to 5.
+void SetBanks(const std::vector<std::string>& banks, CriteriaState& criteria) {
+  for (const std::string& bank : banks) {
+    int number = 0, selection = 0;
+    char end = 0;
+    if (std::sscanf(bank.c_str(), "%d=%d%c", &number, &selection, &end) != 2 || number < 1 ||
+        number > kBankCount || selection < -1 || selection > 5) {
+      throw CliFailure("--bank takes N=S with N from 1 to 20 and S from -1 to 5, not " + bank);
+    }
+    criteria.banks[static_cast<std::size_t>(number - 1)] = selection;
+  }
+}
+
+// The state as the desktop program has it after start-up: settings and cache files loaded.
+struct LoadedState {
+  explicit LoadedState(const CliContext& context) : state(context.existingHome()) {
+    ReadStartupSettings(state);
+    for (const auto& problem : LoadCacheFiles(state.home, state.settings, state.tables).problems) {
+      context.err << "warning: " << problem << '\n';
+    }
+  }
+  AppState state;
+};
+
+struct ScreenOptions {
+  std::string universe = "stock";
+  std::string search, industry, project, today, sort, columns, format = "tsv";
+  std::vector<std::string> banks, checks;
+  int first = -1;
+};
+
+void WriteList(const CliContext& context, const ReportList& list, const std::string& columns,
+               TableFormat format) {
+  std::vector<std::size_t> picked;
+  if (columns.empty()) {
+    for (std::size_t i = 0; i < list.columns().size(); ++i) picked.push_back(i);
+  } else {
+    std::istringstream titles(columns);
+    for (std::string title; std::getline(titles, title, ',');) {
+      const auto column = list.columnByTitle(title);
+      if (!column) throw CliFailure("no column titled " + title);
+      picked.push_back(*column);
+    }
+  }
+  Table out;
+  Row header;
+  for (const std::size_t column : picked) header.push_back(list.columns()[column].title);
+  out.push_back(header);
+  for (const Row& row : list.rows()) {
+    Row cells;
+    for (const std::size_t column : picked) cells.push_back(column < row.size() ? row[column] : "");
+    out.push_back(std::move(cells));
+  }
+  WriteTable(context.out, out, format);
+}
+
+void Screen(const CliContext& context, const ScreenOptions& options) {
+  LoadedState loaded(context);
+  CliPrompter prompter = context.prompter();
+  ScreeningPanel panel(loaded.state, prompter, ReadQuillonIni(loaded.state.home));
+  const std::chrono::sys_days today = options.today.empty() ? Today() : ParseDay(options.today);
+  panel.searchText = options.search;
+  if (!options.industry.empty()) {
+    panel.FillStockList(options.industry);
+  } else {
+    panel.criteria.universe = static_cast<int>(options.universe == "industry" ? Universe::Industry
+                                               : options.universe == "own"    ? Universe::Own
+                                                                              : Universe::Stock);
+    panel.query();
+  }
+  if (!options.project.empty()) {
+    const auto bytes = ReadWholeFile(options.project);
+    const auto words = bytes ? DecodeProjectRecord(*bytes) : std::nullopt;
+    if (!words) throw CliFailure("文件格式不对!");
+    ApplyProjectWords(*words, panel.criteria);
+  }
+  SetBanks(options.banks, panel.criteria);
+  for (const std::string& check : options.checks) {
+    for (const char letter : check) {
+      const char upper = static_cast<char>(std::toupper(static_cast<unsigned char>(letter)));
+      if (upper < 'A' || upper > 'G')
+        throw CliFailure(std::string("--check takes A to G, not ") + letter);
+      panel.criteria.checks[static_cast<std::size_t>(upper - 'A')] = 1;
+    }
+  }
+  panel.ApplyCriteria(today);
+  ReportList* list = panel.currentList();
+  if (list == nullptr) list = &panel.stockList();
+  if (!options.sort.empty()) {
+    std::string title = options.sort;
+    bool ascending = true;
+    if (const auto colon = title.rfind(':'); colon != std::string::npos) {
+      const std::string direction = title.substr(colon + 1);
+      if (direction == "asc" || direction == "desc") {
+        ascending = direction == "asc";
+        title.resize(colon);
+      }
+    }
+    const auto column = list->columnByTitle(title);
+    if (!column) throw CliFailure("no column titled " + title);
+    SortRowsByColumn(list->rows(), *column, ascending);
+  }
+  if (options.first >= 0) panel.cutToFirst(static_cast<std::size_t>(options.first));
+  WriteList(context, *list, options.columns,
+            options.format == "csv" ? TableFormat::Csv : TableFormat::Tsv);
+  context.err << panel.countLabel() << '\n';
+}
+
+struct OwnOptions {
+  std::vector<std::string> codes;
+  std::string code, pickTime;
+};
+
+void OwnList(const CliContext& context) {
+  LoadedState loaded(context);
+  WriteTable(context.out, loaded.state.tables.ownStockList, TableFormat::Tsv);
+}
+
+void OwnAdd(const CliContext& context, const OwnOptions& options) {
+  LoadedState loaded(context);
+  CliPrompter prompter = context.prompter();
+  ScreeningPanel panel(loaded.state, prompter);
+  panel.FillStockList("");
+  for (const std::string& code : options.codes) {
+    const auto& rows = panel.stockList().rows();
+    const auto found = std::find_if(rows.begin(), rows.end(),
+                                    [&](const Row& row) { return !row.empty() && row[0] == code; });
+    if (found == rows.end()) throw CliFailure("no stock with the code " + code);
+    panel.stockSelection.push_back(static_cast<std::size_t>(found - rows.begin()));
+  }
+  std::sort(panel.stockSelection.begin(), panel.stockSelection.end());
+  const std::size_t before = loaded.state.tables.ownStockList.size();
+  panel.addToOwnStocks(NowText());
+  if (loaded.state.tables.ownStockList.size() == before) throw CliFailure("nothing added");
+  context.err << "own stocks: " << loaded.state.tables.ownStockList.size() << '\n';
+}
+
+void OwnRemove(const CliContext& context, const OwnOptions& options) {
+  LoadedState loaded(context);
+  CliPrompter prompter = context.prompter();
+  ScreeningPanel panel(loaded.state, prompter);
+  panel.changeUniverse(Universe::Own);
+  const auto& rows = panel.ownList().rows();
+  const auto found = std::find_if(rows.begin(), rows.end(), [&](const Row& row) {
+    return row.size() >= 5 && row[0] == options.code && row[4] == options.pickTime;
+  });
+  if (found == rows.end()) {
+    throw CliFailure("no own stock " + options.code + " picked at " + options.pickTime);
+  }
+  panel.ownSelection = {static_cast<std::size_t>(found - rows.begin())};
+  const std::size_t before = loaded.state.tables.ownStockList.size();
+  panel.deleteSelected();
+  if (loaded.state.tables.ownStockList.size() == before) throw CliFailure("nothing removed");
+  context.err << "own stocks: " << loaded.state.tables.ownStockList.size() << '\n';
+}
+
+struct ProjectOptions {
+  std::string file;
+  std::vector<std::string> banks;
+};
+
+void ProjectSave(const CliContext& context, const ProjectOptions& options) {
+  CriteriaState criteria;
+  SetBanks(options.banks, criteria);
+  std::error_code error;
+  if (!WriteFileAtomically(options.file, EncodeProjectRecord(criteria), error)) {
+    throw CliFailure("cannot write " + options.file + ": " + error.message());
+  }
+  context.err << "保存成功!\n";
+}
+
+void ProjectShow(const CliContext& context, const ProjectOptions& options) {
+  const auto bytes = ReadWholeFile(options.file);
+  const auto words = bytes ? DecodeProjectRecord(*bytes) : std::nullopt;
+  if (!words) throw CliFailure("文件格式不对!");
+  for (const std::int32_t word : *words) context.out << word << '\n';
+}
+
+}  // namespace
+
+void AddScreeningCommands(CLI::App& app, CliContext& context) {
+  auto screen = std::make_shared<ScreenOptions>();
+  auto* screenCommand = app.add_subcommand(
+      "screen", "fill a result list, apply criteria and print it (the count label on stderr)");
+  screenCommand->add_option("--universe", screen->universe, "stock (default), industry or own")
+      ->check(CLI::IsMember({"stock", "industry", "own"}));
+  screenCommand->add_option("--search", screen->search, "code or name contains this text");
+  screenCommand->add_option("--industry", screen->industry, "list the stocks of this industry");
+  screenCommand->add_option("--project", screen->project, "load the selections of a .pro file");
+  screenCommand->add_option("--bank", screen->banks,
+                            "N=S: bank 1 to 17 (18 to 20 are kept, not tested), selection 0 to 5 "
+                            "or -1");
+  screenCommand->add_option("--check", screen->checks, "check-box criteria, letters A to G");
+  screenCommand->add_option("--today", screen->today, "the date for the listing-age bank");
+  screenCommand->add_option("--sort", screen->sort, "TITLE[:asc|:desc]: sort by that column");
+  screenCommand->add_option("--first", screen->first, "keep the first N rows");
+  screenCommand->add_option("--columns", screen->columns, "TITLE,TITLE,...: print these columns");
+  screenCommand->add_option("--format", screen->format, "tsv (default) or csv")
+      ->check(CLI::IsMember({"tsv", "csv"}));
+  screenCommand->callback([&context, screen] { Screen(context, *screen); });
+
+  auto own = std::make_shared<OwnOptions>();
+  auto* ownCommand = app.add_subcommand("own", "the own-stock list");
+  ownCommand->require_subcommand(1);
+  ownCommand->add_subcommand("list", "print the own stocks")->callback([&context] {
+    OwnList(context);
+  });
+  auto* add = ownCommand->add_subcommand("add", "pick stocks (asks; --yes answers)");
+  add->add_option("codes", own->codes, "stock codes")->required();
+  add->callback([&context, own] { OwnAdd(context, *own); });
+  auto* remove = ownCommand->add_subcommand("remove", "remove one pick (asks; --yes answers)");
+  remove->add_option("code", own->code, "stock code")->required();
+  remove->add_option("picktime", own->pickTime, "its pick time, YYYY-MM-DD HH:MM:SS")->required();
+  remove->callback([&context, own] { OwnRemove(context, *own); });
+
+  auto project = std::make_shared<ProjectOptions>();
+  auto* projectCommand = app.add_subcommand("project", "project files of bank selections");
+  projectCommand->require_subcommand(1);
+  auto* save = projectCommand->add_subcommand("save", "write exactly FILE");
+  save->add_option("file", project->file)->required();
+  save->add_option("--bank", project->banks, "N=S as for screen");
+  save->callback([&context, project] { ProjectSave(context, *project); });
+  auto* show = projectCommand->add_subcommand("show", "print the twenty words, one a line");
+  show->add_option("file", project->file)->required();
+  show->callback([&context, project] { ProjectShow(context, *project); });
+}
+
+}  // namespace quillon

@@ -1,0 +1,68 @@
+#pragma once
+
+#include <array>
+#include <chrono>
+#include <string>
+
+#include "app/prompter.h"
+#include "data/table.h"
+
+namespace quillon {
+
+// The twenty banks of threshold radios: 1 to 17 are evaluated, 18 to 20 ("相对强度>70",
+// "季收益同比增长>10%", "PEG<1.5") are kept in the state but never tested.
+inline constexpr int kBankCount = 20;
+inline constexpr int kEvaluatedBanks = 17;
+inline constexpr int kCheckCount = 7;  // the check-box criteria A to G
+
+enum class BankTest {
+  AtLeast,       // v >= t
+  AtMost,        // v <= t
+  PeWindow,      // 1.0 <= v <= t
+  PbWindow,      // 0.4 <= v <= t
+  ListedBefore,  // listing date <= today - t * 365 days
+  NotEvaluated,
+};
+
+struct BankSpec {
+  const char* caption;
+  std::array<int, 6> radioIds;
+  std::array<float, 6> thresholds;
+  const char* field;  // a scalar field of the stock table
+  BankTest test;
+};
+
+// Bank number n is kBanks[n - 1].
+extern const std::array<BankSpec, kBankCount> kBanks;
+
+struct CheckSpec {
+  char letter;
+  const char* caption;
+  int id;
+};
+extern const std::array<CheckSpec, kCheckCount> kChecks;
+
+// What the user chose: one selection per bank (-1 inactive, 0 to 5 the radio), the universe and
+// the check boxes (nonzero is on).
+struct CriteriaState {
+  std::array<int, kBankCount> banks;
+  std::array<int, kCheckCount> checks{};
+  int universe = 0;
+
+  CriteriaState() { banks.fill(-1); }
+  // Every bank inactive; the universe and the check boxes stay.
+  void reset() { banks.fill(-1); }
+};
+
+struct CriteriaContext {
+  const Table* marketFigures = nullptr;  // row 0, element 1: the CSI 300's current PE
+  std::chrono::sys_days today;           // for the listing-age bank
+};
+
+// Removes from the rows every row that fails an active criterion, in the fixed order: banks 1
+// to 15, checks A to F, banks 16 and 17, check G. Numbers are read as atof reads them, in single
+// precision. Returns the caption criterion F gives its check box when it runs (else empty).
+std::string ApplyCriteria(Table& rows, const CriteriaState& state, const CriteriaContext& context,
+                          Prompter& prompter);
+
+}  // namespace quillon

@@ -1,0 +1,376 @@
+#include "screening/screening_panel.h"
+
+#include <algorithm>
+
+#include "base/file_io.h"
+#include "base/format.h"
+#include "base/numbers.h"
+#include "data/hand_over.h"
+#include "data/stock_fields.h"
+#include "screening/own_stock_files.h"
+#include "screening/project_record.h"
+
+namespace quillon {
+namespace {
+
+constexpr std::size_t kIndustryColumn = 3;
+constexpr std::size_t kWebColumn = 7;
+
+bool Contains(const Row& row, std::size_t cell, const std::string& text) {
+  return cell < row.size() && row[cell].find(text) != std::string::npos;
+}
+
+std::string Trim(const std::string& text) {
+  const std::size_t first = text.find_first_not_of(" \t\r\n");
+  if (first == std::string::npos) return "";
+  const std::size_t last = text.find_last_not_of(" \t\r\n");
+  return text.substr(first, last - first + 1);
+}
+
+bool IsStockCode(const std::string& code) {
+  return code.size() == 6 &&
+         std::all_of(code.begin(), code.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
+// Rows of a table whose code or name contains the search text (all rows without one).
+Table Matching(const Table& table, const std::string& search, bool nameToo) {
+  if (search.empty()) return table;
+  Table rows;
+  for (const Row& row : table) {
+    if (Contains(row, 0, search) || (nameToo && Contains(row, 1, search))) rows.push_back(row);
+  }
+  return rows;
+}
+
+}  // namespace
+
+const char* const ScreeningPanel::kIndustryListColumnSpec =
+    "行业,100;平均ROE,100;平均ROA,100;平均净利润率,100;平均总资产周转率,100;平均毛利率,100;"
+    "ROE08,100;ROE07,100;ROE06,100;ROE05,100;ROE04,100;ROE03,100;ROA08,100;ROA07,100;ROA06,100;"
+    "ROA05,100;ROA04,100;ROA03,100;净利润率08,100;净利润率07,100;净利润率06,100;净利润率05,100;"
+    "净利润率04,100;净利润率03,100;总资产周转率08,100;总资产周转率07,100;总资产周转率06,100;"
+    "总资产周转率05,100;总资产周转率04,100;总资产周转率03,100;毛利率08,100;毛利率07,100;"
+    "毛利率06,100;毛利率05,100;毛利率04,100;毛利率03,100";
+const char* const ScreeningPanel::kIndustryBoardListColumnSpec =
+    "行业板块,100;机构增减率,100;平均ROE,100;平均每股收益,100;平均毛利率,100;ROE07,100;"
+    "ROE06,100;ROE05,100;ROE04,100;ROE03,100;每股收益07,100;每股收益06,100;每股收益05,100;"
+    "每股收益04,100;每股收益03,100;毛利率07,100;毛利率06,100;毛利率05,100;毛利率04,100";
+const char* const ScreeningPanel::kOwnListColumnSpec =
+    "代码,100;证券名称,100;价格,100;PE,100;选入日期,200";
+
+std::string ScreeningPanel::StockListColumnSpec(const std::string& dataYearText) {
+  std::string spec;
+  for (const auto name : kScalarFieldNames) spec += std::string(name) + ",100;";
+  const int dataYear = ReadInt(dataYearText);
+  for (const auto name : kYearlyFieldNames) {
+    for (int year = dataYear - 9; year <= dataYear; ++year) {
+      const std::string digits = std::to_string(year);
+      spec += std::string(name) + (digits.size() > 2 ? digits.substr(digits.size() - 2) : digits) +
+              ",100;";
+    }
+  }
+  return spec;
+}
+
+const std::vector<std::string>& ScreeningPanel::CutItems() {
+  static const std::vector<std::string> items = {"  ",   "2股",  "3股",  "5股",  "8股", "10股",
+                                                 "15股", "20股", "30股", "40股", "50股"};
+  return items;
+}
+
+ScreeningPanel::ScreeningPanel(AppState& state, Prompter& prompter, QuillonIni ini)
+    : state_(state), prompter_(prompter), ini_(std::move(ini)) {
+  stockList_.setHeadings(StockListColumnSpec(state_.login.dataYearText));
+  industryList_.setHeadings(kIndustryListColumnSpec);
+  industryBoardList_.setHeadings(kIndustryBoardListColumnSpec);
+  ownList_.setHeadings(kOwnListColumnSpec);
+}
+
+ReportList* ScreeningPanel::currentList() {
+  switch (universe()) {
+    case Universe::Stock:
+      return &stockList_;
+    case Universe::Industry:
+      return &industryList_;
+    case Universe::IndustryBoard:
+      return &industryBoardList_;
+    case Universe::Own:
+      return &ownList_;
+    case Universe::Warrant:
+      return nullptr;
+  }
+  return nullptr;
+}
+
+void ScreeningPanel::showCount(std::size_t count) {
+  countLabel_ = Format("数量:%d", static_cast<int>(count));
+}
+
+void ScreeningPanel::FillStockList(const std::string& industry) {
+  stockList_.rows().clear();
+  stockSelection.clear();
+  if (state_.tables.stockTable.empty()) return;
+  {
+    TableLock lock = state_.locks.acquire(kStockTableLock);
+    const Table& table = state_.tables.stockTable;
+    if (industry.empty()) {
+      stockList_.rows() = Matching(table, searchText, true);
+    } else {
+      for (const Row& row : table) {
+        if (row.size() > kIndustryColumn && row[kIndustryColumn] == industry) {
+          stockList_.rows().push_back(row);
+        }
+      }
+    }
+  }
+  showCount(stockList_.size());
+}
+
+void ScreeningPanel::FillIndustryList() {
+  industryList_.rows().clear();
+  industrySelection.clear();
+  if (state_.tables.industryTable.empty()) return;
+  {
+    TableLock lock = state_.locks.acquire(kIndustryTableLock);
+    industryList_.rows() = Matching(state_.tables.industryTable, searchText, false);
+  }
+  showCount(industryList_.size());
+}
+
+void ScreeningPanel::FillOwnList() {
+  ownList_.rows().clear();
+  ownSelection.clear();
+  if (state_.tables.ownStockList.empty()) return;
+  {
+    TableLock lock = state_.locks.acquire(kOwnStockListLock);
+    ownList_.rows() = Matching(state_.tables.ownStockList, searchText, true);
+  }
+  showCount(ownList_.size());
+}
+
+void ScreeningPanel::query() {
+  searchText = Trim(searchText);
+  switch (universe()) {
+    case Universe::Stock:
+      FillStockList("");
+      break;
+    case Universe::Industry:
+      FillIndustryList();
+      break;
+    case Universe::Own:
+      FillOwnList();
+      break;
+    case Universe::IndustryBoard:
+    case Universe::Warrant:
+      break;
+  }
+}
+
+void ScreeningPanel::ApplyCriteria(std::chrono::sys_days today) {
+  checkCaptionF_ = quillon::ApplyCriteria(stockList_.rows(), criteria,
+                                          {&state_.tables.marketFigures, today}, prompter_);
+  stockSelection.clear();
+  showCount(stockList_.size());
+}
+
+void ScreeningPanel::changeUniverse(Universe next) {
+  const Universe previous = universe();
+  criteria.universe = static_cast<int>(next);
+  addOwnEnabled_ = false;
+  switch (next) {
+    case Universe::Stock:
+      if (previous == Universe::Own && !ownSelection.empty()) {
+        // Exactly the selected own stocks, in stock-table order.
+        std::vector<std::string> codes;
+        for (const std::size_t index : ownSelection) {
+          if (index < ownList_.size() && !ownList_.rows()[index].empty()) {
+            codes.push_back(ownList_.rows()[index][0]);
+          }
+        }
+        stockList_.rows().clear();
+        stockSelection.clear();
+        TableLock lock = state_.locks.acquire(kStockTableLock);
+        for (const Row& row : state_.tables.stockTable) {
+          if (!row.empty() && std::find(codes.begin(), codes.end(), row[0]) != codes.end()) {
+            stockList_.rows().push_back(row);
+          }
+        }
+      } else if (stockList_.size() == 0 && queryEnabled) {
+        FillStockList("");
+      }
+      break;
+    case Universe::Industry:
+      if (industryList_.size() == 0 && queryEnabled) FillIndustryList();
+      break;
+    case Universe::IndustryBoard:
+      break;
+    case Universe::Own:
+    case Universe::Warrant:
+      if (ownList_.size() == 0 && queryEnabled) FillOwnList();
+      break;
+  }
+  ReportList* shown = next == Universe::Warrant ? &ownList_ : currentList();
+  showCount(shown->size());
+}
+
+void ScreeningPanel::cutToItem(std::size_t item) {
+  if (item == 0 || item >= CutItems().size()) return;
+  cutToFirst(static_cast<std::size_t>(ReadInt(CutItems()[item])));
+}
+
+void ScreeningPanel::cutToFirst(std::size_t count) {
+  ReportList* list = currentList();
+  if (list == nullptr) return;
+  if (list->size() > count) list->rows().resize(count);
+  showCount(list->size());
+}
+
+void ScreeningPanel::clickStockList() {
+  if (universe() != Universe::Stock) return;
+  if (stockSelection.empty() || stockSelection.front() >= stockList_.size()) {
+    addOwnEnabled_ = false;
+    return;
+  }
+  const Row& row = stockList_.rows()[stockSelection.front()];
+  if (!row.empty()) state_.currentCode = row[0];
+  addOwnEnabled_ = true;
+}
+
+void ScreeningPanel::clickOwnList() { deleteEnabled_ = !ownSelection.empty(); }
+
+void ScreeningPanel::deleteSelected() {
+  if (universe() == Universe::Stock) {
+    if (stockSelection.empty()) return;
+    stockList_.deleteRow(stockSelection.front());
+    stockSelection.clear();
+    showCount(stockList_.size());
+    return;
+  }
+  if (universe() != Universe::Own || ownSelection.empty()) return;
+  if (!prompter_.confirm("是否删除?", kConfirmCaption)) return;
+  {
+    TableLock lock = state_.locks.acquire(kOwnStockListLock);
+    Table& own = state_.tables.ownStockList;
+    for (const std::size_t index : ownSelection) {
+      if (index >= ownList_.size() || ownList_.rows()[index].size() < 5) continue;
+      const Row& picked = ownList_.rows()[index];
+      const auto found = std::find_if(own.begin(), own.end(), [&](const Row& row) {
+        return row.size() >= 5 && row[0] == picked[0] && row[4] == picked[4];
+      });
+      if (found != own.end()) own.erase(found);
+    }
+  }
+  const std::string search = searchText;
+  searchText.clear();
+  FillOwnList();
+  searchText = search;
+  writeOwnStocks();
+}
+
+void ScreeningPanel::addToOwnStocks(const std::string& pickTime) {
+  if (stockSelection.empty()) return;
+  if (!prompter_.confirm("是否将这些股票选入自选股?", kConfirmCaption)) return;
+  const int code = FieldIndex("代码", true, prompter_);
+  const int name = FieldIndex("证券名称", true, prompter_);
+  const int price = FieldIndex("股价", true, prompter_);
+  const int pe = FieldIndex("PE", true, prompter_);
+  const auto cell = [](const Row& row, int index) {
+    return index >= 0 && static_cast<std::size_t>(index) < row.size()
+               ? row[static_cast<std::size_t>(index)]
+               : std::string();
+  };
+  {
+    TableLock lock = state_.locks.acquire(kOwnStockListLock);
+    for (const std::size_t index : stockSelection) {
+      if (index >= stockList_.size()) continue;
+      const Row& row = stockList_.rows()[index];
+      state_.tables.ownStockList.push_back(
+          {cell(row, code), cell(row, name), cell(row, price), cell(row, pe), pickTime});
+    }
+  }
+  writeOwnStocks();
+}
+
+void ScreeningPanel::writeOwnStocks() {
+  std::error_code error;
+  if (!WriteOwnStockFiles(state_.home, state_.tables.ownStockList, state_.settings, error)) {
+    prompter_.message("自选股文件无法写入: " + error.message());
+  }
+}
+
+bool ScreeningPanel::loadProject(const std::filesystem::path& file, std::chrono::sys_days today) {
+  const auto bytes = ReadWholeFile(file);
+  const auto words = bytes ? DecodeProjectRecord(*bytes) : std::nullopt;
+  if (!words) {
+    prompter_.message("文件格式不对!");
+    return false;
+  }
+  ApplyProjectWords(*words, criteria);
+  ApplyCriteria(today);
+  return true;
+}
+
+bool ScreeningPanel::saveProject(const std::filesystem::path& chosen) {
+  std::filesystem::path file = chosen;
+  file += ".pro";
+  std::error_code error;
+  if (!WriteFileAtomically(file, EncodeProjectRecord(criteria), error)) {
+    prompter_.message("无法保存 " + file.string() + ": " + error.message());
+    return false;
+  }
+  prompter_.flash("保存成功!");
+  return true;
+}
+
+void ScreeningPanel::dataUpdated() {
+  HandOverStockData(state_.tables, state_.locks);
+  HandOverIndustryData(state_.tables, state_.locks);
+  prompter_.flash("数据已从服务器更新.");
+  query();
+}
+
+void ScreeningPanel::doubleClickStockList(std::size_t column) {
+  if (stockSelection.empty() || stockSelection.front() >= stockList_.size()) return;
+  const Row row = stockList_.rows()[stockSelection.front()];
+  if (row.empty()) return;
+  if (column == kIndustryColumn && row.size() > kIndustryColumn) {
+    FillStockList(row[kIndustryColumn]);
+    for (std::size_t i = 0; i < stockList_.size(); ++i) {
+      if (!stockList_.rows()[i].empty() && stockList_.rows()[i][0] == row[0]) stockSelection = {i};
+    }
+    return;
+  }
+  if (column == kWebColumn && row.size() > kWebColumn) {
+    // Only a web address is opened: the cell comes from the data, not from the user.
+    const std::string address = Trim(row[kWebColumn]);
+    if (address.rfind("http://", 0) == 0 || address.rfind("https://", 0) == 0) {
+      prompter_.open(address);
+    }
+    return;
+  }
+  if (!IsStockCode(row[0])) return;
+  const std::string& folder =
+      row[0][0] == '0' ? ini_.remoteShenzhenFolder : ini_.remoteShanghaiFolder;
+  const std::filesystem::path base(std::u8string(folder.begin(), folder.end()));
+  prompter_.open((base / (row[0] + ".txt")).string());
+}
+
+void ScreeningPanel::doubleClickIndustryList() {
+  if (industrySelection.empty() || industrySelection.front() >= industryList_.size()) return;
+  const Row& row = industryList_.rows()[industrySelection.front()];
+  if (row.empty()) return;
+  FillStockList(row[0]);
+  changeUniverse(Universe::Stock);
+}
+
+void ScreeningPanel::doubleClickOwnList() {
+  if (ownSelection.empty() || ownSelection.front() >= ownList_.size()) return;
+  const Row& row = ownList_.rows()[ownSelection.front()];
+  const std::string search = searchText;
+  searchText = row.size() > 1 ? row[1] : "";
+  FillStockList("");
+  changeUniverse(Universe::Stock);
+  searchText = search;
+}
+
+}  // namespace quillon

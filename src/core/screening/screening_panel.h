@@ -1,0 +1,95 @@
+#pragma once
+
+#include <chrono>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "app/app_state.h"
+#include "app/prompter.h"
+#include "app/quillon_ini.h"
+#include "screening/criteria.h"
+#include "ui/report_list.h"
+
+namespace quillon {
+
+enum class Universe { Stock = 0, Industry = 1, IndustryBoard = 2, Own = 3, Warrant = 4 };
+
+// The screening panel without its widgets: the four result lists, the search text, the
+// criteria, the selections and the count label, with every operation the panel offers. The
+// desktop panel shows it; the command line and the tests drive it.
+class ScreeningPanel {
+ public:
+  ScreeningPanel(AppState& state, Prompter& prompter, QuillonIni ini = {});
+
+  static std::string StockListColumnSpec(const std::string& dataYearText);
+  static const char* const kIndustryListColumnSpec;
+  static const char* const kIndustryBoardListColumnSpec;
+  static const char* const kOwnListColumnSpec;
+  // The "过滤前" choices; item 0 does nothing.
+  static const std::vector<std::string>& CutItems();
+
+  ReportList& stockList() { return stockList_; }
+  ReportList& industryList() { return industryList_; }
+  ReportList& industryBoardList() { return industryBoardList_; }
+  ReportList& ownList() { return ownList_; }
+  // The list of the current universe; none for 权证.
+  ReportList* currentList();
+
+  std::string searchText;
+  CriteriaState criteria;
+  // Selected rows (indexes, ascending) of each list.
+  std::vector<std::size_t> stockSelection, industrySelection, industryBoardSelection, ownSelection;
+
+  Universe universe() const { return static_cast<Universe>(criteria.universe); }
+  const std::string& countLabel() const { return countLabel_; }
+  const std::string& checkCaptionF() const { return checkCaptionF_; }
+  bool addOwnEnabled() const { return addOwnEnabled_; }
+  bool deleteEnabled() const { return deleteEnabled_; }
+  bool queryEnabled = true;
+
+  void FillStockList(const std::string& industry);
+  void FillIndustryList();
+  void FillOwnList();
+  // "查询" or Enter: refills the list of the universe from its table.
+  void query();
+  void ApplyCriteria(std::chrono::sys_days today);
+  void resetCriteria() { criteria.reset(); }
+  void changeUniverse(Universe universe);
+  // "过滤前": keeps the first N rows of the current list, N from the item's text.
+  void cutToItem(std::size_t item);
+  void cutToFirst(std::size_t count);
+
+  // A click in the stock list: remembers the code in CurrentCode and updates the buttons.
+  void clickStockList();
+  void clickOwnList();
+  // "删除": a stock-list row without asking, own stocks after a confirmation.
+  void deleteSelected();
+  // "加入自选股": the selected stock-list rows, picked at the given time.
+  void addToOwnStocks(const std::string& pickTime);
+  // "从文件读取" and "保存为文件"; the path is the one the file dialog gave.
+  bool loadProject(const std::filesystem::path& file, std::chrono::sys_days today);
+  bool saveProject(const std::filesystem::path& chosen);
+  // The start-up worker's data-updated notification.
+  void dataUpdated();
+
+  // Double clicks.
+  void doubleClickStockList(std::size_t column);
+  void doubleClickIndustryList();
+  void doubleClickOwnList();
+
+ private:
+  void showCount(std::size_t count);
+  void writeOwnStocks();
+
+  AppState& state_;
+  Prompter& prompter_;
+  QuillonIni ini_;
+  ReportList stockList_, industryList_, industryBoardList_, ownList_;
+  std::string countLabel_ = "数量:0";
+  std::string checkCaptionF_;
+  bool addOwnEnabled_ = false;
+  bool deleteEnabled_ = false;
+};
+
+}  // namespace quillon
