@@ -46,12 +46,12 @@ std::string NowText() {
 std::chrono::sys_days ParseDay(const std::string& text) {
   int year = 0, month = 0, day = 0;
   if (std::sscanf(text.c_str(), "%d-%d-%d", &year, &month, &day) != 3) {
-    throw CliFailure("not a date (YYYY-MM-DD): " + text);
+    throw CLI::ValidationError("--today", "not a date (YYYY-MM-DD): " + text);
   }
   const std::chrono::year_month_day date{std::chrono::year(year),
                                          std::chrono::month(static_cast<unsigned>(month)),
                                          std::chrono::day(static_cast<unsigned>(day))};
-  if (!date.ok()) throw CliFailure("not a date (YYYY-MM-DD): " + text);
+  if (!date.ok()) throw CLI::ValidationError("--today", "not a date (YYYY-MM-DD): " + text);
   return date;
 }
 
@@ -62,7 +62,8 @@ void SetBanks(const std::vector<std::string>& banks, CriteriaState& criteria) {
     char end = 0;
     if (std::sscanf(bank.c_str(), "%d=%d%c", &number, &selection, &end) != 2 || number < 1 ||
         number > kBankCount || selection < -1 || selection > 5) {
-      throw CliFailure("--bank takes N=S with N from 1 to 20 and S from -1 to 5, not " + bank);
+      throw CLI::ValidationError("--bank",
+                                 "N=S with N from 1 to 20 and S from -1 to 5, not " + bank);
     }
     criteria.banks[static_cast<std::size_t>(number - 1)] = selection;
   }
@@ -136,7 +137,7 @@ void Screen(const CliContext& context, const ScreenOptions& options) {
     for (const char letter : check) {
       const char upper = static_cast<char>(std::toupper(static_cast<unsigned char>(letter)));
       if (upper < 'A' || upper > 'G')
-        throw CliFailure(std::string("--check takes A to G, not ") + letter);
+        throw CLI::ValidationError("--check", std::string("A to G, not ") + letter);
       panel.criteria.checks[static_cast<std::size_t>(upper - 'A')] = 1;
     }
   }

@@ -17,8 +17,9 @@ bool WriteOwnStockFiles(const std::filesystem::path& home, const Table& ownStock
                             error)) {
     return false;
   }
+  // The settings record keeps the count too, and is always written whole.
   settings.ownStockCount = static_cast<std::int32_t>(ownStocks.size());
-  return true;
+  return WriteAppSettings(home, settings, error);
 }
 
 }  // namespace quillon

@@ -10,7 +10,7 @@ namespace quillon {
 
 // Rewrites data/ownstock.dat (every row) and data/ownstockcount.dat (their number) together:
 // both are written to temporary files first and then put in place, so a failure leaves both
-// as they were. Sets the settings' own-stock count on success.
+// as they were. Then sets the own-stock count of the settings record and rewrites config.ini.
 bool WriteOwnStockFiles(const std::filesystem::path& home, const Table& ownStocks,
                         AppSettings& settings, std::error_code& error);
 

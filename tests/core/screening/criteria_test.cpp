@@ -1,0 +1,164 @@
+#include "screening/criteria.h"
+
+#include <gtest/gtest.h>
+
+#include "base/calendar.h"
+#include "support/recording_prompter.h"
+#include "support/stock_rows.h"
+
+namespace quillon {
+namespace {
+
+std::vector<std::string> Codes(const Table& rows) {
+  std::vector<std::string> codes;
+  for (const Row& row : rows) codes.push_back(row[0]);
+  return codes;
+}
+
+struct Screen {
+  Table market = {{"沪深300      pe", "20.00"}};
+  CriteriaContext context{&market, MakeDay(2012, 6, 30)};
+  test::RecordingPrompter prompter;
+
+  std::vector<std::string> run(Table rows, const CriteriaState& state,
+                               std::string* caption = nullptr) {
+    const std::string text = ApplyCriteria(rows, state, context, prompter);
+    if (caption) *caption = text;
+    EXPECT_TRUE(prompter.messages.empty());
+    return Codes(rows);
+  }
+};
+
+CriteriaState Bank(int number, int selection) {
+  CriteriaState state;
+  state.banks[static_cast<std::size_t>(number - 1)] = selection;
+  return state;
+}
+
+CriteriaState Check(char letter) {
+  CriteriaState state;
+  state.checks[static_cast<std::size_t>(letter - 'A')] = 1;
+  return state;
+}
+
+TEST(Criteria, BanksKeepWhatTheirTestsAccept) {
+  struct Case {
+    const char* name;
+    CriteriaState state;
+    Table rows;
+    std::vector<std::string> kept;
+  };
+  using test::StockRow;
+  const Case cases[] = {
+      {"PE<60 keeps 1 to 60",
+       Bank(11, 0),
+       {StockRow("a", {{"PE", "0.8"}}), StockRow("b", {{"PE", "61"}}),
+        StockRow("c", {{"PE", "60"}}), StockRow("d", {{"PE", "1.0"}}), StockRow("e", {})},
+       {"c", "d"}},
+      {"PB<6 keeps 0.4 to 6",
+       Bank(13, 0),
+       {StockRow("a", {{"PB", "0.3"}}), StockRow("b", {{"PB", "0.4"}}),
+        StockRow("c", {{"PB", "6"}}), StockRow("d", {{"PB", "6.01"}})},
+       {"b", "c"}},
+      {"ROE(均)<30 at 0",
+       Bank(8, 5),
+       {StockRow("a", {{"ROE(均)", "0"}}), StockRow("b", {{"ROE(均)", "0.01"}}),
+        StockRow("c", {{"ROE(均)", "-3"}}), StockRow("d", {})},
+       {"a", "c", "d"}},
+      {"ROE<30 at 0",
+       Bank(10, 5),
+       {StockRow("a", {{"ROE", "0"}}), StockRow("b", {{"ROE", "5"}})},
+       {"a"}},
+      {"收(均)>5 at 30",
+       Bank(1, 5),
+       {StockRow("a", {{"收(均)", "29.99"}}), StockRow("b", {{"收(均)", "30"}})},
+       {"b"}},
+      {"listed two years before 2012-06-30",
+       Bank(15, 0),
+       {StockRow("a", {{"上市日期", "2010-07-01"}}), StockRow("b", {{"上市日期", "2010-07-02"}}),
+        StockRow("c", {{"上市日期", ""}}), StockRow("d", {{"上市日期", "1991-04-03"}})},
+       {"a", "c", "d"}},
+      {"负债率<80 at 30",
+       Bank(17, 5),
+       {StockRow("a", {{"负债率", "30"}}), StockRow("b", {{"负债率", "30.5"}})},
+       {"a"}},
+      {"hidden banks are not tested",
+       Bank(20, 3),
+       {StockRow("a", {}), StockRow("b", {})},
+       {"a", "b"}},
+  };
+  for (const Case& c : cases) {
+    Screen screen;
+    EXPECT_EQ(screen.run(c.rows, c.state), c.kept) << c.name;
+  }
+}
+
+TEST(Criteria, CheckBoxes) {
+  using test::StockRow;
+  const auto series = [](const char* field, std::initializer_list<double> values) {
+    std::map<std::string, std::string> cells;
+    int slot = 0;
+    for (const double v : values)
+      cells[std::string(field) + "#" + std::to_string(slot++)] = std::to_string(v);
+    return cells;
+  };
+  auto withPe = [](std::map<std::string, std::string> cells, const char* pe) {
+    cells["PE"] = pe;
+    return cells;
+  };
+  struct Case {
+    const char* name;
+    char check;
+    Table rows;
+    std::vector<std::string> kept;
+  };
+  const Case cases[] = {
+      {"C: every slot above 10 % of the next",
+       'C',
+       {StockRow("a", series("主营收入", {298.6, 248.84, 207.37, 172.8, 144, 120, 100})),
+        StockRow("b", series("主营收入", {298.6, 248.84, 207.37, 172.8, 144, 120, 0})),
+        StockRow("c", series("主营收入", {250, 248.84, 207.37, 172.8, 144, 120, 100}))},
+       {"a"}},
+      {"G: six growths of 6 %",
+       'G',
+       {StockRow("a", series("净利润", {141.85, 133.82, 126.25, 119.1, 112.36, 106, 100})),
+        StockRow("b", series("净利润", {141.85, 133.82, 126.25, 119.1, 112.36, 106, -100})),
+        StockRow("c", series("净利润", {141.85, 133.82, 126.25, 119.1, 112.36, 110, 100}))},
+       {"a"}},
+      {"A: PE below its nine-year mean",
+       'A',
+       {StockRow("a", withPe(series("PE", {10, 10, 10, 10, 10, 10, 10, 10, 10}), "9")),
+        StockRow("b", withPe(series("PE", {10, 10, 10, 10, 10, 10, 10, 10, 10}), "11")),
+        StockRow("c", withPe(series("PE", {10, 10, 10, 10, 10, 10, 10, 10, 10}), "0.05"))},
+       {"a"}},
+      {"E: average ROE of at least 8",
+       'E',
+       {StockRow("a", {{"ROE(均)", "8"}}), StockRow("b", {{"ROE(均)", "7.99"}})},
+       {"a"}},
+      {"F: PE up to 60 % of the market's",
+       'F',
+       {StockRow("a", {{"PE", "12"}}), StockRow("b", {{"PE", "12.1"}}),
+        StockRow("c", {{"PE", "0.05"}})},
+       {"a"}},
+  };
+  for (const Case& c : cases) {
+    Screen screen;
+    std::string caption;
+    EXPECT_EQ(screen.run(c.rows, Check(c.check), &caption), c.kept) << c.name;
+    EXPECT_EQ(caption, c.check == 'F' ? "PE为市场平均的40-60%  20.00" : "") << c.name;
+  }
+}
+
+TEST(Criteria, ResetClearsEveryBankOnly) {
+  CriteriaState state = Bank(18, 2);
+  state.banks[6] = 4;
+  state.checks[2] = 1;
+  state.universe = 3;
+  state.reset();
+  for (const int bank : state.banks) EXPECT_EQ(bank, -1);
+  EXPECT_EQ(state.checks[2], 1);
+  EXPECT_EQ(state.universe, 3);
+}
+
+}  // namespace
+}  // namespace quillon

@@ -1,0 +1,235 @@
+#include "screening/screening_panel.h"
+
+#include <gtest/gtest.h>
+
+#include "base/calendar.h"
+#include "base/file_io.h"
+#include "data/cache_files.h"
+#include "screening/project_record.h"
+#include "support/recording_prompter.h"
+#include "support/stock_rows.h"
+#include "support/temp_home.h"
+
+namespace quillon {
+namespace {
+
+using test::StockRow;
+
+std::vector<std::string> Codes(const ReportList& list) {
+  std::vector<std::string> codes;
+  for (const Row& row : list.rows()) codes.push_back(row[0]);
+  return codes;
+}
+
+class ScreeningPanelTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    state_.login.dataYearText = "2012";
+    panelHolder_.emplace(state_, prompter_);
+    state_.tables.stockTable = {
+        StockRow("000001", {{"证券名称", "平安银行"},
+                            {"行业", "银行"},
+                            {"股价", "8.5"},
+                            {"PE", "7"},
+                            {"收(均)", "40"},
+                            {"网址", " http://www.bank.com.cn "}}),
+        StockRow("000600", {{"证券名称", "建投能源"}, {"行业", "电力"}, {"收(均)", "20"}}),
+        StockRow("600036", {{"证券名称", "招商银行"},
+                            {"行业", "银行"},
+                            {"股价", "12.1"},
+                            {"PE", "8"},
+                            {"收(均)", "10"},
+                            {"网址", "file:///etc/passwd"}}),
+        StockRow("601600", {{"证券名称", "中国铝业"}, {"行业", "有色金属"}, {"收(均)", "35"}}),
+        StockRow("300001", {{"证券名称", "特锐德600"}, {"行业", "电力"}, {"收(均)", "3"}}),
+    };
+    state_.tables.industryTable = {{"银行"}, {"电力"}};
+  }
+
+  ScreeningPanel& panel() { return *panelHolder_; }
+
+  Table ownFile() {
+    AppSettings settings = ReadAppSettings(home_.path());
+    settings.ownStockCount = 0;
+    DataTables loaded;
+    LoadCacheFiles(home_.path(), settings, loaded);
+    return loaded.ownStockList;
+  }
+
+  test::TempHome home_;
+  AppState state_{home_.path()};
+  test::RecordingPrompter prompter_;
+  std::optional<ScreeningPanel> panelHolder_;  // made once the data year is known
+  std::chrono::sys_days today_ = MakeDay(2012, 6, 30);
+};
+
+TEST_F(ScreeningPanelTest, ColumnTitlesFollowTheDataYear) {
+  const auto& columns = panel().stockList().columns();
+  ASSERT_EQ(columns.size(), 261u);
+  EXPECT_EQ(columns[20].title, "*");
+  EXPECT_EQ(columns[21].title, "收入增长率03");
+  EXPECT_EQ(columns[30].title, "收入增长率12");
+  EXPECT_EQ(columns[260].title, "股价12");
+  EXPECT_EQ(panel().ownList().columns().back().width, 200);
+}
+
+TEST_F(ScreeningPanelTest, SearchAndIndustryFill) {
+  panel().searchText = "  600 ";
+  panel().query();
+  EXPECT_EQ(Codes(panel().stockList()),
+            (std::vector<std::string>{"000600", "600036", "601600", "300001"}));
+  EXPECT_EQ(panel().countLabel(), "数量:4");
+  panel().FillStockList("银行");  // the industry wins over the search text
+  EXPECT_EQ(Codes(panel().stockList()), (std::vector<std::string>{"000001", "600036"}));
+  EXPECT_EQ(panel().countLabel(), "数量:2");
+  panel().changeUniverse(Universe::IndustryBoard);
+  panel().query();
+  EXPECT_EQ(panel().industryBoardList().size(), 0u);
+  EXPECT_EQ(panel().countLabel(), "数量:0");
+}
+
+TEST_F(ScreeningPanelTest, CriteriaOnlyRemoveUntilTheNextQuery) {
+  panel().query();
+  panel().criteria.banks[0] = 5;  // 收(均)>5 at 30
+  panel().ApplyCriteria(today_);
+  EXPECT_EQ(Codes(panel().stockList()), (std::vector<std::string>{"000001", "601600"}));
+  panel().criteria.banks[0] = 0;  // loosened to 5: nothing comes back
+  panel().ApplyCriteria(today_);
+  EXPECT_EQ(panel().countLabel(), "数量:2");
+  panel().criteria.checks[4] = 1;
+  panel().resetCriteria();
+  EXPECT_EQ(panel().criteria.banks[0], -1);
+  EXPECT_EQ(panel().criteria.checks[4], 1);
+  EXPECT_EQ(panel().stockList().size(), 2u);
+  panel().query();
+  EXPECT_EQ(panel().countLabel(), "数量:5");
+}
+
+TEST_F(ScreeningPanelTest, CutKeepsTheFirstRows) {
+  state_.tables.stockTable.resize(2);
+  for (int i = 0; i < 23; ++i) state_.tables.stockTable.push_back(StockRow(std::to_string(i), {}));
+  panel().query();
+  ASSERT_EQ(panel().stockList().size(), 25u);
+  panel().cutToItem(0);
+  EXPECT_EQ(panel().stockList().size(), 25u);
+  panel().cutToItem(5);  // "10股"
+  EXPECT_EQ(panel().stockList().size(), 10u);
+  EXPECT_EQ(panel().stockList().rows()[0][0], "000001");
+  EXPECT_EQ(panel().countLabel(), "数量:10");
+  state_.tables.stockTable.resize(7);
+  panel().query();
+  panel().cutToItem(5);
+  EXPECT_EQ(panel().stockList().size(), 7u);
+}
+
+TEST_F(ScreeningPanelTest, OwnStocksAddDeleteAndFiles) {
+  panel().query();
+  panel().stockSelection = {0, 2};
+  panel().addToOwnStocks("2012-03-01 10:00:00");
+  EXPECT_EQ(prompter_.questions, std::vector<std::string>{"确认: 是否将这些股票选入自选股?"});
+  const Table expected = {{"000001", "平安银行", "8.5", "7", "2012-03-01 10:00:00"},
+                          {"600036", "招商银行", "12.1", "8", "2012-03-01 10:00:00"}};
+  EXPECT_EQ(state_.tables.ownStockList, expected);
+  EXPECT_EQ(ownFile(), expected);
+  EXPECT_EQ(state_.settings.ownStockCount, 2);
+
+  panel().stockSelection = {2};  // the same stock again, later
+  panel().addToOwnStocks("2012-03-02 11:00:00");
+  EXPECT_EQ(ownFile().size(), 3u);
+
+  // Deleting in the stock universe only drops the shown row.
+  panel().stockSelection = {1};
+  panel().deleteSelected();
+  EXPECT_EQ(Codes(panel().stockList()),
+            (std::vector<std::string>{"000001", "600036", "601600", "300001"}));
+  EXPECT_EQ(ownFile().size(), 3u);
+
+  panel().changeUniverse(Universe::Own);
+  EXPECT_EQ(panel().countLabel(), "数量:3");
+  panel().ownSelection = {1};  // 600036 of the first pick
+  panel().deleteSelected();
+  const Table left = {expected[0], {"600036", "招商银行", "12.1", "8", "2012-03-02 11:00:00"}};
+  EXPECT_EQ(state_.tables.ownStockList, left);
+  EXPECT_EQ(ownFile(), left);
+  EXPECT_EQ(panel().ownList().size(), 2u);
+
+  // Back to stocks with own rows selected: exactly those stocks.
+  panel().ownSelection = {1};
+  panel().changeUniverse(Universe::Stock);
+  EXPECT_EQ(Codes(panel().stockList()), std::vector<std::string>{"600036"});
+  EXPECT_EQ(panel().countLabel(), "数量:1");
+}
+
+TEST_F(ScreeningPanelTest, AnsweringNoChangesNothing) {
+  test::RecordingPrompter no(false);
+  ScreeningPanel panel(state_, no);
+  panel.query();
+  panel.stockSelection = {0};
+  panel.addToOwnStocks("2012-03-01 10:00:00");
+  EXPECT_TRUE(state_.tables.ownStockList.empty());
+  EXPECT_FALSE(std::filesystem::exists(DataFilePath(home_.path(), kOwnStockFile)));
+}
+
+TEST_F(ScreeningPanelTest, ProjectFiles) {
+  panel().criteria.banks[10] = 1;  // PE<60 at 40
+  ASSERT_TRUE(panel().saveProject(home_.path() / "pro1"));
+  EXPECT_EQ(prompter_.flashes, std::vector<std::string>{"保存成功!"});
+  const auto words = DecodeProjectRecord(home_.readFile("pro1.pro"));
+  ASSERT_TRUE(words);
+  for (std::size_t word = 0; word < 18; ++word)
+    EXPECT_EQ((*words)[word], word == 8 ? 1 : -1) << word;
+  EXPECT_EQ((*words)[18], 0);
+
+  home_.writeFile("bad.pro", std::string(79, '\xFF'));
+  panel().criteria.banks[10] = -1;
+  EXPECT_FALSE(panel().loadProject(home_.path() / "bad.pro", today_));
+  EXPECT_EQ(prompter_.messages, std::vector<std::string>{"文件格式不对!"});
+  EXPECT_EQ(panel().criteria.banks[10], -1);
+
+  panel().query();
+  ASSERT_TRUE(panel().loadProject(home_.path() / "pro1.pro", today_));
+  EXPECT_EQ(panel().criteria.banks[10], 1);
+  EXPECT_EQ(Codes(panel().stockList()), (std::vector<std::string>{"000001", "600036"}));
+}
+
+TEST_F(ScreeningPanelTest, DataUpdateHandsOverAndQueriesAgain) {
+  state_.tables.stagingStock = {StockRow("000002", {{"证券名称", "万科Ａ"}})};
+  panel().dataUpdated();
+  EXPECT_EQ(prompter_.flashes, std::vector<std::string>{"数据已从服务器更新."});
+  EXPECT_EQ(Codes(panel().stockList()), std::vector<std::string>{"000002"});
+  EXPECT_EQ(state_.tables.industryTable.size(), 2u);  // no staging industry rows: unchanged
+}
+
+TEST_F(ScreeningPanelTest, DoubleClicks) {
+  panel().query();
+  panel().stockSelection = {0};
+  panel().doubleClickStockList(7);   // the web address, trimmed
+  panel().doubleClickStockList(12);  // elsewhere: the remote text file
+  panel().stockSelection = {2};
+  panel().doubleClickStockList(7);  // not a web address: not opened
+  panel().doubleClickStockList(0);
+  ASSERT_EQ(prompter_.opened.size(), 3u);
+  EXPECT_EQ(prompter_.opened[0], "http://www.bank.com.cn");
+  EXPECT_NE(prompter_.opened[1].find("RemoteSZ"), std::string::npos);
+  EXPECT_NE(prompter_.opened[1].find("000001.txt"), std::string::npos);
+  EXPECT_NE(prompter_.opened[2].find("RemoteSH"), std::string::npos);
+
+  panel().stockSelection = {2};
+  panel().doubleClickStockList(3);  // the industry
+  EXPECT_EQ(Codes(panel().stockList()), (std::vector<std::string>{"000001", "600036"}));
+  EXPECT_EQ(panel().stockSelection, std::vector<std::size_t>{1});
+
+  panel().changeUniverse(Universe::Industry);
+  panel().industrySelection = {1};
+  panel().doubleClickIndustryList();
+  EXPECT_EQ(panel().universe(), Universe::Stock);
+  EXPECT_EQ(Codes(panel().stockList()), (std::vector<std::string>{"000600", "300001"}));
+
+  panel().stockSelection = {1};
+  panel().clickStockList();
+  EXPECT_EQ(state_.currentCode, "300001");
+  EXPECT_TRUE(panel().addOwnEnabled());
+}
+
+}  // namespace
+}  // namespace quillon

@@ -1,0 +1,109 @@
+#include "ui/report_list.h"
+
+#include <gtest/gtest.h>
+
+#include "ui/cell_compare.h"
+
+namespace quillon {
+namespace {
+
+TEST(ColumnSpec, ParsesTitlesAndWidths) {
+  EXPECT_EQ(ParseColumnSpec("代码,100;证券名称,100"),
+            (std::vector<ColumnSpecEntry>{{"代码", 100}, {"证券名称", 100}}));
+  EXPECT_EQ(ParseColumnSpec("代码,100;选入日期,200;"),
+            (std::vector<ColumnSpecEntry>{{"代码", 100}, {"选入日期", 200}}));
+  EXPECT_EQ(ParseColumnSpec("a,80px;b,x"), (std::vector<ColumnSpecEntry>{{"a", 80}, {"b", 0}}));
+  EXPECT_TRUE(ParseColumnSpec("代码100").empty());
+  EXPECT_TRUE(ParseColumnSpec("").empty());
+}
+
+TEST(CellCompare, KindComesFromTheFirstCell) {
+  struct Case {
+    const char* a;
+    const char* b;
+    int expected;
+  };
+  const Case cases[] = {
+      {"2011-03-31", "2011-3-31", -1},  // a date against a shorter text
+      {"2011-3-31", "2011-03-31", 0},   // both read as the number 2011
+      {"2011-03-31", "2011-04-01", -1},
+      {"2011-12-01", "2011-03-31", 1},
+      {"2011-03-31", "2011-03-31", 0},
+      {"", "12.5", -1},
+      {"12.5", "", 1},
+      {"10", "9", 1},
+      {"-1.5", "2", -1},
+      {"啊", "中", -1},  // GBK order, not UTF-8 order
+      {"平安银行", "招商银行", -1},
+      {"abc", "abc", 0},
+      {"ST", "12", 1},
+  };
+  for (const Case& c : cases) EXPECT_EQ(CompareCells(c.a, c.b), c.expected) << c.a << " vs " << c.b;
+}
+
+ReportList ListOf(std::initializer_list<Row> rows) {
+  ReportList list;
+  list.setHeadings("代码,100;PE,100;日期,100");
+  list.rows() = rows;
+  return list;
+}
+
+TEST(ReportList, HeaderClicksShareOneDirection) {
+  ReportSortState sort;
+  ReportList first = ListOf({{"1", "20", ""}, {"2", "5", ""}, {"3", "12.5", ""}});
+  ReportList second = ListOf({{"4", "1", ""}, {"5", "3", ""}, {"6", "2", ""}});
+  const auto selected = first.headerClick(1, sort, 0);  // the row "1" was selected
+  EXPECT_EQ(first.rows(), (Table{{"2", "5", ""}, {"3", "12.5", ""}, {"1", "20", ""}}));
+  EXPECT_EQ(selected, 2u);
+  second.headerClick(1, sort, std::nullopt);
+  EXPECT_EQ(second.rows(), (Table{{"5", "3", ""}, {"6", "2", ""}, {"4", "1", ""}}));
+  EXPECT_EQ(sort.column, 1);
+  EXPECT_EQ(sort.ascending, 0);
+  ReportList empty;
+  empty.headerClick(0, sort, std::nullopt);
+  EXPECT_EQ(sort.ascending, 0);  // an empty list does not sort
+}
+
+TEST(ReportList, MixedColumnsSortWithoutFault) {
+  ReportList list;
+  for (int i = 0; i < 300; ++i) {
+    list.rows().push_back({std::to_string(i), i % 3 == 0   ? "2011-01-0" + std::to_string(i % 10)
+                                              : i % 3 == 1 ? std::to_string(i)
+                                                           : "文字" + std::to_string(i)});
+  }
+  SortRowsByColumn(list.rows(), 1, true);
+  SortRowsByColumn(list.rows(), 1, false);
+  EXPECT_EQ(list.size(), 300u);
+}
+
+TEST(ReportList, DeleteRemovesTheFirstRowWithTheKey) {
+  ReportList list = ListOf({{"600036", "a", ""}, {"000001", "b", ""}, {"600036", "c", ""}});
+  list.deleteRow(2);  // its key matches the first row
+  EXPECT_EQ(list.rows(), (Table{{"000001", "b", ""}, {"600036", "c", ""}}));
+  list.deleteRow(5);
+  EXPECT_EQ(list.size(), 2u);
+}
+
+TEST(ReportList, HeaderStateRecord) {
+  const std::string record = ReportList::EncodeHeaderState({100, 200, 80});
+  EXPECT_EQ(record, std::string("\x03\0\0\0\x64\0\0\0\xC8\0\0\0\x50\0\0\0", 16));
+  EXPECT_EQ(ReportList::DecodeHeaderState(record, 3), (std::vector<int>{100, 200, 80}));
+  EXPECT_FALSE(ReportList::DecodeHeaderState(record, 4));  // another column count
+  EXPECT_FALSE(ReportList::DecodeHeaderState(record.substr(0, 10), 3));
+  EXPECT_FALSE(ReportList::DecodeHeaderState("", 0));
+}
+
+TEST(PlainSortableList, KeepsItsOwnDirection) {
+  PlainSortableList list;
+  list.rows() = {{"b", "2"}, {"a", "10"}, {"c", "1"}};
+  list.headerClick(1);
+  EXPECT_EQ(list.rows(), (Table{{"c", "1"}, {"b", "2"}, {"a", "10"}}));
+  list.headerClick(1);
+  EXPECT_EQ(list.rows(), (Table{{"a", "10"}, {"b", "2"}, {"c", "1"}}));
+  list.headerClick(0);
+  EXPECT_TRUE(list.ascending());
+  EXPECT_EQ(list.rows().front()[0], "a");
+}
+
+}  // namespace
+}  // namespace quillon
