@@ -1,0 +1,189 @@
+// A 5,000-stock cache: load it, fill the stock list, apply all seventeen banks at their loosest
+// and the check boxes A to G, sort by PE; and the same work in pandas on the same data.
+// Run: build/bench/screening_bench. Goals: at least 10x faster than pandas, and screening plus
+// sort under a tenth of the load time.
+
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+
+#include "app/app_state.h"
+#include "base/calendar.h"
+#include "data/cache_files.h"
+#include "data/cache_rebuild.h"
+#include "db/sqlite_backend.h"
+#include "demo/demo_home.h"
+#include "screening/screening_panel.h"
+#include "ui/cell_compare.h"
+
+namespace quillon {
+namespace {
+
+class QuietPrompter final : public Prompter {
+ public:
+  void message(const std::string& text) override { std::cerr << text << '\n'; }
+  void flash(const std::string&) override {}
+  bool confirm(const std::string&, const std::string&) override { return true; }
+  void open(const std::string&) override {}
+};
+
+double Since(std::chrono::steady_clock::time_point start) {
+  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+std::filesystem::path MakeHome() {
+  const auto home = std::filesystem::temp_directory_path() / "quillon-screening-bench";
+  std::filesystem::remove_all(home);
+  DemoOptions options;
+  options.stocks = 5000;
+  options.priceStocks = 0;
+  CreateDemoHome(home, options);
+  AppState state(home);
+  ReadStartupSettings(state);
+  AppDatabase database;
+  database.open(std::make_unique<SqliteBackend>(home / "server.db"));
+  QuietPrompter prompter;
+  RebuildFromDatabase(database, state, prompter);
+  // The same table as CSV, every cell as text, for pandas.
+  std::ofstream csv(home / "stock.csv", std::ios::binary);
+  for (const Row& row : state.tables.stagingStock) {
+    for (std::size_t i = 0; i < row.size(); ++i) csv << (i ? "," : "") << row[i];
+    csv << '\n';
+  }
+  return home;
+}
+
+struct Timing {
+  double load = 0, fill = 0, screen = 0, sort = 0;
+  std::size_t left = 0;
+};
+
+Timing RunOnce(const std::filesystem::path& home) {
+  Timing timing;
+  QuietPrompter prompter;
+  AppState state(home);
+  auto start = std::chrono::steady_clock::now();
+  ReadStartupSettings(state);
+  LoadCacheFiles(home, state.settings, state.tables);
+  timing.load = Since(start);
+
+  ScreeningPanel panel(state, prompter);
+  start = std::chrono::steady_clock::now();
+  panel.FillStockList("");
+  timing.fill = Since(start);
+
+  start = std::chrono::steady_clock::now();
+  for (int bank = 0; bank < kEvaluatedBanks; ++bank) panel.criteria.banks[static_cast<std::size_t>(bank)] = 0;
+  panel.criteria.checks.fill(1);
+  panel.ApplyCriteria(MakeDay(2012, 6, 30));
+  timing.screen = Since(start);
+
+  start = std::chrono::steady_clock::now();
+  SortRowsByColumn(panel.stockList().rows(), 10, true);
+  timing.sort = Since(start);
+  timing.left = panel.stockList().size();
+  return timing;
+}
+
+const char* kPandasScript = R"py(
+import sys, time
+import numpy as np, pandas as pd
+csv, market_pe = sys.argv[1], np.float32(sys.argv[2])
+t0 = time.perf_counter()
+df = pd.read_csv(csv, header=None, dtype=str, keep_default_na=False)
+t1 = time.perf_counter()
+def num(col):
+    return pd.to_numeric(df[col], errors='coerce').fillna(0).astype(np.float32)
+def yearly(f, y):
+    return num(21 + f * 10 + y)
+keep = pd.Series(True, index=df.index)
+for col, low, high in [(17, 5, None), (17, None, 30), (18, 5, None), (18, None, 30), (19, 5, None),
+                       (19, None, 30), (16, 10, None), (16, None, 30), (11, 10, None), (11, None, 30),
+                       (10, 1.0, 60), (10, 10, None), (12, 0.4, 6), (12, 1, None)]:
+    v = num(col)
+    if low is not None: keep &= v >= np.float32(low)
+    if high is not None: keep &= v <= np.float32(high)
+keep &= df[8] <= '2010-07-01'
+for scalar, field in [(10, 4), (12, 5)]:
+    p = num(scalar)
+    a = sum(yearly(field, y) for y in range(9)) * np.float32(1.0 / 9.0)
+    keep &= (p >= np.float32(0.1)) & (p <= a) & (a >= np.float32(0.1))
+def rising(field, step, mean):
+    r = [yearly(field, y) for y in range(7)]
+    ok = pd.Series(True, index=df.index)
+    for v in r: ok &= v > 0
+    g = [(r[k] - r[k + 1]) / r[k + 1] for k in range(6)]
+    for x in g: ok &= x >= np.float32(step)
+    if mean:
+        ok &= sum(g) * np.float32(0.2) >= np.float32(0.07)
+        ok &= np.power(r[0] / r[6], np.float32(1.0 / 7.0)) >= np.float32(0.07)
+    return ok
+keep &= rising(13, 0.1, False)
+keep &= rising(6, 0.1, False)
+keep &= num(16) >= np.float32(8)
+pe = num(10)
+keep &= (pe >= np.float32(0.1)) & (pe <= np.float32(0.6) * market_pe)
+keep &= num(15) >= np.float32(10)
+keep &= num(14) <= np.float32(80)
+keep &= rising(6, 0.05, True)
+result = df[keep]
+result = result.assign(_pe=num(10)[keep]).sort_values('_pe', kind='stable')
+t2 = time.perf_counter()
+print(t1 - t0, t2 - t1, len(result))
+)py";
+
+}  // namespace
+}  // namespace quillon
+
+int main() {
+  using namespace quillon;
+  std::printf("building a 5,000-stock cache ...\n");
+  const auto home = MakeHome();
+  Timing best;
+  best.load = best.fill = best.screen = best.sort = 1e9;
+  for (int run = 0; run < 5; ++run) {
+    const Timing t = RunOnce(home);
+    best.load = std::min(best.load, t.load);
+    best.fill = std::min(best.fill, t.fill);
+    best.screen = std::min(best.screen, t.screen);
+    best.sort = std::min(best.sort, t.sort);
+    best.left = t.left;
+  }
+  const double ours = best.load + best.fill + best.screen + best.sort;
+  std::printf("load %.2f ms, fill %.2f ms, criteria %.3f ms, sort %.3f ms; %zu rows left\n",
+              best.load * 1e3, best.fill * 1e3, best.screen * 1e3, best.sort * 1e3, best.left);
+  std::printf("criteria plus sort: %.1f %% of the load (goal: under 10 %%)\n",
+              (best.screen + best.sort) / best.load * 100);
+
+  AppState state(home);
+  ReadStartupSettings(state);
+  LoadCacheFiles(home, state.settings, state.tables);
+  const std::string marketPe = state.tables.marketFigures.at(0).at(1);
+  const auto script = home / "screen.py";
+  std::ofstream(script) << kPandasScript;
+  const std::string command = "/usr/bin/python3 " + script.string() + " " +
+                              (home / "stock.csv").string() + " " + marketPe;
+  double pandasLoad = 1e9, pandasScreen = 1e9;
+  long pandasLeft = -1;
+  for (int run = 0; run < 3; ++run) {
+    FILE* pipe = popen(command.c_str(), "r");
+    double load = 0, screen = 0;
+    if (pipe == nullptr || std::fscanf(pipe, "%lf %lf %ld", &load, &screen, &pandasLeft) != 3) {
+      std::printf("pandas: not available (install python3-pandas)\n");
+      if (pipe) pclose(pipe);
+      std::filesystem::remove_all(home);
+      return 0;
+    }
+    pclose(pipe);
+    pandasLoad = std::min(pandasLoad, load);
+    pandasScreen = std::min(pandasScreen, screen);
+  }
+  std::printf("pandas: load %.1f ms, screen and sort %.1f ms; %ld rows left\n", pandasLoad * 1e3,
+              pandasScreen * 1e3, pandasLeft);
+  std::printf("ratio pandas / ours, all of it: %.1fx (goal: at least 10x)\n",
+              (pandasLoad + pandasScreen) / ours);
+  std::filesystem::remove_all(home);
+  return 0;
+}
