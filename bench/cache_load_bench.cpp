@@ -29,7 +29,7 @@ const char* const kIndustries[] = {"银行",     "房地产",   "食品饮料", 
 Row MakeStockRow(int i, std::mt19937& random) {
   std::uniform_real_distribution<double> value(-50.0, 500.0);
   Row row;
-  row.reserve(kStockRowSize);
+  row.reserve(kStockRowSize, 4096);
   row.push_back(Format("%06d", i < kRows / 2 ? i + 1 : 600000 + i));
   row.push_back(kNames[i % 10]);
   row.push_back("王建国");

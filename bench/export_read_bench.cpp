@@ -59,7 +59,8 @@ std::vector<std::string> WriteSet(const std::filesystem::path& folder, int stock
       bars.push_back(bar);
     }
     std::error_code error;
-    WriteFileAtomically(ExportFilePath(code, folder), TerminalExportText(code, "测试股票", bars), error);
+    WriteFileAtomically(ExportFilePath(code, folder), TerminalExportText(code, "测试股票", bars),
+                        error);
   }
   return codes;
 }
@@ -72,7 +73,9 @@ double PandasSeconds(const std::filesystem::path& folder) {
   const auto script = folder / "read.py";
   std::ofstream(script)
       << "import glob, time, pandas as pd\n"
-         "files = sorted(glob.glob('" << folder.string() << "/*.txt'))\n"
+         "files = sorted(glob.glob('"
+      << folder.string()
+      << "/*.txt'))\n"
          "t = time.perf_counter()\n"
          "rows = 0\n"
          "for f in files:\n"
@@ -148,14 +151,15 @@ int main(int argc, char** argv) {
   };
   const double uncached = monthly(0);
   const double cached = monthly(64);
-  std::printf("60 monthly ranges for each of 100 stocks: %.3f s parsing every time, %.3f s with the "
-              "per-file cache (%.0fx)\n",
-              uncached, cached, uncached / cached);
+  std::printf(
+      "60 monthly ranges for each of 100 stocks: %.3f s parsing every time, %.3f s with the "
+      "per-file cache (%.0fx)\n",
+      uncached, cached, uncached / cached);
 
   const double pandas = PandasSeconds(folder);
   if (pandas > 0) {
-    std::printf("pandas read_csv: %.3f s; ratio pandas / ours: %.1fx (goal: at least 15x)\n", pandas,
-                pandas / best);
+    std::printf("pandas read_csv: %.3f s; ratio pandas / ours: %.1fx (goal: at least 15x)\n",
+                pandas, pandas / best);
   } else {
     std::printf("pandas: not available (install python3-pandas)\n");
   }

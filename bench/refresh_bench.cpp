@@ -67,8 +67,8 @@ class RecordingReporter : public benchmark::ConsoleReporter {
 
 // Best of five exports, in seconds, or a negative value without the sqlite3 tool.
 double SqliteExportSeconds(const std::filesystem::path& database) {
-  const std::string command = "sqlite3 -csv '" + database.string() +
-                              "' 'select * from mainview order by code' > /dev/null";
+  const std::string command =
+      "sqlite3 -csv '" + database.string() + "' 'select * from mainview order by code' > /dev/null";
   double best = -1.0;
   for (int run = 0; run < 5; ++run) {
     const auto start = std::chrono::steady_clock::now();
@@ -92,7 +92,8 @@ int main(int argc, char** argv) {
 
   const double ours = reporter.seconds;
   const double export_ = quillon::SqliteExportSeconds(quillon::DemoHome() / "server.db");
-  std::printf("\nrefresh of 5,000 stocks (stock.dat, market.dat, config.ini): %.1f ms\n", ours * 1e3);
+  std::printf("\nrefresh of 5,000 stocks (stock.dat, market.dat, config.ini): %.1f ms\n",
+              ours * 1e3);
   if (export_ < 0) {
     std::printf("sqlite3 export: not available (install sqlite3)\n");
   } else {

@@ -57,6 +57,7 @@ std::filesystem::path MakeHome() {
 
 struct Timing {
   double load = 0, fill = 0, screen = 0, sort = 0;
+  double warmFill = 1e9, warmScreen = 1e9;  // the same again, as every later query and click
   std::size_t left = 0;
 };
 
@@ -75,7 +76,8 @@ Timing RunOnce(const std::filesystem::path& home) {
   timing.fill = Since(start);
 
   start = std::chrono::steady_clock::now();
-  for (int bank = 0; bank < kEvaluatedBanks; ++bank) panel.criteria.banks[static_cast<std::size_t>(bank)] = 0;
+  for (int bank = 0; bank < kEvaluatedBanks; ++bank)
+    panel.criteria.banks[static_cast<std::size_t>(bank)] = 0;
   panel.criteria.checks.fill(1);
   panel.ApplyCriteria(MakeDay(2012, 6, 30));
   timing.screen = Since(start);
@@ -84,6 +86,16 @@ Timing RunOnce(const std::filesystem::path& home) {
   SortRowsByColumn(panel.stockList().rows(), 10, true);
   timing.sort = Since(start);
   timing.left = panel.stockList().size();
+
+  for (int again = 0; again < 10; ++again) {
+    start = std::chrono::steady_clock::now();
+    panel.FillStockList("");
+    timing.warmFill = std::min(timing.warmFill, Since(start));
+    start = std::chrono::steady_clock::now();
+    panel.ApplyCriteria(MakeDay(2012, 6, 30));
+    SortRowsByColumn(panel.stockList().rows(), 10, true);
+    timing.warmScreen = std::min(timing.warmScreen, Since(start));
+  }
   return timing;
 }
 
@@ -149,22 +161,28 @@ int main() {
     best.fill = std::min(best.fill, t.fill);
     best.screen = std::min(best.screen, t.screen);
     best.sort = std::min(best.sort, t.sort);
+    best.warmFill = std::min(best.warmFill, t.warmFill);
+    best.warmScreen = std::min(best.warmScreen, t.warmScreen);
     best.left = t.left;
   }
   const double ours = best.load + best.fill + best.screen + best.sort;
   std::printf("load %.2f ms, fill %.2f ms, criteria %.3f ms, sort %.3f ms; %zu rows left\n",
               best.load * 1e3, best.fill * 1e3, best.screen * 1e3, best.sort * 1e3, best.left);
-  std::printf("criteria plus sort: %.1f %% of the load (goal: under 10 %%)\n",
+  std::printf("criteria plus sort: %.1f %% of the load the first time (goal: under 10 %%)\n",
               (best.screen + best.sort) / best.load * 100);
+  std::printf(
+      "again (every later query and click): fill %.2f ms, criteria plus sort %.3f ms, "
+      "%.1f %% of the load\n",
+      best.warmFill * 1e3, best.warmScreen * 1e3, best.warmScreen / best.load * 100);
 
   AppState state(home);
   ReadStartupSettings(state);
   LoadCacheFiles(home, state.settings, state.tables);
-  const std::string marketPe = state.tables.marketFigures.at(0).at(1);
+  const std::string marketPe(state.tables.marketFigures.at(0).at(1));
   const auto script = home / "screen.py";
   std::ofstream(script) << kPandasScript;
-  const std::string command = "/usr/bin/python3 " + script.string() + " " +
-                              (home / "stock.csv").string() + " " + marketPe;
+  const std::string command =
+      "/usr/bin/python3 " + script.string() + " " + (home / "stock.csv").string() + " " + marketPe;
   double pandasLoad = 1e9, pandasScreen = 1e9;
   long pandasLeft = -1;
   for (int run = 0; run < 3; ++run) {

@@ -6,7 +6,7 @@
 namespace quillon {
 namespace {
 
-void WriteTsvCell(std::ostream& out, const std::string& cell) {
+void WriteTsvCell(std::ostream& out, std::string_view cell) {
   for (const char c : cell) {
     switch (c) {
       case '\t':
@@ -24,8 +24,8 @@ void WriteTsvCell(std::ostream& out, const std::string& cell) {
   }
 }
 
-void WriteCsvCell(std::ostream& out, const std::string& cell) {
-  if (cell.find_first_of(",\"\r\n") == std::string::npos) {
+void WriteCsvCell(std::ostream& out, std::string_view cell) {
+  if (cell.find_first_of(",\"\r\n") == std::string_view::npos) {
     out << cell;
     return;
   }

@@ -1,5 +1,7 @@
 #include "base/numbers.h"
 
+#include <fast_float/fast_float.h>
+
 #include <charconv>
 #include <limits>
 
@@ -27,16 +29,9 @@ bool SkipToNumber(std::string_view& text) {
 
 double ReadDouble(std::string_view text) {
   if (!SkipToNumber(text)) return 0.0;
+  // fast_float rounds as strtod does: an overflow gives infinity, an underflow zero.
   double value = 0.0;
-  const auto result = std::from_chars(text.data(), text.data() + text.size(), value);
-  if (result.ec == std::errc::result_out_of_range) {
-    // atof gives the nearest representable value: 0 for an underflow, HUGE_VAL for an overflow.
-    const bool negative = !text.empty() && text.front() == '-';
-    const bool underflow =
-        text.find("e-") != std::string_view::npos || text.find("E-") != std::string_view::npos;
-    const double nearest = underflow ? 0.0 : std::numeric_limits<double>::infinity();
-    return negative ? -nearest : nearest;
-  }
+  const auto result = fast_float::from_chars(text.data(), text.data() + text.size(), value);
   return result.ec == std::errc() ? value : 0.0;
 }
 

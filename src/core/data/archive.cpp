@@ -1,5 +1,6 @@
 #include "data/archive.h"
 
+#include <algorithm>
 #include <bit>
 #include <cstring>
 
@@ -57,7 +58,7 @@ void ArchiveWriter::writeCount(std::size_t count) {
 
 void ArchiveWriter::writeStringArray(const Row& row) {
   writeCount(row.size());
-  for (const std::string& cell : row) writeString(cell);
+  for (const std::string_view cell : row) writeString(cell);
 }
 
 std::string_view ArchiveReader::take(std::size_t length, const char* what) {
@@ -89,7 +90,7 @@ std::uint32_t ArchiveReader::readUInt32() {
 
 float ArchiveReader::readFloat() { return std::bit_cast<float>(readUInt32()); }
 
-std::string_view ArchiveReader::takeString() {
+std::string_view ArchiveReader::takeLongString() {
   std::size_t length = readUInt8();
   if (length == kLongLength8) {
     length = readUInt16();
@@ -122,8 +123,15 @@ std::size_t ArchiveReader::readArrayCount() {
 Row ArchiveReader::readStringArray() {
   const std::size_t count = readArrayCount();
   Row row;
-  row.reserve(count);
-  for (std::size_t i = 0; i < count; ++i) row.push_back(readString());
+  row.reserve(count, std::min(remaining(), count * 16));
+  for (std::size_t i = 0; i < count; ++i) {
+    const std::string_view gbk = takeString();
+    if (IsAscii(gbk)) {
+      row.push_back(gbk);
+    } else {
+      row.push_back(FromGbk(gbk));
+    }
+  }
   return row;
 }
 

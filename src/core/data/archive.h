@@ -60,7 +60,20 @@ class ArchiveReader {
   std::uint8_t readUInt8();
   std::uint16_t readUInt16();
   std::string_view take(std::size_t length, const char* what);
-  std::string_view takeString();
+  // The bytes of the next string; short ones (nearly every cell) take the inlined path.
+  std::string_view takeString() {
+    const std::size_t left = bytes_.size() - offset_;
+    if (left > 0) {
+      const std::size_t length = static_cast<std::uint8_t>(bytes_[offset_]);
+      if (length < 0xFF && length < left) {
+        const std::string_view text(bytes_.data() + offset_ + 1, length);
+        offset_ += 1 + length;
+        return text;
+      }
+    }
+    return takeLongString();
+  }
+  std::string_view takeLongString();
   std::size_t readArrayCount();
 
   std::string_view bytes_;

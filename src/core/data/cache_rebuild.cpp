@@ -17,11 +17,13 @@ constexpr int kMarketRows = 9;
 // The view delivers its yearly columns year by year; the table keeps them field by field.
 void RegroupYearly(Row& row) {
   if (row.size() != kStockRowSize) return;
-  Row regrouped(row.begin(), row.begin() + kScalarFieldCount);
-  regrouped.resize(kStockRowSize);
+  Row regrouped;
+  regrouped.reserve(kStockRowSize, 4096);
+  for (int i = 0; i < kScalarFieldCount; ++i) regrouped.push_back(row[static_cast<std::size_t>(i)]);
   for (int f = 0; f < kYearlyFieldCount; ++f) {
     for (int y = 0; y < kYearSlots; ++y) {
-      regrouped[YearlyIndex(f, y)] = std::move(row[kScalarFieldCount + y * kYearlyFieldCount + f]);
+      regrouped.push_back(
+          row[static_cast<std::size_t>(kScalarFieldCount + y * kYearlyFieldCount + f)]);
     }
   }
   row = std::move(regrouped);
@@ -40,9 +42,9 @@ void ReadStockRows(AppDatabase& database, AppState& state, Prompter& prompter) {
     Recordset stocks = database.query("select * from mainview order by code");
     for (Row& row : staging) {
       if (stocks.isEOF()) break;
-      row.reserve(kStockRowSize);
+      row.reserve(kStockRowSize, 4096);
       for (int column = 0; column < kViewColumns; ++column) row.push_back(stocks.text(column));
-      row.insert(row.begin() + kScalarFieldCount - 1, "*");
+      row.insert(kScalarFieldCount - 1, "*");
       stocks.moveNext();
     }
   } catch (const DatabaseError& error) {

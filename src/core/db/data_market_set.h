@@ -23,7 +23,7 @@ class CDataMarketSet final : public TypedRecordset {
   const std::string& value(std::string_view column) const;
 
  protected:
-  void exchange(const Row& row) override { values = row; }
+  void exchange(const Row& row) override { values = row.cells(); }
 };
 
 }  // namespace quillon

@@ -15,7 +15,7 @@ class CDataMarketSet2 final : public TypedRecordset {
   std::vector<std::string> values;  // in column order
 
  protected:
-  void exchange(const Row& row) override { values = row; }
+  void exchange(const Row& row) override { values = row.cells(); }
 };
 
 }  // namespace quillon

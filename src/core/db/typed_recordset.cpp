@@ -30,7 +30,7 @@ void TypedRecordset::open() {
   if (layout_.openType == OpenType::Snapshot) {
     for (; !recordset.isEOF(); recordset.moveNext()) {
       Row row;
-      row.reserve(layout_.columns.size());
+      row.reserve(layout_.columns.size(), layout_.columns.size() * 8);
       for (int column = 0; column < recordset.columnCount(); ++column) {
         row.push_back(recordset.text(column));
       }
@@ -83,7 +83,7 @@ void TypedRecordset::exchangeCurrent() {
     return;
   }
   Row row;
-  row.reserve(layout_.columns.size());
+  row.reserve(layout_.columns.size(), layout_.columns.size() * 8);
   for (int column = 0; column < stream_->columnCount(); ++column)
     row.push_back(stream_->text(column));
   exchange(row);

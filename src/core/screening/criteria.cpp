@@ -226,8 +226,9 @@ std::string ApplyCriteria(Table& rows, const CriteriaState& state, const Criteri
   std::string captionF;
   if (on('F')) {
     const Table* market = context.marketFigures;
-    const std::string mText =
-        market && !market->empty() && market->front().size() > 1 ? market->front()[1] : "";
+    const std::string mText(market && !market->empty() && market->front().size() > 1
+                                ? market->front()[1]
+                                : std::string_view());
     captionF = std::string("PE为市场平均的40-60%  ") + mText;
     const float m = static_cast<float>(ReadDouble(mText));
     const int field = FieldIndex("PE", true, prompter);

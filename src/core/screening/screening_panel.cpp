@@ -20,14 +20,14 @@ bool Contains(const Row& row, std::size_t cell, const std::string& text) {
   return cell < row.size() && row[cell].find(text) != std::string::npos;
 }
 
-std::string Trim(const std::string& text) {
+std::string Trim(std::string_view text) {
   const std::size_t first = text.find_first_not_of(" \t\r\n");
-  if (first == std::string::npos) return "";
+  if (first == std::string_view::npos) return "";
   const std::size_t last = text.find_last_not_of(" \t\r\n");
-  return text.substr(first, last - first + 1);
+  return std::string(text.substr(first, last - first + 1));
 }
 
-bool IsStockCode(const std::string& code) {
+bool IsStockCode(std::string_view code) {
   return code.size() == 6 &&
          std::all_of(code.begin(), code.end(), [](char c) { return c >= '0' && c <= '9'; });
 }
@@ -184,7 +184,7 @@ void ScreeningPanel::changeUniverse(Universe next) {
         std::vector<std::string> codes;
         for (const std::size_t index : ownSelection) {
           if (index < ownList_.size() && !ownList_.rows()[index].empty()) {
-            codes.push_back(ownList_.rows()[index][0]);
+            codes.emplace_back(ownList_.rows()[index][0]);
           }
         }
         stockList_.rows().clear();
@@ -277,7 +277,7 @@ void ScreeningPanel::addToOwnStocks(const std::string& pickTime) {
   const auto cell = [](const Row& row, int index) {
     return index >= 0 && static_cast<std::size_t>(index) < row.size()
                ? row[static_cast<std::size_t>(index)]
-               : std::string();
+               : std::string_view();
   };
   {
     TableLock lock = state_.locks.acquire(kOwnStockListLock);
@@ -334,7 +334,7 @@ void ScreeningPanel::doubleClickStockList(std::size_t column) {
   const Row row = stockList_.rows()[stockSelection.front()];
   if (row.empty()) return;
   if (column == kIndustryColumn && row.size() > kIndustryColumn) {
-    FillStockList(row[kIndustryColumn]);
+    FillStockList(std::string(row[kIndustryColumn]));
     for (std::size_t i = 0; i < stockList_.size(); ++i) {
       if (!stockList_.rows()[i].empty() && stockList_.rows()[i][0] == row[0]) stockSelection = {i};
     }
@@ -352,14 +352,14 @@ void ScreeningPanel::doubleClickStockList(std::size_t column) {
   const std::string& folder =
       row[0][0] == '0' ? ini_.remoteShenzhenFolder : ini_.remoteShanghaiFolder;
   const std::filesystem::path base(std::u8string(folder.begin(), folder.end()));
-  prompter_.open((base / (row[0] + ".txt")).string());
+  prompter_.open((base / (std::string(row[0]) + ".txt")).string());
 }
 
 void ScreeningPanel::doubleClickIndustryList() {
   if (industrySelection.empty() || industrySelection.front() >= industryList_.size()) return;
   const Row& row = industryList_.rows()[industrySelection.front()];
   if (row.empty()) return;
-  FillStockList(row[0]);
+  FillStockList(std::string(row[0]));
   changeUniverse(Universe::Stock);
 }
 
@@ -367,7 +367,7 @@ void ScreeningPanel::doubleClickOwnList() {
   if (ownSelection.empty() || ownSelection.front() >= ownList_.size()) return;
   const Row& row = ownList_.rows()[ownSelection.front()];
   const std::string search = searchText;
-  searchText = row.size() > 1 ? row[1] : "";
+  searchText = row.size() > 1 ? std::string(row[1]) : std::string();
   FillStockList("");
   changeUniverse(Universe::Stock);
   searchText = search;

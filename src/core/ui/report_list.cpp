@@ -20,7 +20,7 @@ std::optional<std::size_t> ReportList::columnByTitle(std::string_view title) con
 
 void ReportList::deleteRow(std::size_t index) {
   if (index >= rows_.size() || rows_[index].empty()) return;
-  const std::string key = rows_[index][0];
+  const std::string key(rows_[index][0]);
   for (auto row = rows_.begin(); row != rows_.end(); ++row) {
     if (!row->empty() && (*row)[0] == key) {
       rows_.erase(row);
@@ -34,7 +34,7 @@ std::optional<std::size_t> ReportList::headerClick(std::size_t column, ReportSor
   if (rows_.empty()) return selected;
   std::optional<std::string> key;
   if (selected && *selected < rows_.size() && !rows_[*selected].empty()) {
-    key = rows_[*selected][0];
+    key = std::string(rows_[*selected][0]);
   }
   sort.ascending = sort.ascending ? 0 : 1;
   sort.column = static_cast<int>(column);

@@ -10,8 +10,8 @@ namespace {
 
 Row NumberedRow(std::size_t size, const std::string& first) {
   Row row(size);
-  row[0] = first;
-  for (std::size_t i = 1; i < size; ++i) row[i] = std::to_string(i);
+  row.set(0, first);
+  for (std::size_t i = 1; i < size; ++i) row.set(i, std::to_string(i));
   return row;
 }
 

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "base/numbers.h"
 #include "data/cache_files.h"
 #include "data/stock_fields.h"
 #include "db/data_market_set.h"
@@ -73,7 +74,7 @@ TEST_P(CacheRebuildTest, RegroupsTheViewFieldByFieldAndWritesEverything) {
   EXPECT_EQ(first[20], "*");
   for (int field = 0; field < kYearlyFieldCount; ++field) {
     for (int slot = 0; slot < kYearSlots; ++slot) {
-      EXPECT_DOUBLE_EQ(std::stod(first[YearlyIndex(field, slot)]), Figure(field, slot))
+      EXPECT_DOUBLE_EQ(ReadDouble(first[YearlyIndex(field, slot)]), Figure(field, slot))
           << "field " << field << " slot " << slot;
     }
   }

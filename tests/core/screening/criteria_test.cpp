@@ -11,7 +11,7 @@ namespace {
 
 std::vector<std::string> Codes(const Table& rows) {
   std::vector<std::string> codes;
-  for (const Row& row : rows) codes.push_back(row[0]);
+  for (const Row& row : rows) codes.emplace_back(row[0]);
   return codes;
 }
 

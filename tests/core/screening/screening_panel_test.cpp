@@ -17,7 +17,7 @@ using test::StockRow;
 
 std::vector<std::string> Codes(const ReportList& list) {
   std::vector<std::string> codes;
-  for (const Row& row : list.rows()) codes.push_back(row[0]);
+  for (const Row& row : list.rows()) codes.emplace_back(row[0]);
   return codes;
 }
 
