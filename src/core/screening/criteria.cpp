@@ -111,14 +111,34 @@ float Cell(const Row& row, int index) {
 }
 
 // Drops the rows that fail; the others keep their order.
+// The rows still in the running: each criterion marks its failures, and the list drops them
+// all at once at the end, in their order.
+struct Candidates {
+  explicit Candidates(Table& table) : rows(table), alive(table.size(), 1) {}
+
+  void compact() {
+    std::size_t kept = 0;
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+      if (!alive[i]) continue;
+      if (kept != i) rows[kept] = std::move(rows[i]);
+      ++kept;
+    }
+    rows.resize(kept);
+  }
+
+  Table& rows;
+  std::vector<char> alive;
+};
+
 template <typename Keep>
-void Filter(Table& rows, Keep keep) {
-  rows.erase(std::remove_if(rows.begin(), rows.end(), [&](const Row& row) { return !keep(row); }),
-             rows.end());
+void Filter(Candidates& candidates, Keep keep) {
+  for (std::size_t i = 0; i < candidates.rows.size(); ++i) {
+    if (candidates.alive[i] && !keep(candidates.rows[i])) candidates.alive[i] = 0;
+  }
 }
 
-void ApplyBank(Table& rows, const BankSpec& bank, int selection, const CriteriaContext& context,
-               Prompter& prompter) {
+void ApplyBank(Candidates& rows, const BankSpec& bank, int selection,
+               const CriteriaContext& context, Prompter& prompter) {
   const float t = bank.thresholds[static_cast<std::size_t>(selection)];
   const int field = FieldIndex(bank.field, true, prompter);
   switch (bank.test) {
@@ -150,7 +170,7 @@ void ApplyBank(Table& rows, const BankSpec& bank, int selection, const CriteriaC
 }
 
 // The current value below its mean over yearly slots 0 to 8.
-void BelowMean(Table& rows, const char* name, Prompter& prompter) {
+void BelowMean(Candidates& rows, const char* name, Prompter& prompter) {
   const int scalar = FieldIndex(name, true, prompter);
   const int yearly = FieldIndex(name, false, prompter);
   Filter(rows, [&](const Row& r) {
@@ -172,7 +192,7 @@ bool SevenPositive(const Row& r, int yearly, std::array<float, 7>& values) {
 }
 
 // Every change from slot k + 1 to slot k at least 10 % of slot k + 1.
-void Rising(Table& rows, const char* name, Prompter& prompter) {
+void Rising(Candidates& rows, const char* name, Prompter& prompter) {
   const int yearly = FieldIndex(name, false, prompter);
   Filter(rows, [&](const Row& r) {
     std::array<float, 7> v{};
@@ -184,7 +204,7 @@ void Rising(Table& rows, const char* name, Prompter& prompter) {
   });
 }
 
-void SteadyProfitGrowth(Table& rows, Prompter& prompter) {
+void SteadyProfitGrowth(Candidates& rows, Prompter& prompter) {
   const int yearly = FieldIndex("净利润", false, prompter);
   Filter(rows, [&](const Row& r) {
     std::array<float, 7> v{};
@@ -203,10 +223,12 @@ void SteadyProfitGrowth(Table& rows, Prompter& prompter) {
 
 std::string ApplyCriteria(Table& rows, const CriteriaState& state, const CriteriaContext& context,
                           Prompter& prompter) {
+  Candidates candidates(rows);
   const auto bank = [&](int number) {
     const int selection = state.banks[static_cast<std::size_t>(number - 1)];
     if (selection >= 0 && selection <= 5) {
-      ApplyBank(rows, kBanks[static_cast<std::size_t>(number - 1)], selection, context, prompter);
+      ApplyBank(candidates, kBanks[static_cast<std::size_t>(number - 1)], selection, context,
+                prompter);
     }
   };
   const auto on = [&](char letter) {
@@ -214,14 +236,14 @@ std::string ApplyCriteria(Table& rows, const CriteriaState& state, const Criteri
   };
 
   for (int number = 1; number <= 15; ++number) bank(number);
-  if (on('A')) BelowMean(rows, "PE", prompter);
-  if (on('B')) BelowMean(rows, "PB", prompter);
-  if (on('C')) Rising(rows, "主营收入", prompter);
-  if (on('D')) Rising(rows, "净利润", prompter);
+  if (on('A')) BelowMean(candidates, "PE", prompter);
+  if (on('B')) BelowMean(candidates, "PB", prompter);
+  if (on('C')) Rising(candidates, "主营收入", prompter);
+  if (on('D')) Rising(candidates, "净利润", prompter);
   if (on('E')) {
     // The stock table's average ROE.
     const int field = FieldIndex("ROE(均)", true, prompter);
-    Filter(rows, [&](const Row& r) { return Cell(r, field) >= 8.0f; });
+    Filter(candidates, [&](const Row& r) { return Cell(r, field) >= 8.0f; });
   }
   std::string captionF;
   if (on('F')) {
@@ -232,12 +254,13 @@ std::string ApplyCriteria(Table& rows, const CriteriaState& state, const Criteri
     captionF = std::string("PE为市场平均的40-60%  ") + mText;
     const float m = static_cast<float>(ReadDouble(mText));
     const int field = FieldIndex("PE", true, prompter);
-    Filter(rows,
+    Filter(candidates,
            [&](const Row& r) { return Cell(r, field) >= 0.1f && Cell(r, field) <= 0.6f * m; });
   }
   bank(16);
   bank(17);
-  if (on('G')) SteadyProfitGrowth(rows, prompter);
+  if (on('G')) SteadyProfitGrowth(candidates, prompter);
+  candidates.compact();
   return captionF;
 }
 
