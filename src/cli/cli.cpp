@@ -34,6 +34,7 @@ int RunCli(int argc, const char* const* argv, std::ostream& out, std::ostream& e
   AddDatabaseCommands(app, context);
   AddHistoryCommands(app, context);
   AddScreeningCommands(app, context);
+  AddLoginCommands(app, context);
 
   try {
     app.parse(argc, argv);

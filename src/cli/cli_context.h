@@ -39,5 +39,6 @@ void AddDataCommands(CLI::App& app, CliContext& context);
 void AddDatabaseCommands(CLI::App& app, CliContext& context);
 void AddHistoryCommands(CLI::App& app, CliContext& context);
 void AddScreeningCommands(CLI::App& app, CliContext& context);
+void AddLoginCommands(CLI::App& app, CliContext& context);
 
 }  // namespace quillon

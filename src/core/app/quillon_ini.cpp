@@ -38,6 +38,24 @@ int OnValue(void* user, const char* section, const char* name, const char* value
     ini.shenzhenDayFolder = value;
   } else if (key == "terminal.sh_day") {
     ini.shanghaiDayFolder = value;
+  } else if (key == "discovery.host") {
+    ini.discoveryHost = value;
+  } else if (key == "discovery.web_host1") {
+    ini.webHost1 = value;
+  } else if (key == "discovery.web_host2") {
+    ini.webHost2 = value;
+  } else if (key == "discovery.base_port") {
+    ini.discoveryBasePort = ReadInt(value);
+  } else if (key == "discovery.ports") {
+    ini.discoveryPorts = ReadInt(value);
+  } else if (key == "discovery.hello_poll_ms") {
+    ini.helloPollMs = ReadInt(value);
+  } else if (key == "discovery.hello_polls") {
+    ini.helloPolls = ReadInt(value);
+  } else if (key == "discovery.reply_pause_ms") {
+    ini.replyPauseMs = ReadInt(value);
+  } else if (key == "discovery.reply_looks") {
+    ini.replyLooks = ReadInt(value);
   } else if (key == "remote.sz") {
     ini.remoteShenzhenFolder = value;
   } else if (key == "remote.sh") {

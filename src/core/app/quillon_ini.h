@@ -28,6 +28,18 @@ struct QuillonIni {
   std::string remoteShenzhenFolder = "E:\\DirectShow\\图像处理算法\\kx_rt_zq\\RemoteSZ";
   std::string remoteShanghaiFolder = "E:\\DirectShow\\图像处理算法\\kx_rt_zq\\RemoteSH";
 
+  // [discovery]: where the login finds the database server's address. The host names are
+  // placeholders of this installation's own choosing; a site sets its own.
+  std::string discoveryHost = "discovery.quillon.invalid";
+  std::string webHost1 = "http://www.quillon.invalid";
+  std::string webHost2 = "http://backup.quillon.invalid";
+  int discoveryBasePort = 8387;
+  int discoveryPorts = 7;
+  int helloPollMs = 50;      // the wait for the hello reply: this pause ...
+  int helloPolls = 100;      // ... this many times
+  int replyPauseMs = 1500;   // the wait for the address: this pause ...
+  int replyLooks = 10;       // ... between this many looks
+
   // Problems found while reading (unknown values); the file is otherwise used as far as it goes.
   std::string problems;
 };

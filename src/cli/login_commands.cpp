@@ -1,0 +1,112 @@
+#include <CLI/CLI.hpp>
+#include <iostream>
+#include <memory>
+#include <ostream>
+
+#include "app/app_state.h"
+#include "cli/cli_context.h"
+#include "db/app_database.h"
+#include "login/login_session.h"
+
+namespace quillon {
+namespace {
+
+std::string PasswordFromInput() {
+  std::string password;
+  std::getline(std::cin, password);
+  if (!password.empty() && password.back() == '\r') password.pop_back();
+  return password;
+}
+
+struct LoginOptions {
+  std::string user;
+  AccountForm account;
+};
+
+// Everything a login needs, as the program has it before the main window.
+struct LoginContext {
+  explicit LoginContext(const CliContext& context)
+      : state(context.existingHome()),
+        prompter(context.prompter()),
+        ini(ReadQuillonIni(state.home)),
+        session(state, database, prompter, ini, network, passwords,
+                std::filesystem::temp_directory_path()) {
+    if (!ini.problems.empty()) context.err << "warning: " << ini.problems;
+    ReadStartupSettings(state);
+  }
+
+  AppState state;
+  AppDatabase database;
+  CliPrompter prompter;
+  QuillonIni ini;
+  TransportNetwork network;
+  MemoryPasswordStore passwords;
+  LoginSession session;
+};
+
+void Locate(const CliContext& context) {
+  LoginContext login(context);
+  PortRotation ports(login.ini.discoveryBasePort, login.ini.discoveryPorts);
+  ServerLocator locator(login.network, login.ini, login.state.home,
+                        std::filesystem::temp_directory_path(), ports);
+  for (int attempt = 0; attempt < 5; ++attempt) {
+    const std::string address = locator.attempt();
+    if (!address.empty()) {
+      context.out << address << '\n';
+      return;
+    }
+  }
+  throw CliFailure("no discovery server answered");
+}
+
+void Login(const CliContext& context, const LoginOptions& options) {
+  LoginContext login(context);
+  const std::string password = PasswordFromInput();
+  if (options.user.empty() || password.empty())
+    throw CliFailure("a user name and a password are needed");
+  if (!login.session.EnsureDatabase()) throw CliFailure("连接服务器失败, 请稍候再试!");
+  if (login.session.login(options.user, password, false) != LoginOutcome::LoggedIn) {
+    throw CliFailure(login.session.status().empty() ? "登录失败" : login.session.status());
+  }
+  const LoginInfo& info = login.state.login;
+  context.out << "online=" << info.online << "\nloginName=" << info.loginName
+              << "\nfullName=" << info.fullName << "\nserverUpdateTime=" << info.serverUpdateTime
+              << "\nserverDate=" << info.serverDate << "\nserverVersion=" << info.serverVersion
+              << "\ndataYearText=" << info.dataYearText << '\n';
+}
+
+void CreateAccount(const CliContext& context, LoginOptions options) {
+  LoginContext login(context);
+  options.account.loginName = options.user;
+  options.account.password = PasswordFromInput();
+  options.account.confirmation = options.account.password;
+  if (!login.session.EnsureDatabase()) throw CliFailure("连接服务器失败, 请稍候再试!");
+  if (!login.session.applyAccount(options.account, 0)) throw CliFailure("no account created");
+}
+
+}  // namespace
+
+void AddLoginCommands(CLI::App& app, CliContext& context) {
+  app.add_subcommand("locate", "find the database server through the discovery server")
+      ->callback([&context] { Locate(context); });
+
+  auto options = std::make_shared<LoginOptions>();
+  auto* login = app.add_subcommand("login", "log in (the password on standard input)");
+  login->add_option("user", options->user)->required();
+  login->callback([&context, options] { Login(context, *options); });
+
+  auto* account = app.add_subcommand("account", "user accounts");
+  account->require_subcommand(1);
+  auto* create =
+      account->add_subcommand("create", "apply for an account (password on standard input)");
+  create->add_option("user", options->user)->required();
+  create->add_option("--name", options->account.name);
+  create->add_option("--phone", options->account.phone);
+  create->add_option("--email", options->account.email);
+  create->add_option("--qq", options->account.qq);
+  create->add_option("--msn", options->account.msn);
+  create->add_option("--address", options->account.address);
+  create->callback([&context, options] { CreateAccount(context, *options); });
+}
+
+}  // namespace quillon

@@ -1,0 +1,227 @@
+#include "login/login_session.h"
+
+#include <unistd.h>
+
+#include <ctime>
+
+#include "base/file_io.h"
+#include "base/numbers.h"
+#include "data/archive.h"
+#include "db/data_param_set.h"
+#include "db/data_person_set.h"
+#include "db/database_error.h"
+#include "db/database_opener.h"
+#include "login/password_hash.h"
+
+namespace quillon {
+namespace {
+
+constexpr const char* kRecentNamesFile = "user";
+constexpr std::size_t kRecentNames = 5;
+
+std::string LocalTimeText() {
+  const std::time_t now = std::time(nullptr);
+  std::tm local{};
+  localtime_r(&now, &local);
+  char text[32];
+  std::strftime(text, sizeof text, "%Y-%m-%d %H:%M:%S", &local);
+  return text;
+}
+
+std::string HostName() {
+  char name[256] = {};
+  if (gethostname(name, sizeof name - 1) != 0) return "";
+  return name;
+}
+
+}  // namespace
+
+std::vector<std::string> ReadRecentNames(const std::filesystem::path& home) {
+  const auto bytes = ReadWholeFile(home / kRecentNamesFile);
+  if (!bytes || bytes->empty()) return {};
+  try {
+    return ArchiveReader(*bytes).readStringArray().cells();
+  } catch (const ArchiveError&) {
+    return {};
+  }
+}
+
+bool WriteRecentNames(const std::filesystem::path& home, const std::vector<std::string>& names) {
+  ArchiveWriter writer;
+  writer.writeStringArray(Row(names));
+  std::error_code error;
+  return WriteFileAtomically(home / kRecentNamesFile, writer.bytes(), error);
+}
+
+void AddRecentName(std::vector<std::string>& names, const std::string& name) {
+  if (names.empty()) {
+    names.push_back(name);
+  } else if (names.front() != name) {
+    names.insert(names.begin(), name);
+    if (names.size() > kRecentNames) names.resize(kRecentNames);
+  }
+}
+
+std::string NextStatusText(const std::string& current) {
+  static const std::string kBase = "正在联接服务器";
+  if (current == kBase + "." || current == kBase + ".." || current == kBase + "...") {
+    return current + ".";
+  }
+  return kBase + ".";
+}
+
+LoginSession::LoginSession(AppState& state, AppDatabase& database, Prompter& prompter,
+                           QuillonIni ini, TransportNetwork& network, PasswordStore& passwords,
+                           std::filesystem::path tempFolder)
+    : state_(state),
+      database_(database),
+      prompter_(prompter),
+      ini_(std::move(ini)),
+      network_(network),
+      passwords_(passwords),
+      tempFolder_(std::move(tempFolder)),
+      ports_(ini_.discoveryBasePort, ini_.discoveryPorts) {}
+
+bool LoginSession::openAt(const std::string& address) {
+  try {
+    database_.open(OpenConfiguredDatabase(state_.home, ini_, address));
+    address_ = address;
+    return true;
+  } catch (const DatabaseError&) {
+    return false;
+  }
+}
+
+bool LoginSession::EnsureDatabase() {
+  if (database_.isOpen()) return true;
+  if (ini_.backend == "sqlite") return openAt("");
+  const auto cache = state_.home / kAddressCacheFile;
+  std::error_code error;
+  if (std::filesystem::exists(cache, error) && openAt(ReadFirstLine(cache))) return true;
+  std::string address;
+  ServerLocator locator(network_, ini_, state_.home, tempFolder_, ports_);
+  for (int attempt = 0; attempt < 5 && address.empty(); ++attempt) address = locator.attempt();
+  return !address.empty() && openAt(address);
+}
+
+void LoginSession::commonFailure() {
+  status_ = "连接服务失败!";
+  prompter_.message("连接服务器失败!");
+}
+
+LoginOutcome LoginSession::login(const std::string& user, const std::string& password,
+                                 bool remember) {
+  state_.login.online = 0;
+  state_.login.loginName.clear();
+  state_.login.fullName.clear();
+  try {
+    CDataParamSet param(database_);
+    param.open();
+    if (param.isEOF()) {
+      commonFailure();
+      return LoginOutcome::Failed;
+    }
+    if (ReadInt(param.inuse) != 0) {
+      prompter_.message("服务器数据更新中, 请稍候再登陆!");
+      return LoginOutcome::ServerBusy;
+    }
+    LoginInfo& info = state_.login;
+    info.serverUpdateTime = param.updatetime;
+    info.serverVersion = ReadInt(param.version);
+    info.serverDate = param.curtime.substr(0, 10);
+    info.dataYearText = param.curyear;
+    state_.settings.dataYear = ReadInt(param.curyear);
+    param.close();
+    std::error_code error;
+    WriteAppSettings(state_.home, state_.settings, error);
+
+    CDataPersonSet person(database_);
+    person.filter = "loginname=?";
+    person.filterParams = {user};
+    person.open();
+    if (person.isEOF()) {
+      prompter_.message("没有这个用户名！");
+      commonFailure();
+      return LoginOutcome::Failed;
+    }
+    if (!VerifyPassword(password, person.pass)) {
+      prompter_.message("密码错误！");
+      commonFailure();
+      return LoginOutcome::Failed;
+    }
+    if (!IsPasswordHash(person.pass)) {
+      // A password from before hashing: replaced by its hash on this first good login.
+      database_.execute("update [user] set pass=? where loginname=?",
+                        {HashPassword(password), user});
+    }
+    info.online = 1;
+    info.loginName = person.loginname;
+    info.fullName = person.name;
+    std::string loginTime = LocalTimeText();
+    if (info.serverDate.size() >= 10) loginTime.replace(0, 10, info.serverDate.substr(0, 10));
+    database_.execute("insert into log values(?, ?, ?)", {info.loginName, loginTime, HostName()});
+  } catch (const DatabaseError&) {
+    commonFailure();
+    return LoginOutcome::Failed;
+  }
+  succeed(user, password, remember);
+  return LoginOutcome::LoggedIn;
+}
+
+void LoginSession::succeed(const std::string& user, const std::string& password, bool remember) {
+  status_ = "连接服务成功!";
+  passwords_.store(user, remember ? password : "");
+  std::vector<std::string> names = ReadRecentNames(state_.home);
+  AddRecentName(names, user);
+  WriteRecentNames(state_.home, names);
+}
+
+bool LoginSession::applyAccount(const AccountForm& form, int mode) {
+  if (form.loginName.empty() ||
+      (mode == 0 && (form.password.empty() || form.confirmation.empty()))) {
+    prompter_.message("用户信息不完整！");
+    return false;
+  }
+  if (form.password != form.confirmation) {
+    prompter_.message("两次输入的密码不一致！");
+    return false;
+  }
+  try {
+    CDataParamSet param(database_);
+    param.open();
+    if (!param.isEOF()) state_.login.serverDate = param.curtime.substr(0, 10);
+  } catch (const DatabaseError&) {
+  }
+  try {
+    if (mode == 0) {
+      Recordset count =
+          database_.query("select count(*) as cot from [user] where loginname=?", {form.loginName});
+      if (ReadInt(count.text("cot")) != 0) {
+        prompter_.message("此用户名已被人占用,请重新输入用户名!");
+        return false;
+      }
+      database_.execute(
+          "insert into [user](loginname,pass,name,phone,qq,address,email,msn,applydate) "
+          "values(?,?,?,?,?,?,?,?,?)",
+          {form.loginName, HashPassword(form.password), form.name, form.phone, form.qq,
+           form.address, form.email, form.msn, state_.login.serverDate});
+      prompter_.flash("申请帐号成功!");
+    } else {
+      SqlParams values = {form.name, form.phone, form.qq, form.address, form.email, form.msn};
+      std::string sql = "update [user] set name=?,phone=?,qq=?,address=?,email=?,msn=?";
+      if (!form.password.empty()) {
+        sql += ",pass=?";
+        values.emplace_back(HashPassword(form.password));
+      }
+      values.emplace_back(form.loginName);
+      database_.execute(sql + " where loginname=?", values);
+      prompter_.flash("修改资料成功!");
+    }
+  } catch (const DatabaseError& error) {
+    prompter_.message(error.what());
+    return false;
+  }
+  return true;
+}
+
+}  // namespace quillon

@@ -1,0 +1,73 @@
+#pragma once
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "app/app_state.h"
+#include "app/prompter.h"
+#include "app/quillon_ini.h"
+#include "db/app_database.h"
+#include "login/password_store.h"
+#include "login/server_locator.h"
+
+namespace quillon {
+
+// The recent user names of the "user" file (an archived string array), newest first.
+std::vector<std::string> ReadRecentNames(const std::filesystem::path& home);
+bool WriteRecentNames(const std::filesystem::path& home, const std::vector<std::string>& names);
+// A name that is not first already goes to the front; the list keeps five. A name further down
+// stays where it is too.
+void AddRecentName(std::vector<std::string>& names, const std::string& name);
+
+// The blinking status while connecting: "" → "正在联接服务器." → ".." → "..." → "...." → "." again.
+std::string NextStatusText(const std::string& current);
+
+enum class LoginOutcome { LoggedIn, ServerBusy, Failed };
+
+struct AccountForm {
+  std::string loginName, password, confirmation, name, phone, email, qq, msn, address;
+};
+
+// The login dialog's logic without the dialog: making sure the database is open (finding the
+// server first if need be), the login itself, and the account dialog's two modes.
+class LoginSession {
+ public:
+  LoginSession(AppState& state, AppDatabase& database, Prompter& prompter, QuillonIni ini,
+               TransportNetwork& network, PasswordStore& passwords,
+               std::filesystem::path tempFolder);
+
+  // Opens the database unless it is open: SQLite from its file; ODBC at the address of the
+  // address file, else at an address discovery finds (up to five attempts).
+  bool EnsureDatabase();
+  const std::string& serverAddress() const { return address_; }
+
+  // The login worker's steps; messages go through the prompter, the status text follows.
+  LoginOutcome login(const std::string& user, const std::string& password, bool remember);
+  const std::string& status() const { return status_; }
+
+  // The remembered password of a recent name (empty when none).
+  std::string rememberedPassword(const std::string& user) { return passwords_.load(user); }
+
+  // Mode 0 applies for a new account, mode 1 edits the logged-in user's profile (an empty
+  // password keeps the old one).
+  bool applyAccount(const AccountForm& form, int mode);
+
+ private:
+  bool openAt(const std::string& address);
+  void commonFailure();
+  void succeed(const std::string& user, const std::string& password, bool remember);
+
+  AppState& state_;
+  AppDatabase& database_;
+  Prompter& prompter_;
+  QuillonIni ini_;
+  TransportNetwork& network_;
+  PasswordStore& passwords_;
+  std::filesystem::path tempFolder_;
+  PortRotation ports_;
+  std::string address_;
+  std::string status_;
+};
+
+}  // namespace quillon

@@ -1,0 +1,194 @@
+#include "login/server_locator.h"
+
+#include <arpa/inet.h>
+#include <curl/curl.h>
+#include <netdb.h>
+
+#include <chrono>
+#include <cstdio>
+#include <ctime>
+#include <fstream>
+#include <thread>
+
+#include "base/file_io.h"
+#include "login/transport_frame.h"
+
+namespace quillon {
+namespace {
+
+// The dotted form of the last IPv4 address the resolver lists for a host.
+std::string Resolve(const std::string& host) {
+  addrinfo hints{};
+  hints.ai_family = AF_INET;
+  hints.ai_socktype = SOCK_STREAM;
+  addrinfo* found = nullptr;
+  if (getaddrinfo(host.c_str(), nullptr, &hints, &found) != 0 || found == nullptr) return "";
+  std::string address;
+  for (const addrinfo* entry = found; entry != nullptr; entry = entry->ai_next) {
+    char text[INET_ADDRSTRLEN] = {};
+    const auto* ipv4 = reinterpret_cast<const sockaddr_in*>(entry->ai_addr);
+    if (inet_ntop(AF_INET, &ipv4->sin_addr, text, sizeof text) != nullptr) address = text;
+  }
+  freeaddrinfo(found);
+  return address;
+}
+
+std::size_t CollectBody(char* data, std::size_t size, std::size_t count, void* user) {
+  static_cast<std::string*>(user)->append(data, size * count);
+  return size * count;
+}
+
+}  // namespace
+
+int PortRotation::next(int currentSecond) {
+  if (counter_ == -1) counter_ = currentSecond % ports_;
+  ++counter_;
+  if (counter_ < ports_) return basePort_ + counter_;
+  counter_ = 0;
+  return basePort_;
+}
+
+int PortRotation::next() {
+  const std::time_t now = std::time(nullptr);
+  std::tm local{};
+  localtime_r(&now, &local);
+  return next(local.tm_sec);
+}
+
+std::string ReadFirstLine(const std::filesystem::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  std::string line;
+  if (!in || !std::getline(in, line)) return "";
+  if (!line.empty() && line.back() == '\r') line.pop_back();
+  return line;
+}
+
+bool DownloadAddressList(const std::string& webHost, const std::filesystem::path& file) {
+  if (webHost.rfind("http://", 0) != 0) return false;
+  CURL* curl = curl_easy_init();
+  if (curl == nullptr) return false;
+  std::string body;
+  const std::string url = webHost + "/download/ip.txt";
+  curl_easy_setopt(curl, CURLOPT_URL, url.c_str());
+  curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http");
+  curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 0L);
+  curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT, 5L);
+  curl_easy_setopt(curl, CURLOPT_TIMEOUT, 30L);
+  curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
+  curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, CollectBody);
+  curl_easy_setopt(curl, CURLOPT_WRITEDATA, &body);
+  const CURLcode result = curl_easy_perform(curl);
+  long status = 0;
+  curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &status);
+  curl_easy_cleanup(curl);
+  // An error page is no address list: the earlier file stays.
+  if (result != CURLE_OK || status >= 400 || body.empty()) return false;
+  std::error_code error;
+  return WriteFileAtomically(file, body, error);
+}
+
+ServerLocator::ServerLocator(TransportNetwork& network, const QuillonIni& ini,
+                             std::filesystem::path home, std::filesystem::path tempFolder,
+                             PortRotation& ports)
+    : network_(network),
+      ini_(ini),
+      home_(std::move(home)),
+      tempFolder_(std::move(tempFolder)),
+      ports_(ports) {}
+
+ServerLocator::~ServerLocator() { closeEndpoint(); }
+
+void ServerLocator::closeEndpoint() {
+  if (endpoint_) endpoint_->close();
+  endpoint_.reset();
+  clientId_ = -1;
+}
+
+void ServerLocator::onFrame(int, TransportEvent event, std::string_view message) {
+  if (event == TransportEvent::Closed) {
+    closeRequested_ = true;
+    return;
+  }
+  if (event != TransportEvent::Message) return;
+  const std::string_view body = message.substr(TransportFrame::kHeaderSize);
+  switch (TransportFrame::CommandOf(message)) {
+    case TransportFrame::HelloReply:
+      if (const auto reply = ParseHelloReply(body)) {
+        clientId_ = reply->clientId;
+        if (reply->result != 0) closeRequested_ = true;
+      }
+      break;
+    case TransportFrame::RequestReply:
+      if (const auto reply = ParseRequest(body)) {
+        std::lock_guard guard(replyMutex_);
+        replyText_ = reply->payload;
+        replyArrived_ = true;
+      }
+      break;
+    default:
+      break;
+  }
+}
+
+bool ServerLocator::connectTo(const std::string& address) {
+  endpoint_ = std::make_unique<TransportSocket>(network_);
+  if (!endpoint_->open(TransportKind::Client,
+                       [this](int socket, TransportEvent event, std::string_view message) {
+                         onFrame(socket, event, message);
+                       })) {
+    return false;
+  }
+  if (address.empty() || !endpoint_->connect(address, static_cast<std::uint16_t>(ports_.next()))) {
+    closeEndpoint();
+    return false;
+  }
+  const std::string hello =
+      TransportFrame{TransportFrame::Hello, HelloBody(clientId_, NewClientToken())}.encode();
+  return endpoint_->send(hello) == static_cast<long>(hello.size());
+}
+
+bool ServerLocator::connectToDiscovery() {
+  closeEndpoint();
+  if (connectTo(Resolve(ini_.discoveryHost))) return true;
+  const auto list = tempFolder_ / "ip.txt";
+  for (const std::string& webHost : {ini_.webHost1, ini_.webHost2}) {
+    if (webHost.rfind("http://", 0) != 0) continue;
+    DownloadAddressList(webHost, list);
+    if (connectTo(Resolve(ReadFirstLine(list)))) return true;
+  }
+  return false;
+}
+
+std::string ServerLocator::attempt() {
+  closeRequested_ = false;
+  if (!connectToDiscovery()) return "";
+  for (int poll = 0; poll < ini_.helloPolls && clientId_ == -1 && !closeRequested_; ++poll) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(ini_.helloPollMs));
+  }
+  replyArrived_ = false;
+  const std::string request =
+      TransportFrame{TransportFrame::Request,
+                     RequestBody(clientId_, kAddressRequestCode, std::string(4, '\0'))}
+          .encode();
+  if (closeRequested_ || endpoint_->send(request) < 0) {
+    closeEndpoint();
+    return "";
+  }
+  std::string address;
+  for (int look = 0; look < ini_.replyLooks; ++look) {
+    if (replyArrived_) {
+      std::lock_guard guard(replyMutex_);
+      address = replyText_;
+      break;
+    }
+    if (closeRequested_) break;
+    std::this_thread::sleep_for(std::chrono::milliseconds(ini_.replyPauseMs));
+  }
+  closeEndpoint();
+  if (address.find('.') == std::string::npos) return "";
+  std::error_code error;
+  WriteFileAtomically(home_ / kAddressCacheFile, address, error);
+  return address;
+}
+
+}  // namespace quillon

@@ -1,0 +1,67 @@
+#pragma once
+
+#include <atomic>
+#include <filesystem>
+#include <mutex>
+#include <string>
+
+#include "app/quillon_ini.h"
+#include "login/transport_socket.h"
+
+namespace quillon {
+
+// The discovery ports in turn: the first request starts at the current second modulo the
+// number of ports, then each request takes the next port, wrapping to the first.
+class PortRotation {
+ public:
+  PortRotation(int basePort, int ports) : basePort_(basePort), ports_(ports > 0 ? ports : 1) {}
+  int next(int currentSecond);
+  int next();  // with the local clock's second
+
+ private:
+  int basePort_;
+  int ports_;
+  int counter_ = -1;
+};
+
+// "ip.txt" in the home folder: the database server's address, written without a line end.
+inline constexpr const char* kAddressCacheFile = "ip.txt";
+std::string ReadFirstLine(const std::filesystem::path& file);
+
+// Downloads a web host's "/download/ip.txt" (plain HTTP, 5 seconds to connect, no redirects)
+// into the file. False when there was no answer or the address is not plain HTTP; the file then
+// keeps what it held.
+bool DownloadAddressList(const std::string& webHost, const std::filesystem::path& file);
+
+// Finds the database server's address through the discovery server: reached by its host name,
+// else by the address lists of the two web hosts. One attempt() connects, says hello, asks for
+// the address (request code 14) and waits for the answer; an address is kept only when it holds
+// a ".", and then is written to the home folder's address file.
+class ServerLocator {
+ public:
+  ServerLocator(TransportNetwork& network, const QuillonIni& ini, std::filesystem::path home,
+                std::filesystem::path tempFolder, PortRotation& ports);
+  ~ServerLocator();
+
+  std::string attempt();
+
+ private:
+  bool connectToDiscovery();
+  bool connectTo(const std::string& address);
+  void onFrame(int socket, TransportEvent event, std::string_view message);
+  void closeEndpoint();
+
+  TransportNetwork& network_;
+  const QuillonIni& ini_;
+  std::filesystem::path home_;
+  std::filesystem::path tempFolder_;
+  PortRotation& ports_;
+  std::unique_ptr<TransportSocket> endpoint_;
+  std::atomic<std::int32_t> clientId_{-1};
+  std::atomic<bool> replyArrived_{false};
+  std::atomic<bool> closeRequested_{false};
+  std::mutex replyMutex_;
+  std::string replyText_;
+};
+
+}  // namespace quillon

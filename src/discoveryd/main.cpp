@@ -1,0 +1,103 @@
+// quillon-discoveryd: the discovery server the login asks for the database server's address.
+// Listens on a range of ports, answers each hello with a fresh client id and each address
+// request (code 14) with the configured address; drops anything else.
+
+#include <CLI/CLI.hpp>
+#include <atomic>
+#include <csignal>
+#include <iostream>
+#include <memory>
+#include <mutex>
+#include <thread>
+
+#include "login/transport_frame.h"
+#include "login/transport_socket.h"
+
+namespace {
+
+std::atomic<bool> stopRequested{false};
+
+void RequestStop(int) { stopRequested = true; }
+
+class DiscoveryServer {
+ public:
+  explicit DiscoveryServer(std::string address) : address_(std::move(address)) {}
+
+  void onFrame(int socket, quillon::TransportEvent event, std::string_view message) {
+    using quillon::TransportFrame;
+    if (event == quillon::TransportEvent::Accepted) {
+      log("connection " + std::to_string(socket));
+      return;
+    }
+    if (event != quillon::TransportEvent::Message) return;
+    const std::string_view body = message.substr(TransportFrame::kHeaderSize);
+    const auto command = TransportFrame::CommandOf(message);
+    if (command == TransportFrame::Hello) {
+      const std::int32_t id = nextClientId_++;
+      TransportFrame reply{TransportFrame::HelloReply, quillon::HelloReplyBody({id, 0})};
+      quillon::TransportSocket::SendTo(socket, reply.encode());
+    } else if (command == TransportFrame::Request) {
+      const auto request = quillon::ParseRequest(body);
+      if (!request || request->code != quillon::kAddressRequestCode) return;
+      TransportFrame reply{TransportFrame::RequestReply,
+                           quillon::RequestBody(request->clientId, request->code, address_)};
+      quillon::TransportSocket::SendTo(socket, reply.encode());
+      log("address sent to client " + std::to_string(request->clientId));
+    }
+  }
+
+ private:
+  void log(const std::string& line) {
+    std::lock_guard guard(logMutex_);
+    std::cerr << "quillon-discoveryd: " << line << std::endl;
+  }
+
+  std::string address_;
+  std::atomic<std::int32_t> nextClientId_{1};
+  std::mutex logMutex_;
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  CLI::App app("The discovery server of Quillon's login.", "quillon-discoveryd");
+  std::string address;
+  std::string bind = "127.0.0.1";
+  std::string ports = "8387-8393";
+  app.add_option("--address", address, "the database server's address to hand out")->required();
+  app.add_option("--bind", bind, "the local address to listen on");
+  app.add_option("--ports", ports, "FIRST-LAST: the ports to listen on");
+  CLI11_PARSE(app, argc, argv);
+
+  int first = 0, last = 0;
+  if (std::sscanf(ports.c_str(), "%d-%d", &first, &last) != 2 || first < 1 || last < first ||
+      last > 65535) {
+    std::cerr << "quillon-discoveryd: --ports takes FIRST-LAST\n";
+    return 2;
+  }
+  std::signal(SIGINT, RequestStop);
+  std::signal(SIGTERM, RequestStop);
+
+  quillon::TransportNetwork network;
+  DiscoveryServer server(address);
+  std::vector<std::unique_ptr<quillon::TransportSocket>> endpoints;
+  for (int port = first; port <= last; ++port) {
+    auto endpoint = std::make_unique<quillon::TransportSocket>(network);
+    if (!endpoint->open(
+            quillon::TransportKind::Server,
+            [&server](int socket, quillon::TransportEvent event, std::string_view message) {
+              server.onFrame(socket, event, message);
+            },
+            bind, static_cast<std::uint16_t>(port))) {
+      std::cerr << "quillon-discoveryd: cannot listen on " << bind << ":" << port << "\n";
+      return 1;
+    }
+    endpoints.push_back(std::move(endpoint));
+  }
+  std::cerr << "quillon-discoveryd: listening on " << bind << " ports " << first << "-" << last
+            << std::endl;
+  while (!stopRequested) std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  for (auto& endpoint : endpoints) endpoint->close();
+  std::cerr << "quillon-discoveryd: stopped" << std::endl;
+  return 0;
+}

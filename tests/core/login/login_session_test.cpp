@@ -1,0 +1,152 @@
+#include "login/login_session.h"
+
+#include <gtest/gtest.h>
+
+#include "db/data_person_set.h"
+#include "demo/demo_home.h"
+#include "login/password_hash.h"
+#include "support/recording_prompter.h"
+#include "support/temp_home.h"
+
+namespace quillon {
+namespace {
+
+AccountForm Form(const std::string& login, const std::string& password,
+                 const std::string& confirmation, const std::string& name = "",
+                 const std::string& phone = "") {
+  AccountForm form;
+  form.loginName = login;
+  form.password = password;
+  form.confirmation = confirmation;
+  form.name = name;
+  form.phone = phone;
+  return form;
+}
+
+class LoginSessionTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    DemoOptions options;
+    options.stocks = 5;
+    options.priceStocks = 0;
+    options.stockdataStocks = 0;
+    CreateDemoHome(home_.path(), options);
+    ReadStartupSettings(state_);
+    session_.emplace(state_, database_, prompter_, ReadQuillonIni(home_.path()), network_,
+                     passwords_, home_.path());
+    ASSERT_TRUE(session_->EnsureDatabase());
+  }
+
+  std::string storedPass(const std::string& user) {
+    CDataPersonSet person(database_);
+    person.filter = "loginname=?";
+    person.filterParams = {user};
+    person.open();
+    return person.isEOF() ? "" : person.pass;
+  }
+
+  test::TempHome home_;
+  AppState state_{home_.path()};
+  AppDatabase database_;
+  test::RecordingPrompter prompter_;
+  TransportNetwork network_;
+  MemoryPasswordStore passwords_;
+  std::optional<LoginSession> session_;
+};
+
+TEST_F(LoginSessionTest, SuccessFillsTheLoginValuesAndRemembersTheName) {
+  state_.settings.dataYear = 0;
+  ASSERT_EQ(session_->login("demo", "demo", true), LoginOutcome::LoggedIn);
+  EXPECT_TRUE(prompter_.messages.empty());
+  EXPECT_EQ(session_->status(), "连接服务成功!");
+  const LoginInfo& info = state_.login;
+  EXPECT_EQ(info.online, 1);
+  EXPECT_EQ(info.loginName, "demo");
+  EXPECT_EQ(info.fullName, "演示用户");
+  EXPECT_EQ(info.serverVersion, 1033);
+  EXPECT_EQ(info.dataYearText, "2011");
+  EXPECT_EQ(info.serverDate.size(), 10u);
+  EXPECT_EQ(ReadAppSettings(home_.path()).dataYear, 2011);
+  EXPECT_EQ(passwords_.load("demo"), "demo");
+
+  Recordset log = database_.query("select * from log");
+  ASSERT_FALSE(log.isEOF());
+  EXPECT_EQ(log.text(0), "demo");
+  EXPECT_EQ(log.text(1).substr(0, 10), info.serverDate);
+  EXPECT_EQ(log.text(1).size(), 19u);
+  EXPECT_FALSE(log.text(2).empty());  // the machine's host name
+
+  ASSERT_TRUE(session_->applyAccount(Form("li", "pw", "pw", "李四"), 0));
+  ASSERT_EQ(session_->login("li", "pw", false), LoginOutcome::LoggedIn);
+  EXPECT_EQ(passwords_.load("li"), "");
+  ASSERT_EQ(session_->login("demo", "demo", false), LoginOutcome::LoggedIn);
+  EXPECT_EQ(ReadRecentNames(home_.path()), (std::vector<std::string>{"demo", "li", "demo"}));
+  EXPECT_EQ(passwords_.load("demo"), "");
+}
+
+TEST_F(LoginSessionTest, Failures) {
+  struct Case {
+    const char* user;
+    const char* password;
+    std::vector<std::string> messages;
+  };
+  const Case cases[] = {
+      {"nobody", "demo", {"没有这个用户名！", "连接服务器失败!"}},
+      {"demo", "wrong", {"密码错误！", "连接服务器失败!"}},
+      {"demo", "Demo", {"密码错误！", "连接服务器失败!"}},
+      {"Demo", "demo", {"没有这个用户名！", "连接服务器失败!"}},
+      {"x' or '1'='1", "demo", {"没有这个用户名！", "连接服务器失败!"}},
+  };
+  for (const Case& c : cases) {
+    prompter_.messages.clear();
+    EXPECT_EQ(session_->login(c.user, c.password, false), LoginOutcome::Failed) << c.user;
+    EXPECT_EQ(prompter_.messages, c.messages) << c.user;
+    EXPECT_EQ(session_->status(), "连接服务失败!");
+    EXPECT_EQ(state_.login.online, 0);
+  }
+  database_.execute("update inuse set inuse='1'");
+  prompter_.messages.clear();
+  EXPECT_EQ(session_->login("demo", "demo", false), LoginOutcome::ServerBusy);
+  EXPECT_EQ(prompter_.messages, std::vector<std::string>{"服务器数据更新中, 请稍候再登陆!"});
+}
+
+TEST_F(LoginSessionTest, QuotesInNamesAndLegacyPasswords) {
+  ASSERT_TRUE(session_->applyAccount(Form("o'brien", "p'w", "p'w", "奥布莱恩"), 0));
+  EXPECT_TRUE(IsPasswordHash(storedPass("o'brien")));
+  EXPECT_EQ(session_->login("o'brien", "p'w", false), LoginOutcome::LoggedIn);
+
+  database_.execute("update [user] set pass=? where loginname=?",
+                    {std::string("old"), std::string("demo")});
+  ASSERT_EQ(session_->login("demo", "old", false), LoginOutcome::LoggedIn);
+  EXPECT_TRUE(IsPasswordHash(storedPass("demo")));
+  EXPECT_TRUE(VerifyPassword("old", storedPass("demo")));
+}
+
+TEST_F(LoginSessionTest, AccountForms) {
+  struct Case {
+    AccountForm form;
+    int mode;
+    const char* message;
+  };
+  const Case cases[] = {
+      {Form("", "a", "a"), 0, "用户信息不完整！"},
+      {Form("new", "", ""), 0, "用户信息不完整！"},
+      {Form("new", "a", "b"), 0, "两次输入的密码不一致！"},
+      {Form("demo", "a", "a"), 0, "此用户名已被人占用,请重新输入用户名!"},
+  };
+  for (const Case& c : cases) {
+    prompter_.messages.clear();
+    EXPECT_FALSE(session_->applyAccount(c.form, c.mode)) << c.message;
+    EXPECT_EQ(prompter_.messages, std::vector<std::string>{c.message});
+  }
+  // Editing the profile with empty password fields keeps the password.
+  const std::string before = storedPass("demo");
+  ASSERT_TRUE(session_->applyAccount(Form("demo", "", "", "新名字", "123"), 1));
+  EXPECT_EQ(storedPass("demo"), before);
+  EXPECT_EQ(prompter_.flashes.back(), "修改资料成功!");
+  ASSERT_TRUE(session_->applyAccount(Form("demo", "neu", "neu", "新名字"), 1));
+  EXPECT_TRUE(VerifyPassword("neu", storedPass("demo")));
+}
+
+}  // namespace
+}  // namespace quillon
