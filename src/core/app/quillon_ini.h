@@ -35,10 +35,10 @@ struct QuillonIni {
   std::string webHost2 = "http://backup.quillon.invalid";
   int discoveryBasePort = 8387;
   int discoveryPorts = 7;
-  int helloPollMs = 50;      // the wait for the hello reply: this pause ...
-  int helloPolls = 100;      // ... this many times
-  int replyPauseMs = 1500;   // the wait for the address: this pause ...
-  int replyLooks = 10;       // ... between this many looks
+  int helloPollMs = 50;     // the wait for the hello reply: this pause ...
+  int helloPolls = 100;     // ... this many times
+  int replyPauseMs = 1500;  // the wait for the address: this pause ...
+  int replyLooks = 10;      // ... between this many looks
 
   // Problems found while reading (unknown values); the file is otherwise used as far as it goes.
   std::string problems;
