@@ -19,30 +19,6 @@
 namespace quillon {
 namespace {
 
-std::chrono::sys_days Today() {
-  const std::time_t now = std::time(nullptr);
-  std::tm local{};
-#ifdef _WIN32
-  localtime_s(&local, &now);
-#else
-  localtime_r(&now, &local);
-#endif
-  return MakeDay(local.tm_year + 1900, local.tm_mon + 1, local.tm_mday);
-}
-
-std::string NowText() {
-  const std::time_t now = std::time(nullptr);
-  std::tm local{};
-#ifdef _WIN32
-  localtime_s(&local, &now);
-#else
-  localtime_r(&now, &local);
-#endif
-  char text[32];
-  std::strftime(text, sizeof text, "%Y-%m-%d %H:%M:%S", &local);
-  return text;
-}
-
 std::chrono::sys_days ParseDay(const std::string& text) {
   int year = 0, month = 0, day = 0;
   if (std::sscanf(text.c_str(), "%d-%d-%d", &year, &month, &day) != 3) {
@@ -116,7 +92,8 @@ void Screen(const CliContext& context, const ScreenOptions& options) {
   LoadedState loaded(context);
   CliPrompter prompter = context.prompter();
   ScreeningPanel panel(loaded.state, prompter, ReadQuillonIni(loaded.state.home));
-  const std::chrono::sys_days today = options.today.empty() ? Today() : ParseDay(options.today);
+  const std::chrono::sys_days today =
+      options.today.empty() ? LocalToday() : ParseDay(options.today);
   panel.searchText = options.search;
   if (!options.industry.empty()) {
     panel.FillStockList(options.industry);
@@ -188,7 +165,7 @@ void OwnAdd(const CliContext& context, const OwnOptions& options) {
   }
   std::sort(panel.stockSelection.begin(), panel.stockSelection.end());
   const std::size_t before = loaded.state.tables.ownStockList.size();
-  panel.addToOwnStocks(NowText());
+  panel.addToOwnStocks(LocalTimeText());
   if (loaded.state.tables.ownStockList.size() == before) throw CliFailure("nothing added");
   context.err << "own stocks: " << loaded.state.tables.ownStockList.size() << '\n';
 }

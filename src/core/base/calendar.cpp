@@ -1,8 +1,38 @@
 #include "base/calendar.h"
 
+#include <ctime>
+
 #include "base/format.h"
 
 namespace quillon {
+namespace {
+
+std::tm LocalNow() {
+  const std::time_t now = std::time(nullptr);
+  std::tm local{};
+#ifdef _WIN32
+  localtime_s(&local, &now);
+#else
+  localtime_r(&now, &local);
+#endif
+  return local;
+}
+
+}  // namespace
+
+std::string LocalTimeText() {
+  const std::tm local = LocalNow();
+  char text[32];
+  std::strftime(text, sizeof text, "%Y-%m-%d %H:%M:%S", &local);
+  return text;
+}
+
+std::chrono::sys_days LocalToday() {
+  const std::tm local = LocalNow();
+  return MakeDay(local.tm_year + 1900, local.tm_mon + 1, local.tm_mday);
+}
+
+int LocalSecond() { return LocalNow().tm_sec; }
 
 std::string DateText(std::chrono::sys_days day) {
   const std::chrono::year_month_day date(day);

@@ -11,4 +11,9 @@ std::chrono::sys_days MakeDay(int year, int month, int day);
 // Monday to Friday.
 bool IsWeekday(std::chrono::sys_days day);
 
+// The local clock now: as "%Y-%m-%d %H:%M:%S", as today's date, and its second (0 to 59).
+std::string LocalTimeText();
+std::chrono::sys_days LocalToday();
+int LocalSecond();
+
 }  // namespace quillon

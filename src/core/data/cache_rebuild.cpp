@@ -2,6 +2,7 @@
 
 #include <ctime>
 
+#include "base/calendar.h"
 #include "base/numbers.h"
 #include "data/cache_files.h"
 #include "data/stock_fields.h"
@@ -92,16 +93,7 @@ void WriteOrTell(const std::filesystem::path& path, const Table& table, Prompter
 }  // namespace
 
 std::string DataStamp(const std::string& serverDate) {
-  const std::time_t now = std::time(nullptr);
-  std::tm local{};
-#ifdef _WIN32
-  localtime_s(&local, &now);
-#else
-  localtime_r(&now, &local);
-#endif
-  char text[32];
-  std::strftime(text, sizeof text, "%Y-%m-%d %H:%M:%S", &local);
-  std::string stamp = text;
+  std::string stamp = LocalTimeText();
   if (serverDate.size() == 10) stamp.replace(0, 10, serverDate);
   return stamp;
 }

@@ -37,19 +37,6 @@ SqlParam Value(const std::optional<double>& value) {
   return value ? SqlParam(*value) : SqlParam(std::monostate());
 }
 
-std::string NowText() {
-  const std::time_t now = std::time(nullptr);
-  std::tm local{};
-#ifdef _WIN32
-  localtime_s(&local, &now);
-#else
-  localtime_r(&now, &local);
-#endif
-  char text[32];
-  std::strftime(text, sizeof text, "%Y-%m-%d %H:%M:%S", &local);
-  return text;
-}
-
 int YearOf(sys_days day) { return static_cast<int>(std::chrono::year_month_day(day).year()); }
 
 // The last close on or before a day, or nothing before the first bar.
@@ -95,7 +82,7 @@ class DemoWriter {
   }
 
   void writeParameters() {
-    const std::string now = NowText();
+    const std::string now = LocalTimeText();
     insert("insert into inuse(inuse,updatetime,version,curtime,curyear) values(?,?,?,?,?)",
            {std::string("0"), now, std::string("1033"), now, std::to_string(kDemoDataYear)});
     insert(

@@ -4,6 +4,7 @@
 
 #include <ctime>
 
+#include "base/calendar.h"
 #include "base/file_io.h"
 #include "base/numbers.h"
 #include "data/archive.h"
@@ -18,15 +19,6 @@ namespace {
 
 constexpr const char* kRecentNamesFile = "user";
 constexpr std::size_t kRecentNames = 5;
-
-std::string LocalTimeText() {
-  const std::time_t now = std::time(nullptr);
-  std::tm local{};
-  localtime_r(&now, &local);
-  char text[32];
-  std::strftime(text, sizeof text, "%Y-%m-%d %H:%M:%S", &local);
-  return text;
-}
 
 std::string HostName() {
   char name[256] = {};

@@ -10,6 +10,7 @@
 #include <fstream>
 #include <thread>
 
+#include "base/calendar.h"
 #include "base/file_io.h"
 #include "login/transport_frame.h"
 
@@ -48,12 +49,7 @@ int PortRotation::next(int currentSecond) {
   return basePort_;
 }
 
-int PortRotation::next() {
-  const std::time_t now = std::time(nullptr);
-  std::tm local{};
-  localtime_r(&now, &local);
-  return next(local.tm_sec);
-}
+int PortRotation::next() { return next(LocalSecond()); }
 
 std::string ReadFirstLine(const std::filesystem::path& file) {
   std::ifstream in(file, std::ios::binary);
