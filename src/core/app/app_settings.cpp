@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "base/file_io.h"
+#include "base/little_endian.h"
 
 namespace quillon {
 namespace {
@@ -16,14 +17,11 @@ constexpr std::size_t kDataDateAt = 32;
 constexpr std::size_t kDataYearAt = 52;
 
 std::int32_t GetInt32(const std::array<char, AppSettings::kSize>& image, std::size_t at) {
-  std::uint32_t value = 0;
-  for (std::size_t i = 4; i-- > 0;) value = value << 8 | static_cast<std::uint8_t>(image[at + i]);
-  return static_cast<std::int32_t>(value);
+  return static_cast<std::int32_t>(GetUInt32LE(image.data() + at));
 }
 
 void PutInt32(std::array<char, AppSettings::kSize>& image, std::size_t at, std::int32_t value) {
-  const auto bits = static_cast<std::uint32_t>(value);
-  for (std::size_t i = 0; i < 4; ++i) image[at + i] = static_cast<char>((bits >> (8 * i)) & 0xFF);
+  PutUInt32LE(image.data() + at, static_cast<std::uint32_t>(value));
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 
 #include "base/format.h"
 #include "base/gbk.h"
+#include "base/little_endian.h"
 
 namespace quillon {
 namespace {
@@ -18,14 +19,15 @@ constexpr std::size_t kLargest16BitCount = 0xFFFE;
 }  // namespace
 
 void ArchiveWriter::writeUInt16(std::uint16_t value) {
-  bytes_.push_back(static_cast<char>(value & 0xFF));
-  bytes_.push_back(static_cast<char>(value >> 8));
+  char bytes[2];
+  PutUInt16LE(bytes, value);
+  bytes_.append(bytes, 2);
 }
 
 void ArchiveWriter::writeUInt32(std::uint32_t value) {
-  for (int shift = 0; shift < 32; shift += 8) {
-    bytes_.push_back(static_cast<char>((value >> shift) & 0xFF));
-  }
+  char bytes[4];
+  PutUInt32LE(bytes, value);
+  bytes_.append(bytes, 4);
 }
 
 void ArchiveWriter::writeFloat(float value) { writeUInt32(std::bit_cast<std::uint32_t>(value)); }
@@ -75,18 +77,9 @@ std::uint8_t ArchiveReader::readUInt8() {
   return static_cast<std::uint8_t>(take(1, "a length")[0]);
 }
 
-std::uint16_t ArchiveReader::readUInt16() {
-  const std::string_view b = take(2, "a length");
-  return static_cast<std::uint16_t>(static_cast<std::uint8_t>(b[0]) |
-                                    static_cast<std::uint8_t>(b[1]) << 8);
-}
+std::uint16_t ArchiveReader::readUInt16() { return GetUInt16LE(take(2, "a length").data()); }
 
-std::uint32_t ArchiveReader::readUInt32() {
-  const std::string_view b = take(4, "a 32-bit value");
-  std::uint32_t value = 0;
-  for (int i = 3; i >= 0; --i) value = value << 8 | static_cast<std::uint8_t>(b[i]);
-  return value;
-}
+std::uint32_t ArchiveReader::readUInt32() { return GetUInt32LE(take(4, "a 32-bit value").data()); }
 
 float ArchiveReader::readFloat() { return std::bit_cast<float>(readUInt32()); }
 

@@ -3,6 +3,7 @@
 #include <random>
 
 #include "base/format.h"
+#include "base/little_endian.h"
 
 namespace quillon {
 namespace {
@@ -14,23 +15,16 @@ constexpr std::size_t kRequestFixed = 960;
 constexpr std::uint32_t kRequestConstant = 987123768;
 
 void Put16(std::string& bytes, std::size_t at, std::uint16_t value) {
-  bytes[at] = static_cast<char>(value & 0xFF);
-  bytes[at + 1] = static_cast<char>(value >> 8);
+  PutUInt16LE(bytes.data() + at, value);
 }
-
 void Put32(std::string& bytes, std::size_t at, std::uint32_t value) {
-  for (std::size_t i = 0; i < 4; ++i) bytes[at + i] = static_cast<char>((value >> (8 * i)) & 0xFF);
+  PutUInt32LE(bytes.data() + at, value);
 }
-
 std::uint32_t Get32(std::string_view bytes, std::size_t at) {
-  std::uint32_t value = 0;
-  for (std::size_t i = 4; i-- > 0;) value = value << 8 | static_cast<std::uint8_t>(bytes[at + i]);
-  return value;
+  return GetUInt32LE(bytes.data() + at);
 }
-
 std::uint16_t Get16(std::string_view bytes, std::size_t at) {
-  return static_cast<std::uint16_t>(static_cast<std::uint8_t>(bytes[at]) |
-                                    static_cast<std::uint8_t>(bytes[at + 1]) << 8);
+  return GetUInt16LE(bytes.data() + at);
 }
 
 }  // namespace
