@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <filesystem>
 #include <string>
 
@@ -21,6 +22,7 @@ struct AppState {
   std::string currentCode;  // the stock last clicked in the screening panel's stock list
   DataTables tables;
   TableLocks locks;
+  std::atomic<int> startupDone{1};  // 0 while the start-up worker runs
 };
 
 // Start-up: reads the settings record and sets the data year text from it.

@@ -56,6 +56,8 @@ int OnValue(void* user, const char* section, const char* name, const char* value
     ini.replyPauseMs = ReadInt(value);
   } else if (key == "discovery.reply_looks") {
     ini.replyLooks = ReadInt(value);
+  } else if (key == "program.update_page") {
+    ini.updatePage = value;
   } else if (key == "remote.sz") {
     ini.remoteShenzhenFolder = value;
   } else if (key == "remote.sh") {

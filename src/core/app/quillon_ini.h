@@ -40,6 +40,9 @@ struct QuillonIni {
   int replyPauseMs = 1500;  // the wait for the address: this pause ...
   int replyLooks = 10;      // ... between this many looks
 
+  // [program]: the page a newer version is downloaded from
+  std::string updatePage = "http://www.quillon.invalid/download";
+
   // Problems found while reading (unknown values); the file is otherwise used as far as it goes.
   std::string problems;
 };
