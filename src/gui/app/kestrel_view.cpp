@@ -1,0 +1,129 @@
+#include "app/kestrel_view.h"
+
+#include <QApplication>
+#include <QThread>
+#include <QTimer>
+#include <QVBoxLayout>
+#include <chrono>
+
+#include "app/about_dialog.h"
+#include "app/qt_prompter.h"
+#include "app/startup_worker.h"
+#include "data/cache_files.h"
+
+namespace quillon {
+
+CKestrelView::CKestrelView(AppState& state, AppDatabase& database, Prompter& prompter,
+                           QuillonIni ini, Panels factories, QWidget* parent)
+    : QWidget(parent),
+      state_(state),
+      database_(database),
+      prompter_(prompter),
+      ini_(std::move(ini)),
+      factories_(std::move(factories)) {
+  setObjectName("dialog353");
+  new QVBoxLayout(this);
+}
+
+CKestrelView::~CKestrelView() { waitForStartupWorker(); }
+
+QWidget* CKestrelView::panel(int templateId) const {
+  const auto found = panels_.find(templateId);
+  return found == panels_.end() ? nullptr : found->second;
+}
+
+QWidget* CKestrelView::shownPanel() const {
+  for (const auto& [id, panel] : panels_) {
+    if (panel->isVisible()) return panel;
+  }
+  return nullptr;
+}
+
+void CKestrelView::showPanel(int templateId) {
+  QWidget* shown = panel(templateId);
+  if (shown == nullptr) {
+    const auto factory = factories_.find(templateId);
+    if (factory == factories_.end()) return;  // not in this build yet
+    shown = factory->second.create(this);
+    shown->setObjectName(QString("dialog%1").arg(templateId));
+    layout()->addWidget(shown);
+    panels_[templateId] = shown;
+    if (templateId == kScreeningPanel) screeningOpen_ = true;
+    if (templateId == kMarketPanel) marketOpen_ = true;
+  }
+  for (const auto& [id, other] : panels_) other->setVisible(id == templateId);
+}
+
+void CKestrelView::command(int id) {
+  switch (id) {
+    case kCommandStocks:
+      showPanel(kScreeningPanel);
+      break;
+    case kCommandIndexes:
+      showPanel(kMarketPanel);
+      break;
+    case kCommandAbout:
+      CAboutDlg(prompter_, this).exec();
+      break;
+    case kCommandNotes:
+      CNotesDlg(this).exec();
+      break;
+    case kCommandPositions:
+      showPanel(kPositionsPanel);
+      break;
+    case kCommandStatistics:
+      if (state_.login.online == 1) showPanel(kStatisticsPanel);
+      break;
+    case kCommandWaveLog:
+      showPanel(kWaveLogPanel);
+      break;
+    default:
+      break;
+  }
+}
+
+void CKestrelView::takeOverOnGuiThread(int templateId) {
+  RunOnGuiThread([&] {
+    QWidget* target = panel(templateId);
+    const auto factory = factories_.find(templateId);
+    if (target != nullptr && factory != factories_.end()) factory->second.takeOver(target);
+  });
+}
+
+void CKestrelView::startUp() {
+  LoadCacheFiles(state_.home, state_.settings, state_.tables);
+  state_.startupDone = 0;
+  StartupTargets targets;
+  targets.screeningPanelOpen = [this] { return screeningOpen_.load(); };
+  targets.screeningTakeOver = [this] { takeOverOnGuiThread(kScreeningPanel); };
+  targets.marketPanelOpen = [this] { return marketOpen_.load(); };
+  targets.marketTakeOver = [this] { takeOverOnGuiThread(kMarketPanel); };
+  targets.setTitle = [this](const std::string& title) {
+    QMetaObject::invokeMethod(
+        this, [this, title] { emit titleChanged(QString::fromStdString(title)); },
+        Qt::QueuedConnection);
+  };
+  worker_ = std::thread([this, targets] {
+    RunStartupWorker(state_, database_, prompter_, ini_.updatePage, targets);
+  });
+  QTimer::singleShot(10, this, [this] { command(kCommandStocks); });
+}
+
+void CKestrelView::waitForStartupWorker() {
+  using namespace std::chrono;
+  const auto deadline = steady_clock::now() + seconds(300);
+  // The worker may be waiting for this thread (a hand-over, a message): keep answering it.
+  while (state_.startupDone == 0 && steady_clock::now() < deadline) {
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+    QThread::msleep(20);
+  }
+  if (worker_.joinable()) {
+    if (state_.startupDone == 1) {
+      worker_.join();
+    } else {
+      worker_.detach();
+    }
+  }
+}
+
+}  // namespace quillon

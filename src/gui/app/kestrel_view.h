@@ -1,0 +1,81 @@
+#pragma once
+
+#include <QWidget>
+#include <atomic>
+#include <functional>
+#include <map>
+#include <thread>
+
+#include "app/app_state.h"
+#include "app/prompter.h"
+#include "app/quillon_ini.h"
+#include "db/app_database.h"
+
+namespace quillon {
+
+// Panel templates of the main view.
+enum PanelTemplate {
+  kScreeningPanel = 91,
+  kMarketPanel = 360,
+  kStatisticsPanel = 368,
+  kPositionsPanel = 366,
+  kWaveLogPanel = 397
+};
+
+// Commands of the main view.
+enum ViewCommand {
+  kCommandStocks = 65535,
+  kCommandIndexes = 32852,
+  kCommandAbout = 32848,
+  kCommandNotes = 32859,
+  kCommandPositions = 32855,
+  kCommandStatistics = 32856,
+  kCommandWaveLog = 32860
+};
+
+// A panel as the view knows it: how to make it, and how it takes new rows over from the
+// start-up worker (on the user-interface thread, while the worker waits).
+struct PanelFactory {
+  std::function<QWidget*(QWidget* parent)> create;
+  std::function<void(QWidget* panel)> takeOver = [](QWidget*) {};
+};
+
+// The main form view: owns the five panels, each made on first use and shown one at a time,
+// runs the start-up worker and waits for it when it closes.
+class CKestrelView final : public QWidget {
+  Q_OBJECT
+ public:
+  // The panels this build offers, by template; a command for any other shows nothing.
+  using Panels = std::map<int, PanelFactory>;
+
+  CKestrelView(AppState& state, AppDatabase& database, Prompter& prompter, QuillonIni ini,
+               Panels factories, QWidget* parent = nullptr);
+  ~CKestrelView() override;
+
+  void command(int id);
+  QWidget* panel(int templateId) const;
+  QWidget* shownPanel() const;
+  // Loads the caches, starts the worker and shows the screening panel shortly after.
+  void startUp();
+  // Waits (up to five minutes, the window still answering) for the worker to end.
+  void waitForStartupWorker();
+
+ signals:
+  void titleChanged(const QString& title);
+
+ private:
+  void showPanel(int templateId);
+  void takeOverOnGuiThread(int templateId);
+
+  AppState& state_;
+  AppDatabase& database_;
+  Prompter& prompter_;
+  QuillonIni ini_;
+  Panels factories_;
+  std::map<int, QWidget*> panels_;
+  std::atomic<bool> screeningOpen_{false};
+  std::atomic<bool> marketOpen_{false};
+  std::thread worker_;
+};
+
+}  // namespace quillon

@@ -1,0 +1,53 @@
+// quillon: the desktop program. Start-up: the home folder and its settings record, the login
+// (or an offline run), then the main window.
+
+#include <QApplication>
+#include <QCommandLineParser>
+#include <memory>
+
+#include "app/app_path.h"
+#include "app/main_frame.h"
+#include "app/qt_prompter.h"
+#include "login/keychain_password_store.h"
+#include "login/login_dialog.h"
+
+int main(int argc, char** argv) {
+  using namespace quillon;
+  QApplication application(argc, argv);
+  QApplication::setOrganizationName("Kestrel");
+  QApplication::setApplicationName("Quillon");
+  QCommandLineParser options;
+  options.addHelpOption();
+  QCommandLineOption homeOption(
+      "home", "home folder (default: $QUILLON_HOME, else the program's folder)", "DIR");
+  options.addOption(homeOption);
+  options.process(application);
+
+  std::optional<std::filesystem::path> home;
+  if (options.isSet(homeOption)) home = options.value(homeOption).toStdString();
+  AppState state(ResolveHome(home));
+  ReadStartupSettings(state);
+  const QuillonIni ini = ReadQuillonIni(state.home);
+
+  QtPrompter prompter;
+  AppDatabase database;
+  TransportNetwork network;
+  const bool keychain = KeychainPasswordStore::Available();
+  KeychainPasswordStore keychainStore;
+  MemoryPasswordStore memoryStore;
+  PasswordStore& passwords = keychain ? static_cast<PasswordStore&>(keychainStore) : memoryStore;
+  LoginSession session(state, database, prompter, ini, network, passwords,
+                       std::filesystem::temp_directory_path());
+  {
+    CLoginDlg login(session, state, database, prompter, keychain);
+    prompter.setParent(&login);
+    const int result = login.exec();
+    if (result != CLoginDlg::kLoggedIn && result != CLoginDlg::kOffline) return 0;
+  }
+
+  CMainFrame frame(state, database, prompter, ini, {});
+  prompter.setParent(&frame);
+  frame.showMaximized();
+  frame.view().startUp();
+  return QApplication::exec();
+}
