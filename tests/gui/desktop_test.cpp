@@ -1,0 +1,182 @@
+// The desktop program's real widgets on a temporary demo home, driven by Qt Test.
+
+#include <QApplication>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QtTest/QtTest>
+
+#include "app/flash_notice_dialog.h"
+#include "app/main_frame.h"
+#include "data/hand_over.h"
+#include "db/database_opener.h"
+#include "demo/demo_home.h"
+#include "login/login_dialog.h"
+#include "support/recording_prompter.h"
+#include "support/temp_home.h"
+
+namespace quillon {
+
+class DesktopTest : public QObject {
+  Q_OBJECT
+
+ private:
+  // A demo home with its login values and a login dialog over it.
+  struct Fixture {
+    Fixture() {
+      DemoOptions options;
+      options.stocks = 6;
+      options.priceStocks = 0;
+      options.stockdataStocks = 0;
+      CreateDemoHome(home.path(), options);
+      ReadStartupSettings(state);
+      ini = ReadQuillonIni(home.path());
+    }
+    std::unique_ptr<CLoginDlg> loginDialog() {
+      session = std::make_unique<LoginSession>(state, database, prompter, ini, network, passwords,
+                                               home.path());
+      return std::make_unique<CLoginDlg>(*session, state, database, prompter, false);
+    }
+
+    test::TempHome home;
+    AppState state{home.path()};
+    QuillonIni ini;
+    AppDatabase database;
+    test::RecordingPrompter prompter;
+    TransportNetwork network;
+    MemoryPasswordStore passwords;
+    std::unique_ptr<LoginSession> session;
+  };
+
+  static void Login(CLoginDlg& dialog, const QString& user, const QString& password) {
+    dialog.show();
+    dialog.findChild<QComboBox*>("id1019")->setEditText(user);
+    dialog.findChild<QLineEdit*>("id1009")->setText(password);
+    QTest::mouseClick(dialog.findChild<QPushButton*>("id1"), Qt::LeftButton);
+    QVERIFY(dialog.waitForLogin(20000));
+  }
+
+ private slots:
+  void loginWithTheRightPassword() {
+    Fixture f;
+    auto dialog = f.loginDialog();
+    Login(*dialog, "demo", "demo");
+    QCOMPARE(dialog->result(), CLoginDlg::kLoggedIn);
+    QCOMPARE(f.state.login.online, 1);
+    QCOMPARE(f.state.login.fullName, std::string("演示用户"));
+    QVERIFY(f.prompter.messages.empty());
+  }
+
+  void wrongPasswordAndUnknownUserStayInTheDialog() {
+    Fixture f;
+    auto dialog = f.loginDialog();
+    Login(*dialog, "demo", "wrong");
+    QCOMPARE(dialog->result(), 0);
+    QVERIFY(dialog->isVisible());
+    QCOMPARE(f.prompter.messages, (std::vector<std::string>{"密码错误！", "连接服务器失败!"}));
+    QCOMPARE(dialog->findChild<QLabel*>("id1135")->text(), QString("连接服务失败!"));
+    QVERIFY(dialog->findChild<QPushButton*>("id1498")->isEnabled());
+    f.prompter.messages.clear();
+    Login(*dialog, "nobody", "demo");
+    QCOMPARE(f.prompter.messages,
+             (std::vector<std::string>{"没有这个用户名！", "连接服务器失败!"}));
+  }
+
+  void offlineAndCancel() {
+    Fixture f;
+    auto offline = f.loginDialog();
+    offline->show();
+    QTest::mouseClick(offline->findChild<QPushButton*>("id1498"), Qt::LeftButton);
+    QCOMPARE(offline->result(), CLoginDlg::kOffline);
+    QCOMPARE(f.state.login.online, 0);
+    auto cancel = f.loginDialog();
+    cancel->show();
+    QTest::mouseClick(cancel->findChild<QPushButton*>("id2"), Qt::LeftButton);
+    QCOMPARE(cancel->result(), static_cast<int>(QDialog::Rejected));
+  }
+
+  void titleAndPanels() {
+    Fixture f;
+    f.state.settings.dataDate = "2012-05-02 09:30:00";
+    CKestrelView::Panels panels;
+    for (const int id : {kScreeningPanel, kMarketPanel, kStatisticsPanel}) {
+      panels[id] = {[id](QWidget* parent) { return new QLabel(QString::number(id), parent); }};
+    }
+    CMainFrame frame(f.state, f.database, f.prompter, f.ini, panels);
+    frame.show();
+    QCOMPARE(frame.windowTitle(), QString("Quillon(数据日期:2012-05-02 09:30:00)"));
+    CKestrelView& view = frame.view();
+    QVERIFY(view.shownPanel() == nullptr);
+    view.command(kCommandStocks);
+    QVERIFY(view.shownPanel() == view.panel(kScreeningPanel));
+    view.command(kCommandIndexes);
+    QVERIFY(view.shownPanel() == view.panel(kMarketPanel));
+    QVERIFY(!view.panel(kScreeningPanel)->isVisible());
+    view.command(kCommandStatistics);  // offline: nothing
+    QVERIFY(view.panel(kStatisticsPanel) == nullptr);
+    view.command(kCommandPositions);  // not in this build: nothing
+    QVERIFY(view.shownPanel() == view.panel(kMarketPanel));
+    f.state.login.online = 1;
+    view.command(kCommandStatistics);
+    QVERIFY(view.shownPanel() == view.panel(kStatisticsPanel));
+  }
+
+  void refreshHandsOverOnTheWindowsThread() {
+    Fixture f;
+    f.database.open(OpenConfiguredDatabase(f.home.path(), f.ini, ""));
+    f.state.login.online = 1;
+    f.state.login.serverUpdateTime = "2099-01-01 00:00:00";
+    bool tookOverOnGuiThread = false;
+    CKestrelView::Panels panels;
+    panels[kScreeningPanel] = {[](QWidget* parent) { return new QLabel("stocks", parent); },
+                               [&](QWidget*) {
+                                 tookOverOnGuiThread = QThread::currentThread() == qApp->thread();
+                                 HandOverStockData(f.state.tables, f.state.locks);
+                               }};
+    CMainFrame frame(f.state, f.database, f.prompter, f.ini, panels);
+    frame.show();
+    view(frame).command(kCommandStocks);
+    view(frame).startUp();
+    view(frame).waitForStartupWorker();
+    QVERIFY(tookOverOnGuiThread);
+    QCOMPARE(f.state.tables.stockTable.size(), std::size_t{6});
+    QCOMPARE(f.state.tables.marketFigures.size(), std::size_t{9});
+    QCoreApplication::processEvents();
+    QVERIFY(frame.windowTitle().startsWith("Quillon(数据日期:"));
+    QVERIFY(!frame.windowTitle().contains("2012"));
+  }
+
+  void versionCheckAndClosingWaitsForTheWorker() {
+    for (const int serverVersion : {1033, 1034}) {
+      Fixture f;
+      f.state.login.serverVersion = serverVersion;
+      CKestrelView::Panels panels;
+      CMainFrame frame(f.state, f.database, f.prompter, f.ini, panels);
+      frame.show();
+      view(frame).startUp();
+      frame.close();  // waits for the worker
+      QCOMPARE(f.state.startupDone.load(), 1);
+      QCOMPARE(f.prompter.opened.size(), std::size_t{serverVersion == 1034 ? 1u : 0u});
+      QCOMPARE(f.prompter.messages.size(), std::size_t{serverVersion == 1034 ? 1u : 0u});
+    }
+  }
+
+  void flashNoticeClosesItself() {
+    QWidget owner;
+    owner.show();
+    QPointer<CFlashNoticeDlg> notice = CFlashNoticeDlg::Show(&owner, "保存成功!");
+    QVERIFY(notice->isVisible());
+    QCOMPARE(notice->findChild<QLabel*>("id1135")->text(), QString("保存成功!"));
+    QTRY_VERIFY_WITH_TIMEOUT(notice.isNull(), 3000);
+  }
+
+ private:
+  static CKestrelView& view(CMainFrame& frame) { return frame.view(); }
+};
+
+}  // namespace quillon
+
+QTEST_MAIN(quillon::DesktopTest)
+#include "desktop_test.moc"
