@@ -21,6 +21,7 @@
 #include "demo/demo_random.h"
 #include "demo/demo_terminal.h"
 #include "demo/demo_universe.h"
+#include "login/login_session.h"
 #include "login/password_hash.h"
 
 namespace quillon {
@@ -422,6 +423,8 @@ DemoSummary CreateDemoHome(const std::filesystem::path& home, const DemoOptions&
   }
   WriteOrThrow(home / "data" / "fhsselstock.dat", FhsFile(universe, writer.fhsFigures()));
 
+  // The demo user's name is offered at the first login.
+  WriteRecentNames(home, {"demo"});
   AppSettings settings = ReadAppSettings(home);
   settings.tradeCount = static_cast<std::int32_t>(industries.size());
   settings.dataYear = kDemoDataYear;

@@ -37,6 +37,7 @@ CAboutDlg::CAboutDlg(Prompter& prompter, QWidget* parent) : QDialog(parent) {
   contact->setMaximumHeight(80);
   layout->addWidget(contact);
   auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok, this);
+  buttons->button(QDialogButtonBox::Ok)->setText("确定");
   connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
   layout->addWidget(buttons);
 }

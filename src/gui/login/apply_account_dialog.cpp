@@ -2,6 +2,7 @@
 
 #include <QDialogButtonBox>
 #include <QFormLayout>
+#include <QPushButton>
 
 #include "db/data_person_set.h"
 #include "db/database_error.h"
@@ -41,7 +42,10 @@ CApplyAccountDlg::CApplyAccountDlg(LoginSession& session, AppState& state, AppDa
     fields_[id] = edit;
   }
   auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
+  buttons->button(QDialogButtonBox::Ok)->setText("确定");
+  buttons->button(QDialogButtonBox::Cancel)->setText("取消");
   form->addRow(buttons);
+  setMinimumWidth(380);
   connect(buttons, &QDialogButtonBox::accepted, this, &CApplyAccountDlg::submit);
   connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
 
