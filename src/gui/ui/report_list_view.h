@@ -1,0 +1,58 @@
+#pragma once
+
+#include <QAbstractTableModel>
+#include <QSettings>
+#include <QTableView>
+
+#include "ui/report_list.h"
+
+namespace quillon {
+
+// The rows of a ReportList as a table model: only the cells on screen are asked for.
+class ReportListModel final : public QAbstractTableModel {
+  Q_OBJECT
+ public:
+  explicit ReportListModel(ReportList& list, QObject* parent = nullptr)
+      : QAbstractTableModel(parent), list_(list) {}
+
+  int rowCount(const QModelIndex& parent = {}) const override;
+  int columnCount(const QModelIndex& parent = {}) const override;
+  QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
+  QVariant headerData(int section, Qt::Orientation orientation,
+                      int role = Qt::DisplayRole) const override;
+
+  // The owner changed the rows: show them anew.
+  void rowsChanged();
+
+ private:
+  ReportList& list_;
+};
+
+// A report list on screen: grid lines, full-row selection, an enlarged font, a header click
+// sorting with the direction shared by every report list, and column widths kept in the
+// profile section "mylist" under the list's entry.
+class CReportListView final : public QTableView {
+  Q_OBJECT
+ public:
+  CReportListView(ReportList& list, ReportSortState& sort, QString entry,
+                  QWidget* parent = nullptr);
+  ~CReportListView() override;
+
+  ReportListModel& model() { return *model_; }
+  // The selected rows, ascending.
+  std::vector<std::size_t> selectedRowIndexes() const;
+  void selectRow(std::size_t row);
+
+  void saveWidths();
+  void restoreWidths();
+
+ private:
+  void headerClicked(int column);
+
+  ReportList& list_;
+  ReportSortState& sort_;
+  QString entry_;
+  ReportListModel* model_;
+};
+
+}  // namespace quillon
