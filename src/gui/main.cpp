@@ -10,6 +10,7 @@
 #include "app/qt_prompter.h"
 #include "login/keychain_password_store.h"
 #include "login/login_dialog.h"
+#include "screening/screen_dialog.h"
 
 int main(int argc, char** argv) {
   using namespace quillon;
@@ -45,7 +46,13 @@ int main(int argc, char** argv) {
     if (result != CLoginDlg::kLoggedIn && result != CLoginDlg::kOffline) return 0;
   }
 
-  CMainFrame frame(state, database, prompter, ini, {});
+  CKestrelView::Panels panels;
+  panels[kScreeningPanel] = {
+      [&](QWidget* parent) -> QWidget* {
+        return new CScreenDlg(state, prompter, ini, state.listSort, &session, &database, parent);
+      },
+      [](QWidget* panel) { static_cast<CScreenDlg*>(panel)->takeOverNewData(); }};
+  CMainFrame frame(state, database, prompter, ini, panels);
   prompter.setParent(&frame);
   frame.showMaximized();
   frame.view().startUp();

@@ -6,13 +6,26 @@
 #include <QTimer>
 #include <iostream>
 
+#include <QHeaderView>
+#include <QPushButton>
+#include <QRadioButton>
 #include "app/flash_notice_dialog.h"
 #include "app/main_frame.h"
 #include "app/qt_prompter.h"
 #include "login/apply_account_dialog.h"
 #include "login/login_dialog.h"
+#include "screening/screen_dialog.h"
 
 namespace {
+
+// Answers every question with Yes and keeps the messages out of the pictures.
+class ScriptedPrompter final : public quillon::Prompter {
+ public:
+  void message(const std::string& text) override { std::cerr << text << '\n'; }
+  void flash(const std::string&) override {}
+  bool confirm(const std::string&, const std::string&) override { return true; }
+  void open(const std::string&) override {}
+};
 
 bool Save(QWidget& widget, const QString& file) {
   widget.show();
@@ -36,7 +49,7 @@ int main(int argc, char** argv) {
   AppState state(argv[1]);
   ReadStartupSettings(state);
   const QuillonIni ini = ReadQuillonIni(state.home);
-  QtPrompter prompter;
+  ScriptedPrompter prompter;
   AppDatabase database;
   TransportNetwork network;
   MemoryPasswordStore passwords;
@@ -54,10 +67,31 @@ int main(int argc, char** argv) {
     CApplyAccountDlg account(session, state, database, 0);
     ok &= Save(account, out + "/apply-account.png");
   }
-  CMainFrame frame(state, database, prompter, ini, {});
+  CKestrelView::Panels panels;
+  panels[kScreeningPanel] = {[&](QWidget* parent) -> QWidget* {
+    return new CScreenDlg(state, prompter, ini, state.listSort, &session, &database, parent);
+  }};
+  CMainFrame frame(state, database, prompter, ini, panels);
   frame.resize(1366, 768);
   frame.view().startUp();
   frame.view().waitForStartupWorker();
+  QApplication::processEvents();
+  frame.view().command(kCommandStocks);
   ok &= Save(frame, out + "/main-window.png");
+
+  // A screening: all stocks, then ROE(均)>10 and PE<60 at 30, sorted by PE.
+  auto* screen = static_cast<CScreenDlg*>(frame.view().panel(kScreeningPanel));
+  screen->findChild<QPushButton*>("id1014")->click();
+  screen->findChild<QRadioButton*>("id1332")->click();
+  screen->findChild<QRadioButton*>("id1085")->click();
+  screen->listView(Universe::Stock).horizontalHeader()->sectionClicked(10);
+  ok &= Save(frame, out + "/screening.png");
+
+  screen->listView(Universe::Stock).selectRow(0);
+  screen->listView(Universe::Stock).selectRow(1);
+  screen->panel().stockSelection = {0, 1, 2};
+  screen->panel().addToOwnStocks("2012-06-29 15:00:00");
+  screen->findChild<QRadioButton*>("id1090")->click();
+  ok &= Save(frame, out + "/own-stocks.png");
   return ok ? 0 : 1;
 }

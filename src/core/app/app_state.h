@@ -8,6 +8,7 @@
 #include "app/login_info.h"
 #include "data/data_tables.h"
 #include "data/table_lock.h"
+#include "ui/report_list.h"
 
 namespace quillon {
 
@@ -23,6 +24,7 @@ struct AppState {
   DataTables tables;
   TableLocks locks;
   std::atomic<int> startupDone{1};  // 0 while the start-up worker runs
+  ReportSortState listSort;         // shared by every report list
 };
 
 // Start-up: reads the settings record and sets the data year text from it.

@@ -1,0 +1,318 @@
+#include "screening/screen_dialog.h"
+
+#include <QFileDialog>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QMouseEvent>
+#include <QRadioButton>
+#include <QVBoxLayout>
+
+#include "base/calendar.h"
+#include "base/format.h"
+#include "login/apply_account_dialog.h"
+
+namespace quillon {
+namespace {
+
+QString Text(const char* utf8) { return QString::fromUtf8(utf8); }
+
+QString ThresholdText(float value) { return QString::number(static_cast<double>(value), 'g', 4); }
+
+}  // namespace
+
+CScreenDlg::CScreenDlg(AppState& state, Prompter& prompter, QuillonIni ini, ReportSortState& sort,
+                       LoginSession* session, AppDatabase* database, QWidget* parent)
+    : QWidget(parent),
+      state_(state),
+      prompter_(prompter),
+      session_(session),
+      database_(database),
+      panel_(state, prompter, std::move(ini)) {
+  setObjectName("dialog91");
+  stack_ = new QStackedWidget(this);
+  const std::pair<Universe, std::pair<int, const char*>> lists[] = {
+      {Universe::Stock, {1325, "101"}},
+      {Universe::Industry, {1326, "105"}},
+      {Universe::IndustryBoard, {1456, "102"}},
+      {Universe::Own, {1327, "103"}}};
+  const std::map<Universe, ReportList*> sources = {
+      {Universe::Stock, &panel_.stockList()},
+      {Universe::Industry, &panel_.industryList()},
+      {Universe::IndustryBoard, &panel_.industryBoardList()},
+      {Universe::Own, &panel_.ownList()}};
+  for (const auto& [universe, idAndEntry] : lists) {
+    auto* view = new CReportListView(*sources.at(universe), sort, idAndEntry.second, stack_);
+    view->setObjectName(QString("id%1").arg(idAndEntry.first));
+    stack_->addWidget(view);
+    lists_[universe] = view;
+    const Universe which = universe;
+    connect(view->selectionModel(), &QItemSelectionModel::selectionChanged, this,
+            [this, which] { selectionChanged(which); });
+    connect(view, &QTableView::doubleClicked, this, [this, which](const QModelIndex& index) {
+      selectionChanged(which);
+      if (which == Universe::Stock) {
+        panel_.doubleClickStockList(static_cast<std::size_t>(index.column()));
+      } else if (which == Universe::Industry || which == Universe::IndustryBoard) {
+        panel_.doubleClickIndustryList();
+      } else {
+        panel_.doubleClickOwnList();
+      }
+      showUniverse(panel_.universe());
+      refreshLists();
+      if (which == Universe::Stock && !panel_.stockSelection.empty()) {
+        lists_[Universe::Stock]->selectRow(panel_.stockSelection.front());
+      }
+    });
+  }
+  auto* layout = new QVBoxLayout(this);
+  layout->addWidget(makeBanks());
+  layout->addWidget(makeControls());
+  layout->addWidget(stack_, 1);
+  setResearchToolsShown(false);
+  showUniverse(Universe::Stock);
+}
+
+QWidget* CScreenDlg::makeBanks() {
+  auto* box = new QWidget(this);
+  auto* grid = new QGridLayout(box);
+  grid->setHorizontalSpacing(4);
+  grid->setVerticalSpacing(0);
+  for (int bank = 0; bank < kBankCount; ++bank) {
+    const BankSpec& spec = kBanks[static_cast<std::size_t>(bank)];
+    auto* group = new QButtonGroup(box);
+    group->setExclusive(true);
+    const bool hidden = spec.test == BankTest::NotEvaluated;
+    for (int selection = 0; selection < 6; ++selection) {
+      const QString caption =
+          selection == 0 ? Text(spec.caption)
+                         : ThresholdText(spec.thresholds[static_cast<std::size_t>(selection)]);
+      auto* radio = new QRadioButton(caption, box);
+      radio->setObjectName(QString("id%1").arg(spec.radioIds[static_cast<std::size_t>(selection)]));
+      radio->setFocusPolicy(Qt::StrongFocus);
+      group->addButton(radio, selection);
+      // Seventeen banks in two blocks side by side; the three untested banks stay hidden.
+      const int row = bank % 9;
+      const int column = (bank / 9) * 7 + selection;
+      if (hidden) {
+        radio->hide();
+      } else {
+        grid->addWidget(radio, row, column);
+      }
+    }
+    connect(group, &QButtonGroup::idClicked, this,
+            [this, bank](int selection) { bankClicked(bank, selection); });
+    banks_[static_cast<std::size_t>(bank)] = group;
+  }
+  for (std::size_t check = 0; check < kCheckCount; ++check) {
+    auto* box2 = new QCheckBox(Text(kChecks[check].caption), box);
+    box2->setObjectName(QString("id%1").arg(kChecks[check].id));
+    connect(box2, &QCheckBox::clicked, this, [this, check](bool on) {
+      panel_.criteria.checks[check] = on ? 1 : 0;
+      applyCriteria();
+    });
+    grid->addWidget(box2, 9 + static_cast<int>(check) / 4, (static_cast<int>(check) % 4) * 3, 1, 3);
+    checks_[check] = box2;
+    researchTools_.push_back(box2);
+  }
+  return box;
+}
+
+QWidget* CScreenDlg::makeControls() {
+  auto* row = new QWidget(this);
+  auto* line = new QHBoxLayout(row);
+  const std::pair<Universe, std::pair<int, const char*>> universes[] = {
+      {Universe::Stock, {1083, "股票"}},
+      {Universe::Industry, {1135, "行业"}},
+      {Universe::IndustryBoard, {1089, "行业板块"}},
+      {Universe::Own, {1090, "自选股"}},
+      {Universe::Warrant, {1098, "权证"}}};
+  auto* universeGroup = new QButtonGroup(row);
+  for (const auto& [universe, idAndCaption] : universes) {
+    auto* radio = new QRadioButton(Text(idAndCaption.second), row);
+    radio->setObjectName(QString("id%1").arg(idAndCaption.first));
+    universeGroup->addButton(radio, static_cast<int>(universe));
+    universes_[universe] = radio;
+    line->addWidget(radio);
+    // 行业板块 has no rows and 权证 repeats 自选股: only 行业 is offered, as a research tool.
+    if (universe == Universe::IndustryBoard || universe == Universe::Warrant) radio->hide();
+    if (universe == Universe::Industry) researchTools_.push_back(radio);
+  }
+  universes_[Universe::Stock]->setChecked(true);
+  connect(universeGroup, &QButtonGroup::idClicked, this, [this](int universe) {
+    panel_.changeUniverse(static_cast<Universe>(universe));
+    showUniverse(static_cast<Universe>(universe));
+    refreshLists();
+  });
+
+  search_ = new QLineEdit(row);
+  search_->setObjectName("id1013");
+  search_->setPlaceholderText("代码或名称");
+  search_->setMaximumWidth(160);
+  auto* query = new QPushButton("查询", row);
+  query->setObjectName("id1014");
+  const auto runQuery = [this] {
+    panel_.searchText = search_->text().toStdString();
+    panel_.query();
+    search_->setText(QString::fromStdString(panel_.searchText));
+    refreshLists();
+  };
+  connect(query, &QPushButton::clicked, this, runQuery);
+  connect(search_, &QLineEdit::returnPressed, this, runQuery);
+  auto* reset = new QPushButton("重置条件", row);
+  reset->setObjectName("id1019");
+  connect(reset, &QPushButton::clicked, this, [this] {
+    panel_.resetCriteria();
+    updateRadios();
+  });
+  cut_ = new QComboBox(row);
+  cut_->setObjectName("id1042");
+  for (const std::string& item : ScreeningPanel::CutItems())
+    cut_->addItem(QString::fromStdString(item));
+  connect(cut_, &QComboBox::activated, this, [this](int item) {
+    panel_.cutToItem(static_cast<std::size_t>(item));
+    refreshLists();
+  });
+  count_ = new QLabel("数量:0", row);
+  count_->setObjectName("id1082");
+  addOwn_ = new QPushButton("加入自选股", row);
+  addOwn_->setObjectName("id1546");
+  addOwn_->setEnabled(false);
+  connect(addOwn_, &QPushButton::clicked, this, &CScreenDlg::addToOwnStocks);
+  delete_ = new QPushButton("删除", row);
+  delete_->setObjectName("id1015");
+  connect(delete_, &QPushButton::clicked, this, &CScreenDlg::deleteRows);
+  auto* load = new QPushButton("从文件读取", row);
+  load->setObjectName("id1017");
+  connect(load, &QPushButton::clicked, this, [this] {
+    const QString path =
+        QFileDialog::getOpenFileName(this, "从文件读取", {}, "Project files(*.pro)");
+    if (!path.isEmpty()) loadProjectFrom(path);
+  });
+  auto* save = new QPushButton("保存为文件", row);
+  save->setObjectName("id1018");
+  connect(save, &QPushButton::clicked, this, [this] {
+    const QString path =
+        QFileDialog::getSaveFileName(this, "保存为文件", "pro1", "Project files(*.pro)");
+    if (!path.isEmpty()) saveProjectTo(path);
+  });
+  auto* password = new QPushButton("修改密码", row);
+  password->setObjectName("id1548");
+  password->setEnabled(state_.login.online == 1 && session_ != nullptr && database_ != nullptr);
+  connect(password, &QPushButton::clicked, this,
+          [this] { CApplyAccountDlg(*session_, state_, *database_, 1, this).exec(); });
+  research_ = new QPushButton("研究", row);
+  research_->setObjectName("research");
+  research_->setCheckable(true);
+  research_->setToolTip("显示更多筛选条件: PE、PB 与均值比较, 收入和利润逐年上升, 行业列表等");
+  connect(research_, &QPushButton::toggled, this, &CScreenDlg::setResearchToolsShown);
+
+  for (QWidget* widget :
+       std::initializer_list<QWidget*>{search_, query, reset, cut_, count_, addOwn_, delete_, load,
+                                       save, password, research_}) {
+    line->addWidget(widget);
+  }
+  line->addStretch(1);
+  return row;
+}
+
+CReportListView& CScreenDlg::listView(Universe universe) {
+  return *lists_.at(universe == Universe::Warrant ? Universe::Own : universe);
+}
+
+void CScreenDlg::setResearchToolsShown(bool shown) {
+  for (QWidget* tool : researchTools_) tool->setVisible(shown);
+  if (research_->isChecked() != shown) research_->setChecked(shown);
+}
+
+void CScreenDlg::bankClicked(int bank, int selection) {
+  panel_.criteria.banks[static_cast<std::size_t>(bank)] = selection;
+  applyCriteria();
+}
+
+void CScreenDlg::applyCriteria() {
+  panel_.ApplyCriteria(LocalToday());
+  if (!panel_.checkCaptionF().empty())
+    checks_[5]->setText(QString::fromStdString(panel_.checkCaptionF()));
+  refreshLists();
+}
+
+void CScreenDlg::showUniverse(Universe universe) {
+  stack_->setCurrentWidget(&listView(universe));
+  universes_[universe]->setChecked(true);
+  addOwn_->setEnabled(false);
+}
+
+void CScreenDlg::refreshLists() {
+  for (auto& [universe, view] : lists_) {
+    const QSignalBlocker quiet(view->selectionModel());
+    view->model().rowsChanged();
+  }
+  count_->setText(QString::fromStdString(panel_.countLabel()));
+}
+
+void CScreenDlg::updateRadios() {
+  for (std::size_t bank = 0; bank < banks_.size(); ++bank) {
+    QButtonGroup* group = banks_[bank];
+    const int selection = panel_.criteria.banks[bank];
+    group->setExclusive(false);
+    for (QAbstractButton* button : group->buttons())
+      button->setChecked(group->id(button) == selection);
+    group->setExclusive(true);
+  }
+}
+
+void CScreenDlg::selectionChanged(Universe universe) {
+  const auto rows = lists_[universe]->selectedRowIndexes();
+  switch (universe) {
+    case Universe::Stock:
+      panel_.stockSelection = rows;
+      panel_.clickStockList();
+      addOwn_->setEnabled(panel_.addOwnEnabled());
+      break;
+    case Universe::Industry:
+      panel_.industrySelection = rows;
+      break;
+    case Universe::IndustryBoard:
+      panel_.industryBoardSelection = rows;
+      break;
+    case Universe::Own:
+    case Universe::Warrant:
+      panel_.ownSelection = rows;
+      panel_.clickOwnList();
+      break;
+  }
+}
+
+void CScreenDlg::deleteRows() {
+  selectionChanged(panel_.universe() == Universe::Warrant ? Universe::Own : panel_.universe());
+  panel_.deleteSelected();
+  refreshLists();
+}
+
+void CScreenDlg::addToOwnStocks() {
+  selectionChanged(Universe::Stock);
+  panel_.addToOwnStocks(LocalTimeText());
+}
+
+void CScreenDlg::loadProjectFrom(const QString& path) {
+  if (panel_.loadProject(path.toStdString(), LocalToday())) updateRadios();
+  refreshLists();
+}
+
+void CScreenDlg::saveProjectTo(const QString& path) { panel_.saveProject(path.toStdString()); }
+
+void CScreenDlg::takeOverNewData() {
+  panel_.searchText = search_->text().toStdString();
+  panel_.dataUpdated();
+  refreshLists();
+}
+
+void CScreenDlg::mouseDoubleClickEvent(QMouseEvent* event) {
+  // A double click on the panel's background clears every bank.
+  panel_.resetCriteria();
+  updateRadios();
+  QWidget::mouseDoubleClickEvent(event);
+}
+
+}  // namespace quillon

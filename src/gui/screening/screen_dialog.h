@@ -1,0 +1,73 @@
+#pragma once
+
+#include <QButtonGroup>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QStackedWidget>
+#include <QWidget>
+#include <array>
+
+#include "login/login_session.h"
+#include "screening/screening_panel.h"
+#include "ui/report_list_view.h"
+
+namespace quillon {
+
+// The screening panel: the threshold banks, the check-box criteria, the universes, the search,
+// the four result lists and the own-stock and project buttons, all thin over ScreeningPanel.
+class CScreenDlg final : public QWidget {
+  Q_OBJECT
+ public:
+  CScreenDlg(AppState& state, Prompter& prompter, QuillonIni ini, ReportSortState& sort,
+             LoginSession* session, AppDatabase* database, QWidget* parent = nullptr);
+
+  ScreeningPanel& panel() { return panel_; }
+  CReportListView& listView(Universe universe);
+
+  // The buttons of the project files, with the path the file dialog gave.
+  void loadProjectFrom(const QString& path);
+  void saveProjectTo(const QString& path);
+  // The start-up worker's notification: take the new rows over and query again.
+  void takeOverNewData();
+  // Shows the research tools (the check-box criteria and the industry universe).
+  void setResearchToolsShown(bool shown);
+
+ protected:
+  void mouseDoubleClickEvent(QMouseEvent* event) override;
+
+ private:
+  QWidget* makeBanks();
+  QWidget* makeControls();
+  void bankClicked(int bank, int selection);
+  void applyCriteria();
+  void showUniverse(Universe universe);
+  void refreshLists();
+  void updateRadios();
+  void selectionChanged(Universe universe);
+  void deleteRows();
+  void addToOwnStocks();
+
+  AppState& state_;
+  Prompter& prompter_;
+  LoginSession* session_;
+  AppDatabase* database_;
+  ScreeningPanel panel_;
+  std::array<QButtonGroup*, kBankCount> banks_{};
+  std::array<QCheckBox*, kCheckCount> checks_{};
+  std::map<Universe, QRadioButton*> universes_;
+  std::map<Universe, CReportListView*> lists_;
+  QStackedWidget* stack_ = nullptr;
+  QLineEdit* search_ = nullptr;
+  QLabel* count_ = nullptr;
+  QComboBox* cut_ = nullptr;
+  QPushButton* addOwn_ = nullptr;
+  QPushButton* delete_ = nullptr;
+  QPushButton* research_ = nullptr;
+  std::vector<QWidget*> researchTools_;
+};
+
+}  // namespace quillon
