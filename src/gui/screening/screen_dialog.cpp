@@ -73,6 +73,10 @@ CScreenDlg::CScreenDlg(AppState& state, Prompter& prompter, QuillonIni ini, Repo
   showUniverse(Universe::Stock);
 }
 
+CScreenDlg::~CScreenDlg() {
+  for (auto& [universe, view] : lists_) delete view;
+}
+
 QWidget* CScreenDlg::makeBanks() {
   auto* box = new QWidget(this);
   auto* grid = new QGridLayout(box);

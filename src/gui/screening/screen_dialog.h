@@ -24,6 +24,8 @@ class CScreenDlg final : public QWidget {
  public:
   CScreenDlg(AppState& state, Prompter& prompter, QuillonIni ini, ReportSortState& sort,
              LoginSession* session, AppDatabase* database, QWidget* parent = nullptr);
+  // The lists go first: they save their widths while the rows they show are still there.
+  ~CScreenDlg() override;
 
   ScreeningPanel& panel() { return panel_; }
   CReportListView& listView(Universe universe);
