@@ -166,6 +166,34 @@ class ScreenDialogTest : public QObject {
     QCOMPARE(f.count(), 2);
   }
 
+  void screeningWithTheKeyboardAlone() {
+    Fixture f;
+    QApplication::setActiveWindow(f.dialog.get());
+    auto* search = f.find<QLineEdit>("id1013");
+    search->setFocus();
+    QTest::keyClick(search, Qt::Key_Return);  // 查询 by Enter
+    QCOMPARE(f.count(), 40);
+    auto* first = f.find<QRadioButton>("id1132");  // 收(均)>5
+    first->setFocus();
+    QTest::keyClick(first, Qt::Key_Space);
+    QVERIFY(first->isChecked());
+    const int loose = f.count();
+    QVERIFY(loose <= 40);
+    QTest::keyClick(first, Qt::Key_Right);  // the next threshold of the same bank
+    QVERIFY(f.find<QRadioButton>("id1133")->isChecked());
+    QVERIFY(f.count() <= loose);
+    f.stocks().setFocus();
+    f.stocks().selectRow(0);
+    QTest::keyClick(&f.stocks(), Qt::Key_Down);  // Up and Down move the selection
+    QCOMPARE(f.stocks().selectedRowIndexes(), std::vector<std::size_t>{1});
+    QVERIFY(f.find<QPushButton>("id1546")->isEnabled());
+    QCOMPARE(f.state.currentCode, f.stocks().model().index(1, 0).data().toString().toStdString());
+    f.dialog->setAutoShow(true);
+    QVERIFY(f.dialog->autoShow());
+    f.dialog->setAutoShow(false);
+    QVERIFY(!f.dialog->autoShow());
+  }
+
   void sortingSharesItsDirectionWithTheOtherLists() {
     Fixture f;
     QTest::mouseClick(f.find<QPushButton>("id1014"), Qt::LeftButton);

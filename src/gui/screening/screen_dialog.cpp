@@ -1,9 +1,11 @@
 #include "screening/screen_dialog.h"
 
+#include <QApplication>
 #include <QFileDialog>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QRadioButton>
 #include <QVBoxLayout>
@@ -205,6 +207,19 @@ QWidget* CScreenDlg::makeControls() {
   password->setEnabled(state_.login.online == 1 && session_ != nullptr && database_ != nullptr);
   connect(password, &QPushButton::clicked, this,
           [this] { CApplyAccountDlg(*session_, state_, *database_, 1, this).exec(); });
+  // The hidden "autoshow" button of the original panel.
+  auto* autoShow = new QPushButton("autoshow", row);
+  autoShow->setObjectName("id1022");
+  autoShow->setCheckable(true);
+  autoShow->hide();
+  connect(autoShow, &QPushButton::toggled, this, &CScreenDlg::setAutoShow);
+  autoShow_.setInterval(30000);
+  connect(&autoShow_, &QTimer::timeout, this, [this] {
+    QWidget* target =
+        QApplication::focusWidget() ? QApplication::focusWidget() : stack_->currentWidget();
+    QKeyEvent press(QEvent::KeyPress, Qt::Key_Down, Qt::NoModifier);
+    QApplication::sendEvent(target, &press);
+  });
   research_ = new QPushButton("研究", row);
   research_->setObjectName("research");
   research_->setCheckable(true);
@@ -227,6 +242,14 @@ CReportListView& CScreenDlg::listView(Universe universe) {
 void CScreenDlg::setResearchToolsShown(bool shown) {
   for (QWidget* tool : researchTools_) tool->setVisible(shown);
   if (research_->isChecked() != shown) research_->setChecked(shown);
+}
+
+void CScreenDlg::setAutoShow(bool on) {
+  if (on) {
+    autoShow_.start();
+  } else {
+    autoShow_.stop();
+  }
 }
 
 void CScreenDlg::bankClicked(int bank, int selection) {

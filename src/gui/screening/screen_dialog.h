@@ -8,6 +8,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QStackedWidget>
+#include <QTimer>
 #include <QWidget>
 #include <array>
 
@@ -37,6 +38,9 @@ class CScreenDlg final : public QWidget {
   void takeOverNewData();
   // Shows the research tools (the check-box criteria and the industry universe).
   void setResearchToolsShown(bool shown);
+  // Auto-show: every 30 seconds the selection of the shown list moves one row down.
+  void setAutoShow(bool on);
+  bool autoShow() const { return autoShow_.isActive(); }
 
  protected:
   void mouseDoubleClickEvent(QMouseEvent* event) override;
@@ -70,6 +74,7 @@ class CScreenDlg final : public QWidget {
   QPushButton* delete_ = nullptr;
   QPushButton* research_ = nullptr;
   std::vector<QWidget*> researchTools_;
+  QTimer autoShow_;
 };
 
 }  // namespace quillon
