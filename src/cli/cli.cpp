@@ -35,6 +35,7 @@ int RunCli(int argc, const char* const* argv, std::ostream& out, std::ostream& e
   AddHistoryCommands(app, context);
   AddScreeningCommands(app, context);
   AddLoginCommands(app, context);
+  AddFundamentalsCommands(app, context);
 
   try {
     app.parse(argc, argv);

@@ -40,5 +40,6 @@ void AddDatabaseCommands(CLI::App& app, CliContext& context);
 void AddHistoryCommands(CLI::App& app, CliContext& context);
 void AddScreeningCommands(CLI::App& app, CliContext& context);
 void AddLoginCommands(CLI::App& app, CliContext& context);
+void AddFundamentalsCommands(CLI::App& app, CliContext& context);
 
 }  // namespace quillon

@@ -1,0 +1,105 @@
+#include <CLI/CLI.hpp>
+#include <iostream>
+#include <map>
+#include <memory>
+#include <ostream>
+
+#include "app/app_state.h"
+#include "base/numbers.h"
+#include "cli/cli_context.h"
+#include "cli/table_output.h"
+#include "data/cache_files.h"
+#include "fundamentals/market_selection.h"
+#include "fundamentals/stock_detail.h"
+#include "positions/diary.h"
+
+namespace quillon {
+namespace {
+
+struct Options {
+  std::string code;
+  std::string indicator = "all";
+  std::string index = "all";
+  std::string day;
+};
+
+struct Loaded {
+  explicit Loaded(const CliContext& context) : state(context.existingHome()) {
+    ReadStartupSettings(state);
+    LoadCacheFiles(state.home, state.settings, state.tables);
+  }
+  AppState state;
+};
+
+void Detail(const CliContext& context, const Options& options) {
+  Loaded loaded(context);
+  CliPrompter prompter = context.prompter();
+  const auto detail = BuildStockDetail(loaded.state.tables.stockTable, options.code, prompter);
+  if (!detail) throw CliFailure("no stock with the code " + options.code);
+  Table out = {Row(StockDetailColumnTitles(loaded.state.settings.dataYear))};
+  out.insert(out.end(), detail->rows.begin(), detail->rows.end());
+  WriteTable(context.out, out, TableFormat::Tsv);
+}
+
+void Market(const CliContext& context, const Options& options) {
+  Loaded loaded(context);
+  const std::map<std::string, int> indicators = {{"all", 0}, {"pe", 1}, {"pb", 2}, {"roe", 4}};
+  const std::map<std::string, int> indexes = {{"all", 0}, {"hs300", 1}, {"sha", 2}, {"szcomp", 5}};
+  const Table rows = SelectMarketRows(loaded.state.tables.marketFigures,
+                                      indicators.at(options.indicator), indexes.at(options.index));
+  WriteTable(context.out, rows, TableFormat::Tsv);
+  context.err << "数量:" << rows.size() << '\n';
+}
+
+void DiaryCommand(const CliContext& context, const std::string& action, const Options& options) {
+  const Diary diary(context.existingHome());
+  if (action == "list") {
+    for (const std::string& day : diary.days()) context.out << day << '\n';
+  } else if (action == "show") {
+    const auto note = diary.load(options.day);
+    if (!note) throw CliFailure("no note for " + options.day);
+    context.out << *note;
+  } else if (action == "save") {
+    const std::string note(std::istreambuf_iterator<char>(std::cin), {});
+    std::error_code error;
+    if (!diary.save(options.day, note, error))
+      throw CliFailure("cannot save the note: " + error.message());
+  } else if (action == "delete") {
+    CliPrompter prompter = context.prompter();
+    if (!prompter.confirm("提醒!!! 是否删除?", kConfirmCaption)) throw CliFailure("not deleted");
+    if (!diary.remove(options.day)) throw CliFailure("no note for " + options.day);
+  }
+}
+
+}  // namespace
+
+void AddFundamentalsCommands(CLI::App& app, CliContext& context) {
+  auto options = std::make_shared<Options>();
+  auto* detail =
+      app.add_subcommand("detail", "print a stock's ten-year detail table (TSV, titles first)");
+  detail->add_option("code", options->code)->required();
+  detail->callback([&context, options] { Detail(context, *options); });
+
+  auto* market = app.add_subcommand("market", "print the market valuation rows");
+  market->add_option("--indicator", options->indicator, "all, pe, pb or roe")
+      ->check(CLI::IsMember({"all", "pe", "pb", "roe"}));
+  market->add_option("--index", options->index, "all, hs300, sha or szcomp")
+      ->check(CLI::IsMember({"all", "hs300", "sha", "szcomp"}));
+  market->callback([&context, options] { Market(context, *options); });
+
+  auto* diary = app.add_subcommand("diary", "the investment diary");
+  diary->require_subcommand(1);
+  diary->add_subcommand("list", "the days with a note")->callback([&context, options] {
+    DiaryCommand(context, "list", *options);
+  });
+  for (const char* action : {"show", "save", "delete"}) {
+    auto* command = diary->add_subcommand(action, std::string(action) == "save"
+                                                      ? "save the note of standard input for DATE"
+                                                      : std::string(action) + " the note of DATE");
+    command->add_option("date", options->day, "YYYY-MM-DD")->required();
+    const std::string name = action;
+    command->callback([&context, options, name] { DiaryCommand(context, name, *options); });
+  }
+}
+
+}  // namespace quillon
