@@ -8,6 +8,7 @@
 #include "app/app_path.h"
 #include "app/main_frame.h"
 #include "app/qt_prompter.h"
+#include "fundamentals/market_avg_dialog.h"
 #include "login/keychain_password_store.h"
 #include "login/login_dialog.h"
 #include "screening/screen_dialog.h"
@@ -52,6 +53,9 @@ int main(int argc, char** argv) {
         return new CScreenDlg(state, prompter, ini, state.listSort, &session, &database, parent);
       },
       [](QWidget* panel) { static_cast<CScreenDlg*>(panel)->takeOverNewData(); }};
+  panels[kMarketPanel] = {
+      [&](QWidget* parent) -> QWidget* { return new CMarketAvgDlg(state, prompter, parent); },
+      [](QWidget* panel) { static_cast<CMarketAvgDlg*>(panel)->takeOverNewData(); }};
   CMainFrame frame(state, database, prompter, ini, panels);
   prompter.setParent(&frame);
   frame.showMaximized();

@@ -12,6 +12,7 @@
 #include "app/flash_notice_dialog.h"
 #include "app/main_frame.h"
 #include "app/qt_prompter.h"
+#include "fundamentals/market_avg_dialog.h"
 #include "login/apply_account_dialog.h"
 #include "login/login_dialog.h"
 #include "screening/screen_dialog.h"
@@ -71,6 +72,8 @@ int main(int argc, char** argv) {
   panels[kScreeningPanel] = {[&](QWidget* parent) -> QWidget* {
     return new CScreenDlg(state, prompter, ini, state.listSort, &session, &database, parent);
   }};
+  panels[kMarketPanel] = {
+      [&](QWidget* parent) -> QWidget* { return new CMarketAvgDlg(state, prompter, parent); }};
   CMainFrame frame(state, database, prompter, ini, panels);
   frame.resize(1366, 768);
   frame.view().startUp();
@@ -93,5 +96,13 @@ int main(int argc, char** argv) {
   screen->panel().addToOwnStocks("2012-06-29 15:00:00");
   screen->findChild<QRadioButton*>("id1090")->click();
   ok &= Save(frame, out + "/own-stocks.png");
+
+  screen->findChild<QRadioButton*>("id1083")->click();
+  screen->findChild<QPushButton*>("id1118")->setChecked(true);
+  screen->listView(Universe::Stock).selectRow(0);
+  if (screen->detailDialog() != nullptr)
+    ok &= Save(*screen->detailDialog(), out + "/stock-detail.png");
+  frame.view().command(kCommandIndexes);
+  ok &= Save(frame, out + "/market.png");
   return ok ? 0 : 1;
 }

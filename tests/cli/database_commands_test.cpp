@@ -48,7 +48,7 @@ TEST_F(DatabaseCommandsTest, DemoThenRefreshFillsTheCaches) {
   EXPECT_EQ(settings.out,
             "stockCount=40\ntradeCount=30\nownStockCount=0\nmarketRowCount=9\n"
             "dataDate=" +
-                stamp + "\ndataYear=2011\n");
+                stamp + "\ndataYear=2012\n");
 
   const auto stocks = ParseTsv(run(home_, {"table", "stock"}).out);
   ASSERT_EQ(stocks.size(), 40u);

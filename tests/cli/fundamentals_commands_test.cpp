@@ -22,7 +22,7 @@ TEST(FundamentalsCommands, DetailMarketAndDiary) {
   const auto detail = test::RunCli({"--home", h, "detail", code}, scratch.path());
   ASSERT_EQ(detail.exitCode, 0) << detail.err;
   EXPECT_EQ(detail.out.substr(0, detail.out.find('\n')),
-            "指标名称\t2011\t2010\t2009\t2008\t2007\t2006\t2005\t2004\t2003\t2002");
+            "指标名称\t2012\t2011\t2010\t2009\t2008\t2007\t2006\t2005\t2004\t2003");
   EXPECT_NE(detail.out.find("ROE:\t"), std::string::npos);
   EXPECT_EQ(test::RunCli({"--home", h, "detail", "123456"}, scratch.path()).exitCode, 1);
 

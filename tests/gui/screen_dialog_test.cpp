@@ -33,7 +33,7 @@ class ScreenDialogTest : public QObject {
       CreateDemoHome(home.path(), options);
       AppDatabase database;
       ReadStartupSettings(state);
-      state.login.dataYearText = "2011";
+      state.login.dataYearText = "2012";
       // The caches as a refresh leaves them.
       database.open(OpenConfiguredDatabase(home.path(), ReadQuillonIni(home.path()), ""));
       RebuildFromDatabase(database, state, prompter);

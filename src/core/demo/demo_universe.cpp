@@ -45,6 +45,8 @@ double MarketDrift(int year) {
       return -0.0008;
     case 2011:
       return -0.0012;
+    case 2012:
+      return 0.0002;
     default:
       return -0.0003;
   }
@@ -53,7 +55,7 @@ double MarketDrift(int year) {
 // Weekdays without the New Year, Spring Festival, Labour Day and National Day closures.
 std::vector<sys_days> TradingDays() {
   static const int kSpringFestival[][2] = {{2, 1}, {1, 22}, {2, 9},  {1, 29}, {2, 18},
-                                           {2, 7}, {1, 26}, {2, 14}, {2, 3}};
+                                           {2, 7}, {1, 26}, {2, 14}, {2, 3},  {1, 23}};
   std::vector<sys_days> days;
   for (int year = kDemoPriceFromYear; year <= kDemoDataYear; ++year) {
     const auto& festival = kSpringFestival[year - kDemoPriceFromYear];

@@ -9,8 +9,8 @@
 
 namespace quillon {
 
-inline constexpr int kDemoDataYear = 2011;
-inline constexpr int kDemoFirstYear = kDemoDataYear - 9;  // the ten yearly slots: 2002 to 2011
+inline constexpr int kDemoDataYear = 2012;
+inline constexpr int kDemoFirstYear = kDemoDataYear - 9;  // the ten yearly slots: 2003 to 2012
 inline constexpr int kDemoPriceFromYear = 2003;
 
 // One stock's published figures of one year, in the order of the stock table's yearly fields.

@@ -12,6 +12,7 @@
 
 #include "base/calendar.h"
 #include "base/format.h"
+#include "fundamentals/stock_detail.h"
 #include "login/apply_account_dialog.h"
 
 namespace quillon {
@@ -76,6 +77,7 @@ CScreenDlg::CScreenDlg(AppState& state, Prompter& prompter, QuillonIni ini, Repo
 }
 
 CScreenDlg::~CScreenDlg() {
+  delete detail_;
   for (auto& [universe, view] : lists_) delete view;
 }
 
@@ -220,6 +222,13 @@ QWidget* CScreenDlg::makeControls() {
     QKeyEvent press(QEvent::KeyPress, Qt::Key_Down, Qt::NoModifier);
     QApplication::sendEvent(target, &press);
   });
+  details_ = new QPushButton("详细资料", row);
+  details_->setObjectName("id1118");
+  details_->setCheckable(true);
+  connect(details_, &QPushButton::toggled, this, &CScreenDlg::showDetails);
+  auto* diary = new QPushButton("日记", row);
+  diary->setObjectName("id1016");
+  connect(diary, &QPushButton::clicked, this, &CScreenDlg::toggleDiary);
   research_ = new QPushButton("研究", row);
   research_->setObjectName("research");
   research_->setCheckable(true);
@@ -242,6 +251,62 @@ CReportListView& CScreenDlg::listView(Universe universe) {
 void CScreenDlg::setResearchToolsShown(bool shown) {
   for (QWidget* tool : researchTools_) tool->setVisible(shown);
   if (research_->isChecked() != shown) research_->setChecked(shown);
+}
+
+void CScreenDlg::showDetails() {
+  const Universe universe = panel_.universe();
+  if (universe == Universe::Warrant) return;
+  const auto selected = listView(universe).selectedRowIndexes();
+  if (selected.empty()) return;
+  const Table& rows = universe == Universe::Stock      ? panel_.stockList().rows()
+                      : universe == Universe::Own      ? panel_.ownList().rows()
+                      : universe == Universe::Industry ? panel_.industryList().rows()
+                                                       : panel_.industryBoardList().rows();
+  if (selected.front() >= rows.size() || rows[selected.front()].empty()) return;
+  if (!details_->isChecked()) {
+    if (detail_ != nullptr) detail_->hide();
+    return;
+  }
+  if (detail_ == nullptr) {
+    detail_ = new CStockDetailDlg(
+        state_, prompter_, [this](bool forward) { return stepDetail(forward); }, this);
+  }
+  detail_->mode = static_cast<int>(universe);
+  detail_->ShowStock(std::string(rows[selected.front()][0]));
+  detail_->showMaximized();
+}
+
+std::optional<std::string> CScreenDlg::stepDetail(bool forward) {
+  if (panel_.universe() == Universe::Stock) {
+    const Table& rows = panel_.stockList().rows();
+    if (rows.empty()) return std::nullopt;
+    detailPosition_ = StepPosition(detailPosition_, static_cast<int>(rows.size()), forward);
+    const Row& row = rows[static_cast<std::size_t>(detailPosition_)];
+    return row.empty() ? std::nullopt : std::optional<std::string>(std::string(row[0]));
+  }
+  // Elsewhere the own stocks: the selection moves with the arrows.
+  CReportListView& own = listView(Universe::Own);
+  const Table& rows = panel_.ownList().rows();
+  if (rows.empty()) return std::nullopt;
+  const auto selected = own.selectedRowIndexes();
+  int next = 0;
+  if (!selected.empty()) next = static_cast<int>(selected.front()) + (forward ? 1 : -1);
+  if (next >= static_cast<int>(rows.size())) next = 0;
+  if (next < 0) next = static_cast<int>(rows.size()) - 1;
+  detailPosition_ = next;
+  own.clearSelection();
+  own.selectRow(static_cast<std::size_t>(next));
+  const Row& row = rows[static_cast<std::size_t>(next)];
+  return row.empty() ? std::nullopt : std::optional<std::string>(std::string(row[0]));
+}
+
+void CScreenDlg::toggleDiary() {
+  if (diary_ == nullptr) diary_ = new CDiaryDlg(state_.home, prompter_, this);
+  if (diary_->isVisible()) {
+    diary_->hide();
+  } else {
+    diary_->showMaximized();
+  }
 }
 
 void CScreenDlg::setAutoShow(bool on) {
@@ -296,6 +361,7 @@ void CScreenDlg::selectionChanged(Universe universe) {
       panel_.stockSelection = rows;
       panel_.clickStockList();
       addOwn_->setEnabled(panel_.addOwnEnabled());
+      showDetails();
       break;
     case Universe::Industry:
       panel_.industrySelection = rows;
@@ -307,6 +373,7 @@ void CScreenDlg::selectionChanged(Universe universe) {
     case Universe::Warrant:
       panel_.ownSelection = rows;
       panel_.clickOwnList();
+      showDetails();
       break;
   }
 }

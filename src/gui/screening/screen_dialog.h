@@ -12,7 +12,9 @@
 #include <QWidget>
 #include <array>
 
+#include "fundamentals/stock_detail_dialog.h"
 #include "login/login_session.h"
+#include "positions/diary_dialog.h"
 #include "screening/screening_panel.h"
 #include "ui/report_list_view.h"
 
@@ -38,6 +40,12 @@ class CScreenDlg final : public QWidget {
   void takeOverNewData();
   // Shows the research tools (the check-box criteria and the industry universe).
   void setResearchToolsShown(bool shown);
+  // "详细资料" down: the detail window follows the selected stock; up: it is hidden.
+  void showDetails();
+  CStockDetailDlg* detailDialog() { return detail_; }
+  // The diary opens, hides and shows again.
+  void toggleDiary();
+  CDiaryDlg* diaryDialog() { return diary_; }
   // Auto-show: every 30 seconds the selection of the shown list moves one row down.
   void setAutoShow(bool on);
   bool autoShow() const { return autoShow_.isActive(); }
@@ -56,6 +64,7 @@ class CScreenDlg final : public QWidget {
   void selectionChanged(Universe universe);
   void deleteRows();
   void addToOwnStocks();
+  std::optional<std::string> stepDetail(bool forward);
 
   AppState& state_;
   Prompter& prompter_;
@@ -75,6 +84,10 @@ class CScreenDlg final : public QWidget {
   QPushButton* research_ = nullptr;
   std::vector<QWidget*> researchTools_;
   QTimer autoShow_;
+  QPushButton* details_ = nullptr;
+  CStockDetailDlg* detail_ = nullptr;
+  int detailPosition_ = -1;  // where Left and Right last were in the stock list
+  CDiaryDlg* diary_ = nullptr;
 };
 
 }  // namespace quillon

@@ -48,7 +48,7 @@ TEST_F(DemoHomeTest, ParametersAndTheDemoUser) {
   param.open();
   ASSERT_EQ(param.recordCount(), 1u);
   EXPECT_EQ(param.inuse, "0");
-  EXPECT_EQ(param.curyear, "2011");
+  EXPECT_EQ(param.curyear, "2012");
   EXPECT_EQ(param.updatetime.size(), 19u);
   CDataPersonSet user(database_);
   user.filter = "loginname=?";
@@ -71,14 +71,14 @@ TEST_F(DemoHomeTest, EveryTableTheProgramReadsHasRows) {
   EXPECT_EQ(count("block3 where type=1"), "30");
   // Three of the stocks have the daily prices of the last two years.
   EXPECT_EQ(count("(select distinct stockcode from stockdata) d"), "3");
-  EXPECT_EQ(count("stockdata where [date] < '2010-01-01'"), "0");
+  EXPECT_EQ(count("stockdata where [date] < '2011-01-01'"), "0");
   EXPECT_NE(count("fundholdstock where [date]='2011-03-31'"), "0");
 }
 
 TEST_F(DemoHomeTest, IndustryAndFhsFilesFollowTheirLayouts) {
   const AppSettings settings = ReadAppSettings(home_.path());
   EXPECT_EQ(settings.tradeCount, 30);
-  EXPECT_EQ(settings.dataYear, 2011);
+  EXPECT_EQ(settings.dataYear, 2012);
   Table industries;
   const auto read =
       ReadTableFile(DataFilePath(home_.path(), kIndustryFile), settings.tradeCount, industries);
@@ -118,7 +118,7 @@ TEST_F(DemoHomeTest, TerminalFilesAgreeWithTheStockdataTable) {
   test::RecordingPrompter prompter;
   const ExportRange range =
       ExportReader(cache, prompter)
-          .ReadExportRange(code, folders.studiesExport, "2010-01-01", "2011-12-31");
+          .ReadExportRange(code, folders.studiesExport, "2011-01-01", "2012-12-31");
   ASSERT_TRUE(range.found) << code;
   CDataStockdataRSet prices(database_);
   prices.filter = "stockcode=? order by date";

@@ -64,9 +64,9 @@ TEST_F(LoginSessionTest, SuccessFillsTheLoginValuesAndRemembersTheName) {
   EXPECT_EQ(info.loginName, "demo");
   EXPECT_EQ(info.fullName, "演示用户");
   EXPECT_EQ(info.serverVersion, 1033);
-  EXPECT_EQ(info.dataYearText, "2011");
+  EXPECT_EQ(info.dataYearText, "2012");
   EXPECT_EQ(info.serverDate.size(), 10u);
-  EXPECT_EQ(ReadAppSettings(home_.path()).dataYear, 2011);
+  EXPECT_EQ(ReadAppSettings(home_.path()).dataYear, 2012);
   EXPECT_EQ(passwords_.load("demo"), "demo");
 
   Recordset log = database_.query("select * from log");

@@ -1,0 +1,38 @@
+#pragma once
+
+#include <QButtonGroup>
+#include <QLabel>
+#include <QWidget>
+
+#include "app/app_state.h"
+#include "app/prompter.h"
+#include "ui/report_list_view.h"
+
+namespace quillon {
+
+// "指数分析": the nine market valuation rows, narrowed by indicator and by index.
+class CMarketAvgDlg final : public QWidget {
+  Q_OBJECT
+ public:
+  CMarketAvgDlg(AppState& state, Prompter& prompter, QWidget* parent = nullptr);
+  ~CMarketAvgDlg() override;
+
+  void refill();
+  // The start-up worker's notification: the new figures replace the old ones.
+  void takeOverNewData();
+  CReportListView& list() { return *view_; }
+  QButtonGroup& indicators() { return *indicators_; }
+  QButtonGroup& indexes() { return *indexes_; }
+  QString countText() const { return count_->text(); }
+
+ private:
+  AppState& state_;
+  Prompter& prompter_;
+  ReportList rows_;
+  CReportListView* view_;
+  QButtonGroup* indicators_;
+  QButtonGroup* indexes_;
+  QLabel* count_;
+};
+
+}  // namespace quillon

@@ -1,0 +1,90 @@
+#include "fundamentals/stock_detail_dialog.h"
+
+#include <QKeyEvent>
+#include <QVBoxLayout>
+
+#include "fundamentals/stock_detail.h"
+
+namespace quillon {
+
+CStockDetailDlg::CStockDetailDlg(AppState& state, Prompter& prompter,
+                                 std::function<std::optional<std::string>(bool)> step,
+                                 QWidget* parent)
+    : QDialog(parent), state_(state), prompter_(prompter), step_(std::move(step)) {
+  setObjectName("dialogDetail");
+  setWindowTitle("详细资料");
+  std::string spec;
+  for (const std::string& title : StockDetailColumnTitles(state.settings.dataYear))
+    spec += title + ",100;";
+  rows_.setHeadings(spec);
+  view_ = new CReportListView(rows_, state.listSort, "detail", this);
+  view_->setSelectionMode(QAbstractItemView::SingleSelection);
+  view_->installEventFilter(this);
+  auto* layout = new QVBoxLayout(this);
+  layout->setContentsMargins(0, 0, 0, 0);
+  layout->addWidget(view_);
+  for (int column = 0; column < 10; ++column) savedWidths_.push_back(view_->columnWidth(column));
+  move(280, 260);
+  resize(725, 480);
+}
+
+CStockDetailDlg::~CStockDetailDlg() {
+  for (int column = 0; column < 10; ++column)
+    view_->setColumnWidth(column, savedWidths_[static_cast<std::size_t>(column)]);
+  delete view_;
+}
+
+void CStockDetailDlg::ShowStock(const std::string& code) {
+  const auto detail = BuildStockDetail(state_.tables.stockTable, code, prompter_);
+  if (!detail) return;
+  setWindowTitle(QString::fromStdString(detail->title));
+  const auto selected = view_->selectedRowIndexes();
+  rows_.rows() = detail->rows;
+  view_->model().rowsChanged();
+  if (!selected.empty()) view_->selectRow(selected.front());
+  raise();
+  view_->setFocus();
+}
+
+bool CStockDetailDlg::handleKey(int key) {
+  const auto selected = view_->selectedRowIndexes();
+  const auto count = rows_.size();
+  switch (key) {
+    case Qt::Key_Up:
+    case Qt::Key_Down:
+      if (!selected.empty() && count > 0) {
+        const std::size_t row = selected.front();
+        view_->selectRow(key == Qt::Key_Up ? (row == 0 ? count - 1 : row - 1)
+                                           : (row + 1 >= count ? 0 : row + 1));
+      }
+      return true;
+    case Qt::Key_Left:
+    case Qt::Key_Right:
+      if (const auto code = step_(key == Qt::Key_Right)) ShowStock(*code);
+      return true;
+    default:
+      return false;
+  }
+}
+
+void CStockDetailDlg::keyPressEvent(QKeyEvent* event) {
+  if (!handleKey(event->key())) QDialog::keyPressEvent(event);
+}
+
+bool CStockDetailDlg::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == view_ && event->type() == QEvent::KeyPress) {
+    return handleKey(static_cast<QKeyEvent*>(event)->key());
+  }
+  return QDialog::eventFilter(watched, event);
+}
+
+void CStockDetailDlg::resizeEvent(QResizeEvent* event) {
+  QDialog::resizeEvent(event);
+  // Wide enough: the year columns get 125 pixels each; otherwise their own widths again.
+  for (int column = 0; column < 10; ++column) {
+    view_->setColumnWidth(column,
+                          width() > 1000 ? 125 : savedWidths_[static_cast<std::size_t>(column)]);
+  }
+}
+
+}  // namespace quillon

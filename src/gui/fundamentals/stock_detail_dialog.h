@@ -1,0 +1,43 @@
+#pragma once
+
+#include <QDialog>
+#include <functional>
+
+#include "app/app_state.h"
+#include "app/prompter.h"
+#include "ui/report_list_view.h"
+
+namespace quillon {
+
+// "详细资料": one stock's ten years. Up and Down move the highlighted row (wrapping), Left and
+// Right step to the previous or next stock of the screening panel's list.
+class CStockDetailDlg final : public QDialog {
+  Q_OBJECT
+ public:
+  // step(forward) gives the code to show next, or nothing.
+  CStockDetailDlg(AppState& state, Prompter& prompter,
+                  std::function<std::optional<std::string>(bool forward)> step,
+                  QWidget* parent = nullptr);
+  ~CStockDetailDlg() override;
+
+  void ShowStock(const std::string& code);
+  CReportListView& list() { return *view_; }
+  int mode = 0;  // the screening panel's universe when it last showed a stock here
+
+ protected:
+  void keyPressEvent(QKeyEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
+
+ private:
+  bool handleKey(int key);
+
+  AppState& state_;
+  Prompter& prompter_;
+  std::function<std::optional<std::string>(bool)> step_;
+  ReportList rows_;
+  CReportListView* view_;
+  std::vector<int> savedWidths_;
+};
+
+}  // namespace quillon
