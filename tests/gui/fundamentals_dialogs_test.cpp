@@ -1,0 +1,141 @@
+// The stock detail, market valuation and diary windows on a temporary demo home.
+
+#include <QHeaderView>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSettings>
+#include <QTemporaryDir>
+#include <QtTest/QtTest>
+
+#include "data/cache_files.h"
+#include "data/cache_rebuild.h"
+#include "data/hand_over.h"
+#include "db/database_opener.h"
+#include "demo/demo_home.h"
+#include "fundamentals/market_avg_dialog.h"
+#include "screening/screen_dialog.h"
+#include "support/recording_prompter.h"
+#include "support/temp_home.h"
+
+namespace quillon {
+
+class FundamentalsDialogsTest : public QObject {
+  Q_OBJECT
+
+  struct Fixture {
+    Fixture() {
+      DemoOptions options;
+      options.stocks = 12;
+      options.priceStocks = 0;
+      options.stockdataStocks = 0;
+      CreateDemoHome(home.path(), options);
+      ReadStartupSettings(state);
+      AppDatabase database;
+      database.open(OpenConfiguredDatabase(home.path(), ReadQuillonIni(home.path()), ""));
+      RebuildFromDatabase(database, state, prompter);
+      HandOverStockData(state.tables, state.locks);
+      HandOverMarketData(state.tables, state.locks);
+    }
+    test::TempHome home;
+    AppState state{home.path()};
+    test::RecordingPrompter prompter;
+  };
+
+  static QString Code(CReportListView& list, int row) {
+    return list.model().index(row, 0).data().toString();
+  }
+
+ private slots:
+  void initTestCase() {
+    QSettings::setDefaultFormat(QSettings::IniFormat);
+    QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, profile_.path());
+  }
+
+  void detailFollowsTheListAndTheArrows() {
+    Fixture f;
+    CScreenDlg screen(f.state, f.prompter, QuillonIni{}, f.state.listSort, nullptr, nullptr);
+    screen.show();
+    screen.findChild<QPushButton*>("id1014")->click();
+    auto& stocks = screen.listView(Universe::Stock);
+    screen.findChild<QPushButton*>("id1118")->setChecked(true);
+    stocks.selectRow(3);
+    CStockDetailDlg* detail = screen.detailDialog();
+    QVERIFY(detail != nullptr);
+    QVERIFY(detail->windowTitle().contains(Code(stocks, 3)));
+    QCOMPARE(detail->list().model().rowCount(), 31);
+    QCOMPARE(detail->list().model().headerData(1, Qt::Horizontal).toString(), QString("2012"));
+
+    // The first arrow shows row 0 of the list; Left from there wraps to the last row.
+    QTest::keyClick(&detail->list(), Qt::Key_Right);
+    QVERIFY(detail->windowTitle().contains(Code(stocks, 0)));
+    QTest::keyClick(&detail->list(), Qt::Key_Left);
+    QVERIFY(detail->windowTitle().contains(Code(stocks, 11)));
+    QCOMPARE(stocks.selectedRowIndexes(), std::vector<std::size_t>{3});  // the list keeps its own
+
+    detail->list().selectRow(0);
+    QTest::keyClick(&detail->list(), Qt::Key_Up);  // wraps to the last row
+    QCOMPARE(detail->list().selectedRowIndexes(), std::vector<std::size_t>{30});
+    QTest::keyClick(&detail->list(), Qt::Key_Down);
+    QCOMPARE(detail->list().selectedRowIndexes(), std::vector<std::size_t>{0});
+
+    detail->resize(1200, 500);
+    QCOMPARE(detail->list().columnWidth(1), 125);
+    detail->resize(800, 500);
+    QCOMPARE(detail->list().columnWidth(1), 100);
+    screen.findChild<QPushButton*>("id1118")->setChecked(false);
+    QVERIFY(!detail->isVisible());
+  }
+
+  void marketRowsByIndicatorAndIndex() {
+    Fixture f;
+    CMarketAvgDlg market(f.state, f.prompter);
+    market.show();
+    QCOMPARE(market.list().model().rowCount(), 9);
+    QCOMPARE(market.countText(), QString("数量:9"));
+    QCOMPARE(market.list().model().headerData(3, Qt::Horizontal).toString(), QString("2012"));
+    market.findChild<QRadioButton*>("indicator2")->click();
+    market.findChild<QRadioButton*>("index5")->click();
+    QCOMPARE(market.list().model().rowCount(), 1);
+    QCOMPARE(market.list().model().index(0, 0).data().toString(), QString("深证成指     pb"));
+    QCOMPARE(market.countText(), QString("数量:1"));
+
+    f.state.tables.stagingMarket = Table(9, Row(13, "1.00"));
+    market.takeOverNewData();
+    QCOMPARE(f.prompter.flashes, std::vector<std::string>{"数据已从服务器更新."});
+    QCOMPARE(market.list().model().index(0, 1).data().toString(), QString("1.00"));
+  }
+
+  void diaryKeepsOneNoteADay() {
+    Fixture f;
+    CScreenDlg screen(f.state, f.prompter, QuillonIni{}, f.state.listSort, nullptr, nullptr);
+    screen.findChild<QPushButton*>("id1016")->click();
+    CDiaryDlg* diary = screen.diaryDialog();
+    QVERIFY(diary != nullptr && diary->isVisible());
+    diary->date().setDate(QDate(2012, 3, 5));
+    diary->note().setPlainText("买入招商银行\n仓位三成");
+    diary->save();
+    diary->note().setPlainText("卖出");
+    diary->date().setDate(QDate(2012, 3, 6));
+    diary->save();
+    QCOMPARE(diary->days().count(), 2);
+    QCOMPARE(f.home.readFile("Diary/2012-03-05.day").size(), std::size_t{22});  // GBK, "\r\n"
+    diary->days().setCurrentRow(0);
+    QCOMPARE(diary->note().toPlainText(), QString("买入招商银行\n仓位三成"));
+    QCOMPARE(diary->date().date(), QDate(2012, 3, 5));
+    diary->removeSelected();
+    QCOMPARE(f.prompter.questions.back(), std::string("确认: 提醒!!! 是否删除?"));
+    QCOMPARE(diary->days().count(), 1);
+    QCOMPARE(diary->note().toPlainText(),
+             QString("买入招商银行\n仓位三成"));  // the field keeps its text
+    screen.findChild<QPushButton*>("id1016")->click();
+    QVERIFY(!diary->isVisible());
+  }
+
+ private:
+  QTemporaryDir profile_;
+};
+
+}  // namespace quillon
+
+QTEST_MAIN(quillon::FundamentalsDialogsTest)
+#include "fundamentals_dialogs_test.moc"
