@@ -15,6 +15,7 @@
 #include "demo/demo_home.h"
 #include "login/login_dialog.h"
 #include "support/recording_prompter.h"
+#include "support/small_demo.h"
 #include "support/temp_home.h"
 
 namespace quillon {
@@ -26,11 +27,7 @@ class DesktopTest : public QObject {
   // A demo home with its login values and a login dialog over it.
   struct Fixture {
     Fixture() {
-      DemoOptions options;
-      options.stocks = 6;
-      options.priceStocks = 0;
-      options.stockdataStocks = 0;
-      CreateDemoHome(home.path(), options);
+      test::CreateSmallDemoHome(home.path(), 6);
       ReadStartupSettings(state);
       ini = ReadQuillonIni(home.path());
     }

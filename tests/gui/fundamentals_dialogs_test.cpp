@@ -15,6 +15,7 @@
 #include "fundamentals/market_avg_dialog.h"
 #include "screening/screen_dialog.h"
 #include "support/recording_prompter.h"
+#include "support/small_demo.h"
 #include "support/temp_home.h"
 
 namespace quillon {
@@ -24,11 +25,7 @@ class FundamentalsDialogsTest : public QObject {
 
   struct Fixture {
     Fixture() {
-      DemoOptions options;
-      options.stocks = 12;
-      options.priceStocks = 0;
-      options.stockdataStocks = 0;
-      CreateDemoHome(home.path(), options);
+      test::CreateSmallDemoHome(home.path(), 12);
       ReadStartupSettings(state);
       AppDatabase database;
       database.open(OpenConfiguredDatabase(home.path(), ReadQuillonIni(home.path()), ""));

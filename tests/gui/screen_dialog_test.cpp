@@ -17,6 +17,7 @@
 #include "demo/demo_home.h"
 #include "screening/screen_dialog.h"
 #include "support/recording_prompter.h"
+#include "support/small_demo.h"
 #include "support/temp_home.h"
 
 namespace quillon {
@@ -26,11 +27,7 @@ class ScreenDialogTest : public QObject {
 
   struct Fixture {
     Fixture() {
-      DemoOptions options;
-      options.stocks = 40;
-      options.priceStocks = 0;
-      options.stockdataStocks = 0;
-      CreateDemoHome(home.path(), options);
+      test::CreateSmallDemoHome(home.path(), 40);
       AppDatabase database;
       ReadStartupSettings(state);
       state.login.dataYearText = "2012";

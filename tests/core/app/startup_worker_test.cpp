@@ -5,6 +5,7 @@
 #include "db/sqlite_backend.h"
 #include "demo/demo_home.h"
 #include "support/recording_prompter.h"
+#include "support/small_demo.h"
 #include "support/temp_home.h"
 
 namespace quillon {
@@ -20,11 +21,7 @@ TEST(StartupWorker, VersionNumbers) {
 class StartupWorkerTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    DemoOptions options;
-    options.stocks = 8;
-    options.priceStocks = 0;
-    options.stockdataStocks = 0;
-    CreateDemoHome(home_.path(), options);
+    test::CreateSmallDemoHome(home_.path(), 8);
     ReadStartupSettings(state_);
     database_.open(std::make_unique<SqliteBackend>(home_.path() / "server.db"));
   }

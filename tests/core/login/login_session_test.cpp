@@ -6,6 +6,7 @@
 #include "demo/demo_home.h"
 #include "login/password_hash.h"
 #include "support/recording_prompter.h"
+#include "support/small_demo.h"
 #include "support/temp_home.h"
 
 namespace quillon {
@@ -26,11 +27,7 @@ AccountForm Form(const std::string& login, const std::string& password,
 class LoginSessionTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    DemoOptions options;
-    options.stocks = 5;
-    options.priceStocks = 0;
-    options.stockdataStocks = 0;
-    CreateDemoHome(home_.path(), options);
+    test::CreateSmallDemoHome(home_.path(), 5);
     ReadStartupSettings(state_);
     session_.emplace(state_, database_, prompter_, ReadQuillonIni(home_.path()), network_,
                      passwords_, home_.path());
