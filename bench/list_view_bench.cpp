@@ -15,9 +15,9 @@ int main(int argc, char** argv) {
   QGuiApplication application(argc, argv);
   constexpr int kRows = 5000, kColumns = 261, kScreenRows = 30, kScreenColumns = 14;
   ReportList list;
-  std::string spec;
-  for (int c = 0; c < kColumns; ++c) spec += Format("c%d,100;", c);
-  list.setHeadings(spec);
+  std::string columnSpec;
+  for (int c = 0; c < kColumns; ++c) columnSpec += Format("c%d,100;", c);
+  list.setHeadings(columnSpec);
   std::mt19937 random(7);
   std::uniform_real_distribution<double> value(-50, 500);
   for (int r = 0; r < kRows; ++r) {
@@ -35,12 +35,14 @@ int main(int argc, char** argv) {
   qsizetype characters = 0;
   for (int top = 0; top + kScreenRows <= kRows; top += kScreenRows, ++frames) {
     for (int r = top; r < top + kScreenRows; ++r) {
-      for (int c = 0; c < kScreenColumns; ++c) characters += model.data(model.index(r, c)).toString().size();
+      for (int c = 0; c < kScreenColumns; ++c)
+        characters += model.data(model.index(r, c)).toString().size();
     }
   }
   const double scroll = std::chrono::duration<double, std::micro>(Clock::now() - start).count();
-  std::printf("scroll: %d full screens of %dx%d cells, %.1f us a frame (a 60 Hz frame is 16,667 us)\n",
-              frames, kScreenRows, kScreenColumns, scroll / frames);
+  std::printf(
+      "scroll: %d full screens of %dx%d cells, %.1f us a frame (a 60 Hz frame is 16,667 us)\n",
+      frames, kScreenRows, kScreenColumns, scroll / frames);
 
   ReportSortState sort;
   double worst = 0, total = 0;
@@ -52,7 +54,9 @@ int main(int argc, char** argv) {
     worst = std::max(worst, ms);
     total += ms;
   }
-  std::printf("header sort of %d rows by a number column: %.2f ms on average, %.2f ms at most (%lld chars read)\n",
-              kRows, total / 6, worst, static_cast<long long>(characters));
+  std::printf(
+      "header sort of %d rows by a number column: %.2f ms on average, %.2f ms at most (%lld chars "
+      "read)\n",
+      kRows, total / 6, worst, static_cast<long long>(characters));
   return 0;
 }

@@ -16,10 +16,10 @@ Table SelectMarketRows(const Table& figures, int indicator, int index) {
 }
 
 std::string MarketColumnSpec(int dataYear) {
-  std::string spec = "名称,150;现在,100;历史平均,100";
+  std::string columnSpec = "名称,150;现在,100;历史平均,100";
   for (int year = dataYear; year > dataYear - 10; --year)
-    spec += ";" + std::to_string(year) + ",100";
-  return spec;
+    columnSpec += ";" + std::to_string(year) + ",100";
+  return columnSpec;
 }
 
 }  // namespace quillon

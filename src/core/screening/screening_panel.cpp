@@ -59,17 +59,17 @@ const char* const ScreeningPanel::kOwnListColumnSpec =
     "代码,100;证券名称,100;价格,100;PE,100;选入日期,200";
 
 std::string ScreeningPanel::StockListColumnSpec(const std::string& dataYearText) {
-  std::string spec;
-  for (const auto name : kScalarFieldNames) spec += std::string(name) + ",100;";
+  std::string columnSpec;
+  for (const auto name : kScalarFieldNames) columnSpec += std::string(name) + ",100;";
   const int dataYear = ReadInt(dataYearText);
   for (const auto name : kYearlyFieldNames) {
     for (int year = dataYear - 9; year <= dataYear; ++year) {
       const std::string digits = std::to_string(year);
-      spec += std::string(name) + (digits.size() > 2 ? digits.substr(digits.size() - 2) : digits) +
-              ",100;";
+      columnSpec += std::string(name) +
+                    (digits.size() > 2 ? digits.substr(digits.size() - 2) : digits) + ",100;";
     }
   }
-  return spec;
+  return columnSpec;
 }
 
 const std::vector<std::string>& ScreeningPanel::CutItems() {

@@ -21,7 +21,7 @@ struct ReportSortState {
 // and the operations the list offers on them.
 class ReportList {
  public:
-  // Appends the columns of a column spec; false when it holds none.
+  // Appends the columns of a column columnSpec; false when it holds none.
   bool setHeadings(std::string_view columnSpec);
   const std::vector<ColumnSpecEntry>& columns() const { return columns_; }
   std::optional<std::size_t> columnByTitle(std::string_view title) const;

@@ -13,10 +13,10 @@ CStockDetailDlg::CStockDetailDlg(AppState& state, Prompter& prompter,
     : QDialog(parent), state_(state), prompter_(prompter), step_(std::move(step)) {
   setObjectName("dialogDetail");
   setWindowTitle("详细资料");
-  std::string spec;
+  std::string columnSpec;
   for (const std::string& title : StockDetailColumnTitles(state.settings.dataYear))
-    spec += title + ",100;";
-  rows_.setHeadings(spec);
+    columnSpec += title + ",100;";
+  rows_.setHeadings(columnSpec);
   view_ = new CReportListView(rows_, state.listSort, "detail", this);
   view_->setSelectionMode(QAbstractItemView::SingleSelection);
   view_->installEventFilter(this);

@@ -87,16 +87,18 @@ QWidget* CScreenDlg::makeBanks() {
   grid->setHorizontalSpacing(4);
   grid->setVerticalSpacing(0);
   for (int bank = 0; bank < kBankCount; ++bank) {
-    const BankSpec& spec = kBanks[static_cast<std::size_t>(bank)];
+    const BankSpec& bankSpec = kBanks[static_cast<std::size_t>(bank)];
     auto* group = new QButtonGroup(box);
     group->setExclusive(true);
-    const bool hidden = spec.test == BankTest::NotEvaluated;
+    const bool hidden = bankSpec.test == BankTest::NotEvaluated;
     for (int selection = 0; selection < 6; ++selection) {
       const QString caption =
-          selection == 0 ? Text(spec.caption)
-                         : ThresholdText(spec.thresholds[static_cast<std::size_t>(selection)]);
+          selection == 0
+              ? Text(bankSpec.caption)
+              : ThresholdText(bankSpec.thresholds[static_cast<std::size_t>(selection)]);
       auto* radio = new QRadioButton(caption, box);
-      radio->setObjectName(QString("id%1").arg(spec.radioIds[static_cast<std::size_t>(selection)]));
+      radio->setObjectName(
+          QString("id%1").arg(bankSpec.radioIds[static_cast<std::size_t>(selection)]));
       radio->setFocusPolicy(Qt::StrongFocus);
       group->addButton(radio, selection);
       // Seventeen banks in two blocks side by side; the three untested banks stay hidden.

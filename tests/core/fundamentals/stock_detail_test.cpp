@@ -74,7 +74,8 @@ TEST(MarketSelection, IndicatorAndIndex) {
   EXPECT_EQ(SelectMarketRows(figures, 0, 1), (Table{figures[0], figures[3], figures[6]}));
   EXPECT_EQ(SelectMarketRows(figures, 3, 3), figures);  // choices without a rule keep every row
   EXPECT_TRUE(SelectMarketRows({}, 1, 1).empty());
-  EXPECT_EQ(MarketColumnSpec(2011).rfind("名称,150;现在,100;历史平均,100;2011,100;2010,100;", 0), 0u);
+  EXPECT_EQ(MarketColumnSpec(2011).rfind("名称,150;现在,100;历史平均,100;2011,100;2010,100;", 0),
+            0u);
   EXPECT_EQ(MarketColumnSpec(2011).substr(MarketColumnSpec(2011).size() - 8), "2002,100");
 }
 
