@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
-#include <regex>
 
 #include "db/app_database.h"
 #include "db/odbc_backend.h"
@@ -23,17 +22,25 @@ struct PostgresSettings {
   std::string format, user, password;
 };
 
+// Takes the value of KEY=value; out of a connect text and puts "%s" in its place.
+std::string TakeValue(std::string& text, const std::string& key) {
+  const std::size_t at = text.find(key + "=");
+  if (at == std::string::npos) return "";
+  const std::size_t begin = at + key.size() + 1;
+  const std::size_t end = text.find(';', begin);
+  const std::string value = text.substr(begin, end - begin);
+  text.replace(begin, end - begin, "%s");
+  return value;
+}
+
 std::optional<PostgresSettings> FromTestServer() {
   const char* connect = std::getenv("QUILLON_TEST_PG");
   if (connect == nullptr || *connect == '\0') return std::nullopt;
-  std::string format = connect;
-  std::smatch match;
   PostgresSettings settings;
-  if (std::regex_search(format, match, std::regex("UID=([^;]*);"))) settings.user = match[1];
-  if (std::regex_search(format, match, std::regex("PWD=([^;]*);"))) settings.password = match[1];
-  format = std::regex_replace(format, std::regex("Server=[^;]*;"), "Server=%s;");
-  format = std::regex_replace(format, std::regex("UID=[^;]*;"), "UID=%s;");
-  settings.format = std::regex_replace(format, std::regex("PWD=[^;]*;"), "PWD=%s;");
+  settings.format = connect;
+  TakeValue(settings.format, "Server");
+  settings.user = TakeValue(settings.format, "UID");
+  settings.password = TakeValue(settings.format, "PWD");
   return settings;
 }
 
