@@ -18,6 +18,19 @@ std::vector<std::string> MarketFigureColumns(int newestYear) {
   return columns;
 }
 
+void InsertMarketFigures(AppDatabase& database, const std::string& table, int newestYear,
+                         const std::function<std::string(const std::string& column)>& value) {
+  std::string names;
+  std::string marks;
+  SqlParams row;
+  for (const std::string& column : MarketFigureColumns(newestYear)) {
+    names += (names.empty() ? "" : ",") + column;
+    marks += marks.empty() ? "?" : ",?";
+    row.emplace_back(value(column.substr(1, column.size() - 2)));
+  }
+  database.execute("insert into " + table + "(" + names + ") values(" + marks + ")", row);
+}
+
 CDataMarketSet::CDataMarketSet(AppDatabase& database)
     : TypedRecordset(database, {"[market]", MarketFigureColumns(2012), OpenType::ForwardOnly, ""}) {
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -12,6 +13,11 @@ namespace quillon {
 // the current value, the average, then one column per year from 2012 (or the newest year given)
 // down to 2003, each name in brackets.
 std::vector<std::string> MarketFigureColumns(int newestYear);
+
+// Adds one row of market figures to "market" (newest year 2012) or "market2" (2009), each
+// column's value given by its name without brackets ("hs300pe").
+void InsertMarketFigures(AppDatabase& database, const std::string& table, int newestYear,
+                         const std::function<std::string(const std::string& column)>& value);
 
 // The market valuation figures: one row of 108 columns, years 2012 down to 2003.
 class CDataMarketSet final : public TypedRecordset {

@@ -174,15 +174,9 @@ class DemoWriter {
     }
     for (const auto& [table, newest] :
          {std::pair<const char*, int>{"market", 2012}, {"market2", 2009}}) {
-      std::string names;
-      std::string marks;
-      SqlParams row;
-      for (const std::string& column : MarketFigureColumns(newest)) {
-        names += (names.empty() ? "" : ",") + column;
-        marks += marks.empty() ? "?" : ",?";
-        row.push_back(values[column.substr(1, column.size() - 2)]);
-      }
-      insert(std::string("insert into ") + table + "(" + names + ") values(" + marks + ")", row);
+      InsertMarketFigures(database_, table, newest,
+                          [&](const std::string& column) { return values[column]; });
+      ++rows_;
     }
   }
 

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "data/table.h"
-#include "ui/column_spec.h"
+#include "ui/list_columns.h"
 
 namespace quillon {
 

@@ -46,7 +46,6 @@ CReportListView::CReportListView(ReportList& list, ReportSortState& sort, QStrin
   setEditTriggers(QAbstractItemView::NoEditTriggers);
   setWordWrap(false);
   verticalHeader()->setVisible(false);
-  verticalHeader()->setDefaultSectionSize(fontMetrics().height() * 3 / 2 + 4);
   horizontalHeader()->setSectionsMovable(true);
   horizontalHeader()->setSectionsClickable(true);
   QFont larger = font();

@@ -28,16 +28,9 @@ class CacheRebuildTest : public ::testing::TestWithParam<test::TestDatabase> {
         "insert into inuse values('0','2012-05-01 10:00:00','1033','2012-05-02','2011')");
     addStock("600036", "招商银行", "2002-04-09");
     addStock("000001", "平安银行", "");
-    const auto columns = MarketFigureColumns(2012);
-    std::string names;
-    std::string marks;
-    SqlParams values;
-    for (std::size_t i = 0; i < columns.size(); ++i) {
-      names += (i ? "," : "") + columns[i];
-      marks += i ? ",?" : "?";
-      values.emplace_back(columns[i].substr(1, columns[i].size() - 2));  // each value its name
-    }
-    database_.execute("insert into market(" + names + ") values(" + marks + ")", values);
+    // Each market figure is its own column name.
+    InsertMarketFigures(database_, "market", 2012,
+                        [](const std::string& column) { return column; });
     state_.login.serverDate = "2012-05-02";
   }
 

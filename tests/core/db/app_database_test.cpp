@@ -176,15 +176,9 @@ TEST_P(AppDatabaseTest, MainviewDeliversScalarsThenTenYearGroups) {
 TEST_P(AppDatabaseTest, MarketRecordsetReadsItsColumnsByName) {
   const auto columns = MarketFigureColumns(2012);
   ASSERT_EQ(columns.size(), 108u);
-  std::string names;
-  std::string marks;
-  SqlParams values;
-  for (std::size_t i = 0; i < columns.size(); ++i) {
-    names += (i ? "," : "") + columns[i];
-    marks += i ? ",?" : "?";
-    values.emplace_back(std::to_string(i) + ".5");
-  }
-  database_.execute("insert into market(" + names + ") values(" + marks + ")", values);
+  std::size_t next = 0;
+  InsertMarketFigures(database_, "market", 2012,
+                      [&](const std::string&) { return std::to_string(next++) + ".5"; });
   CDataMarketSet market(database_);
   market.open();
   ASSERT_FALSE(market.isEOF());

@@ -1,4 +1,4 @@
-#include "ui/column_spec.h"
+#include "ui/list_columns.h"
 
 #include "base/numbers.h"
 
