@@ -120,6 +120,10 @@ void AddDatabaseCommands(CLI::App& app, CliContext& context) {
       ->add_option("--price-stocks", demo->demo.priceStocks,
                    "stocks with terminal exports and day files")
       ->check(CLI::Range(0, 20000));
+  demoCommand
+      ->add_option("--stockdata-stocks", demo->demo.stockdataStocks,
+                   "stocks whose daily prices go into the stockdata table")
+      ->check(CLI::Range(0, 20000));
   demoCommand->add_flag("--force", demo->force, "write into a folder that is not empty");
   demoCommand->callback([&context, demo] { MakeDemo(context, *demo); });
 }

@@ -38,8 +38,6 @@ SqlParam Value(const std::optional<double>& value) {
   return value ? SqlParam(*value) : SqlParam(std::monostate());
 }
 
-int YearOf(sys_days day) { return static_cast<int>(std::chrono::year_month_day(day).year()); }
-
 // The last close on or before a day, or nothing before the first bar.
 std::optional<double> CloseOn(const std::vector<DemoBar>& bars, sys_days day) {
   std::optional<double> close;
@@ -71,6 +69,9 @@ class DemoWriter {
     writeMarket();
     writeBlocks();
     for (std::size_t i = 0; i < universe_.stocks.size(); ++i) writeStockHistory(i);
+    writeStakes();
+    writePairs();
+    writeBuyRecord();
   }
 
   long long rows() const { return rows_; }
@@ -271,13 +272,12 @@ class DemoWriter {
       }
     }
     if (index < 500) writeTurnover(s);
-    // Daily prices of the last two years for an evenly spread subset of the stocks.
+    // Daily prices, as long as the terminal's, for an evenly spread subset of the stocks.
     const std::size_t every =
         std::max<std::size_t>(1, universe_.stocks.size() / std::max(1, options_.stockdataStocks));
-    if (index % every == 0 && stockdataStocks_ < options_.stockdataStocks) {
-      ++stockdataStocks_;
+    if (index % every == 0 && static_cast<int>(stockdataCodes_.size()) < options_.stockdataStocks) {
+      stockdataCodes_.push_back(s.code);
       for (const DemoBar& bar : bars) {
-        if (YearOf(bar.day) < kDemoDataYear - 1) continue;
         insert(
             "insert into [dbo].[stockdata]([date],[stockcode],[stockname],[today],[count]) "
             "values(?,?,?,?,?)",
@@ -298,12 +298,71 @@ class DemoWriter {
     }
   }
 
+  // Stakes of two parents in companies that have terminal files, bought in 2010 and 2011.
+  void writeStakes() {
+    const std::vector<std::size_t> children = DemoHistoryStocks(universe_, options_.priceStocks);
+    if (children.size() < 6) return;
+    const DemoStock& bank = universe_.stocks.front();
+    const DemoStock& holding = universe_.stocks[universe_.stocks.size() / 2];
+    const struct {
+      const DemoStock& parent;
+      std::size_t child;
+      sys_days bought;
+      int years;  // lock-up
+    } stakes[] = {{bank, children[1], MakeDay(2010, 3, 15), 1},
+                  {bank, children[3], MakeDay(2010, 9, 8), 3},
+                  {bank, children[5], MakeDay(2011, 6, 20), 0},
+                  {holding, children[2], MakeDay(2011, 1, 10), 2},
+                  {holding, children[4], MakeDay(2011, 11, 2), 5}};
+    for (const auto& stake : stakes) {
+      const DemoStock& child = universe_.stocks[stake.child];
+      const auto close = CloseOn(DemoPriceBars(universe_, child), stake.bought);
+      if (!close) continue;
+      const double shares =
+          std::round(child.floatShares * 100.0 * random_.uniform(0.002, 0.02)) * 100.0;
+      const double paid = std::round(shares * *close * random_.uniform(0.8, 1.0));
+      insert(
+          "insert into stockchild(code,childcode,childname,childcount,childvalue,buydate,"
+          "oldprice,buyprice,expirationdate) values(?,?,?,?,?,?,?,?,?)",
+          {stake.parent.code, child.code, child.name, Format("%.0f", shares), Format("%.0f", paid),
+           DateText(stake.bought), Format("%0.2f", *close), Format("%0.2f", paid / shares),
+           DateText(stake.bought + std::chrono::days(365 * stake.years))});
+    }
+  }
+
+  // Pairs of stocks with daily prices in stockdata, the first with a start date.
+  void writePairs() {
+    for (std::size_t i = 0; i + 1 < stockdataCodes_.size() && i < 6; i += 2) {
+      insert("insert into stockwave(code,code2,date,date2) values(?,?,?,?)",
+             {stockdataCodes_[i], stockdataCodes_[i + 1], Format("2012%02zu15093000", i + 3),
+              i == 0 ? std::string("2012-01-04") : std::string()});
+    }
+  }
+
+  // Two stocks bought, one bought and sold, one tracked.
+  void writeBuyRecord() {
+    if (universe_.stocks.size() < 8) return;
+    const auto row = [&](std::size_t index, const char* date, const char* date2,
+                         const char* status) {
+      const DemoStock& s = universe_.stocks[index];
+      insert("insert into buystock(code,name,date,date2,status) values(?,?,?,?,?)",
+             {s.code, s.name, std::string(date),
+              *date2 ? SqlParam(std::string(date2)) : SqlParam(std::monostate()),
+              std::string(status)});
+    };
+    const std::size_t step = universe_.stocks.size() / 8;
+    row(step * 1, "2012-03-05", "", "买入");
+    row(step * 3, "2012-06-11", "", "买入");
+    row(step * 5, "2011-11-21", "2012-04-16", "卖出");
+    row(step * 7, "2012-09-03", "", "跟踪");
+  }
+
   AppDatabase& database_;
   const DemoUniverse& universe_;
   const DemoOptions& options_;
   DemoRandom random_;
   long long rows_ = 0;
-  int stockdataStocks_ = 0;
+  std::vector<std::string> stockdataCodes_;
   std::vector<std::array<float, 6>> fhs_;
 };
 

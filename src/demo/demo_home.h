@@ -9,7 +9,7 @@ namespace quillon {
 struct DemoOptions {
   int stocks = 3000;
   std::uint64_t seed = 1;
-  int stockdataStocks = 100;  // stocks whose daily prices of two years go into stockdata
+  int stockdataStocks = 100;  // stocks whose daily prices go into stockdata
   int priceStocks = 300;      // stocks with terminal exports and day files (besides 999999)
 };
 

@@ -58,6 +58,18 @@ std::string TerminalDayFile(const std::vector<DemoBar>& bars) {
   return file.takeBytes();
 }
 
+std::vector<std::size_t> DemoHistoryStocks(const DemoUniverse& universe, int priceStocks) {
+  std::vector<std::size_t> chosen;
+  if (priceStocks <= 0) return chosen;
+  const std::size_t every =
+      std::max<std::size_t>(1, universe.stocks.size() / static_cast<std::size_t>(priceStocks));
+  for (std::size_t i = 0;
+       i < universe.stocks.size() && static_cast<int>(chosen.size()) < priceStocks; i += every) {
+    chosen.push_back(i);
+  }
+  return chosen;
+}
+
 int WriteDemoTerminalFiles(const DemoUniverse& universe, const TerminalFolders& folders,
                            int priceStocks) {
   const auto writeHistory = [&](const std::string& code, const std::string& name,
@@ -69,10 +81,7 @@ int WriteDemoTerminalFiles(const DemoUniverse& universe, const TerminalFolders& 
   };
   writeHistory("999999", "上证指数", DemoIndexBars(universe));
   int written = 1;
-  if (priceStocks <= 0) return written;
-  const std::size_t every =
-      std::max<std::size_t>(1, universe.stocks.size() / static_cast<std::size_t>(priceStocks));
-  for (std::size_t i = 0; i < universe.stocks.size() && written <= priceStocks; i += every) {
+  for (const std::size_t i : DemoHistoryStocks(universe, priceStocks)) {
     const DemoStock& stock = universe.stocks[i];
     writeHistory(stock.code, stock.name, DemoPriceBars(universe, stock));
     ++written;

@@ -19,8 +19,11 @@ std::string TerminalExportText(const std::string& code, const std::string& name,
 // hundredths, amount as a float, volume, reserved).
 std::string TerminalDayFile(const std::vector<DemoBar>& bars);
 
+// The stocks that get terminal files: an evenly spread subset of priceStocks, in code order.
+std::vector<std::size_t> DemoHistoryStocks(const DemoUniverse& universe, int priceStocks);
+
 // Writes the exports (into both export folders) and the day files of the index 999999 and of
-// an evenly spread subset of the stocks. Returns the number of histories written.
+// the DemoHistoryStocks. Returns the number of histories written.
 int WriteDemoTerminalFiles(const DemoUniverse& universe, const TerminalFolders& folders,
                            int priceStocks);
 

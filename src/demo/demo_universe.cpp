@@ -52,16 +52,22 @@ double MarketDrift(int year) {
   }
 }
 
+sys_days LastPriceDay() {
+  return MakeDay(kDemoPriceToYear, static_cast<int>(kDemoPriceToMonth),
+                 static_cast<int>(kDemoPriceToDay));
+}
+
 // Weekdays without the New Year, Spring Festival, Labour Day and National Day closures.
 std::vector<sys_days> TradingDays() {
-  static const int kSpringFestival[][2] = {{2, 1}, {1, 22}, {2, 9},  {1, 29}, {2, 18},
-                                           {2, 7}, {1, 26}, {2, 14}, {2, 3},  {1, 23}};
+  static const int kSpringFestival[][2] = {{2, 1},  {1, 22}, {2, 9}, {1, 29}, {2, 18}, {2, 7},
+                                           {1, 26}, {2, 14}, {2, 3}, {1, 23}, {2, 10}};
+  static_assert(std::size(kSpringFestival) == kDemoPriceToYear - kDemoPriceFromYear + 1);
   std::vector<sys_days> days;
-  for (int year = kDemoPriceFromYear; year <= kDemoDataYear; ++year) {
+  for (int year = kDemoPriceFromYear; year <= kDemoPriceToYear; ++year) {
     const auto& festival = kSpringFestival[year - kDemoPriceFromYear];
     const sys_days festivalStart = MakeDay(year, festival[0], festival[1]) - std::chrono::days(1);
     const int mayDays = year <= 2007 ? 7 : 3;
-    for (sys_days day = MakeDay(year, 1, 1); day <= MakeDay(year, 12, 31);
+    for (sys_days day = MakeDay(year, 1, 1); day <= std::min(MakeDay(year, 12, 31), LastPriceDay());
          day += std::chrono::days(1)) {
       const std::chrono::year_month_day date(day);
       const unsigned month = static_cast<unsigned>(date.month());
@@ -254,6 +260,7 @@ void PriceTheYears(const DemoUniverse& universe, DemoStock& stock) {
   std::array<std::optional<double>, 10> yearEnd{};
   WalkPrices(universe, stock, ParseListing(stock.listDate), [&](const DemoBar& bar) {
     const int year = static_cast<int>(std::chrono::year_month_day(bar.day).year());
+    if (year > kDemoDataYear) return;  // the figures end with the data year
     yearEnd[static_cast<std::size_t>(year - kDemoFirstYear)] = bar.close;
   });
   for (std::size_t slot = 0; slot < 10; ++slot) {
@@ -329,9 +336,13 @@ DemoUniverse MakeDemoUniverse(int stockCount, std::uint64_t seed) {
   DemoRandom random(seed);
   universe.industries.assign(std::begin(kIndustries), std::end(kIndustries));
   universe.tradingDays = TradingDays();
+  // The days after the data year draw from a stream of their own, so that every stock, price
+  // and figure up to the data year stays what it was before the histories grew.
+  DemoRandom laterRandom(seed ^ 0x2013);
   for (const sys_days day : universe.tradingDays) {
     const int year = static_cast<int>(std::chrono::year_month_day(day).year());
-    universe.marketReturns.push_back(MarketDrift(year) + 0.012 * random.normal());
+    DemoRandom& stream = year <= kDemoDataYear ? random : laterRandom;
+    universe.marketReturns.push_back(MarketDrift(year) + 0.012 * stream.normal());
   }
 
   std::vector<sys_days> listings;

@@ -12,6 +12,11 @@ namespace quillon {
 inline constexpr int kDemoDataYear = 2012;
 inline constexpr int kDemoFirstYear = kDemoDataYear - 9;  // the ten yearly slots: 2003 to 2012
 inline constexpr int kDemoPriceFromYear = 2003;
+// The histories run half a year past the data year, so that studies can value the data year's
+// last positions and read a close of the year after.
+inline constexpr int kDemoPriceToYear = kDemoDataYear + 1;
+inline constexpr unsigned kDemoPriceToMonth = 6;
+inline constexpr unsigned kDemoPriceToDay = 28;
 
 // One stock's published figures of one year, in the order of the stock table's yearly fields.
 // Amounts in 10,000 yuan, ratios and growth in percent, per-share values in yuan. Years before
@@ -52,14 +57,14 @@ struct DemoStock {
 struct DemoUniverse {
   std::vector<DemoStock> stocks;                   // in code order
   std::vector<std::string> industries;             // about thirty
-  std::vector<std::chrono::sys_days> tradingDays;  // 2003 to the end of the data year
+  std::vector<std::chrono::sys_days> tradingDays;  // 2003-01-06 to 2013-06-28
   std::vector<double> marketReturns;               // the market's daily log return, per trading day
 };
 
 DemoUniverse MakeDemoUniverse(int stockCount, std::uint64_t seed);
 
-// A stock's daily bars from 2003 (or its listing) to the end of the data year; the same every
-// time for the same universe.
+// A stock's daily bars from 2003 (or its listing) to 2013-06-28; the same every time for the
+// same universe.
 std::vector<DemoBar> DemoPriceBars(const DemoUniverse& universe, const DemoStock& stock);
 
 // The Shanghai composite index 999999 over the same days.

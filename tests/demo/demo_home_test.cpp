@@ -5,6 +5,7 @@
 #include "core/app/app_settings.h"
 #include "core/app/quillon_ini.h"
 #include "core/base/file_io.h"
+#include "core/base/format.h"
 #include "core/data/archive.h"
 #include "core/data/cache_files.h"
 #include "core/db/app_database.h"
@@ -28,7 +29,7 @@ class DemoHomeTest : public ::testing::Test {
     options.stocks = 12;
     options.seed = 5;
     options.stockdataStocks = 3;
-    options.priceStocks = 2;
+    options.priceStocks = 6;
     summary_ = CreateDemoHome(home_.path(), options);
     database_.open(std::make_unique<SqliteBackend>(home_.path() / "server.db"));
   }
@@ -63,15 +64,21 @@ TEST_F(DemoHomeTest, ParametersAndTheDemoUser) {
 TEST_F(DemoHomeTest, EveryTableTheProgramReadsHasRows) {
   for (const char* table : {"stockinfo", "yearfigures", "market", "market2", "stockdata",
                             "fundholdstock", "stockholder", "baseinfo", "trunoverrateavg", "block",
-                            "block2", "block3", "fqprice", "[2011]", "[2003]", "mainview"}) {
+                            "block2", "block3", "fqprice", "[2011]", "[2003]", "mainview",
+                            "stockchild", "stockwave", "buystock"}) {
     EXPECT_NE(count(table), "0") << table;
   }
   EXPECT_EQ(count("mainview"), "12");
   EXPECT_EQ(count("block3 where type=0"), "20");
   EXPECT_EQ(count("block3 where type=1"), "30");
-  // Three of the stocks have the daily prices of the last two years.
+  // Three of the stocks have daily prices, over the span of the terminal's histories.
   EXPECT_EQ(count("(select distinct stockcode from stockdata) d"), "3");
-  EXPECT_EQ(count("stockdata where [date] < '2011-01-01'"), "0");
+  EXPECT_EQ(database_.query("select min([date]) as d from stockdata").text("d"), "2003-01-06");
+  EXPECT_EQ(database_.query("select max([date]) as d from stockdata").text("d"), "2013-06-28");
+  EXPECT_EQ(count("stockwave where code in (select stockcode from stockdata) and code2 in "
+                  "(select stockcode from stockdata)"),
+            "1");
+  EXPECT_EQ(count("buystock where status='买入'"), "2");
   EXPECT_NE(count("fundholdstock where [date]='2011-03-31'"), "0");
 }
 
@@ -107,7 +114,7 @@ TEST_F(DemoHomeTest, IndustryAndFhsFilesFollowTheirLayouts) {
 
 TEST_F(DemoHomeTest, TerminalFilesAgreeWithTheStockdataTable) {
   const TerminalFolders folders = ReadTerminalFolders(home_.path(), ReadQuillonIni(home_.path()));
-  EXPECT_EQ(summary_.histories, 3);  // the index and two stocks
+  EXPECT_EQ(summary_.histories, 7);  // the index and six stocks
   EXPECT_TRUE(std::filesystem::exists(ExportFilePath("999999", folders.studiesExport)));
   EXPECT_TRUE(std::filesystem::exists(ExportFilePath("999999", folders.positionsExport)));
   EXPECT_TRUE(std::filesystem::exists(DayFilePath("999999", folders)));
@@ -118,7 +125,7 @@ TEST_F(DemoHomeTest, TerminalFilesAgreeWithTheStockdataTable) {
   test::RecordingPrompter prompter;
   const ExportRange range =
       ExportReader(cache, prompter)
-          .ReadExportRange(code, folders.studiesExport, "2011-01-01", "2012-12-31");
+          .ReadExportRange(code, folders.studiesExport, "1900-01-01", "2999-12-31");
   ASSERT_TRUE(range.found) << code;
   CDataStockdataRSet prices(database_);
   prices.filter = "stockcode=? order by date";
@@ -134,6 +141,22 @@ TEST_F(DemoHomeTest, TerminalFilesAgreeWithTheStockdataTable) {
     EXPECT_NEAR(*dayClose, prices.today, 0.001);
   }
   EXPECT_EQ(day, range.bars.size());
+}
+
+TEST_F(DemoHomeTest, StakesAreInCompaniesWithTerminalFiles) {
+  const TerminalFolders folders = ReadTerminalFolders(home_.path(), ReadQuillonIni(home_.path()));
+  Recordset stakes = database_.query("select childcode,buydate,oldprice from stockchild");
+  int count = 0;
+  for (; !stakes.isEOF(); stakes.moveNext(), ++count) {
+    const std::string code = stakes.text("childcode");
+    EXPECT_TRUE(std::filesystem::exists(ExportFilePath(code, folders.positionsExport))) << code;
+    const auto close = DayFileCloseOn(code, folders, ExportDateNumber(stakes.text("buydate")));
+    ASSERT_TRUE(close) << code;
+    EXPECT_EQ(Format("%0.2f", static_cast<double>(*close)), stakes.text("oldprice")) << code;
+  }
+  // Five stakes, less those whose child was not yet listed on the day.
+  EXPECT_GE(count, 3);
+  EXPECT_LE(count, 5);
 }
 
 }  // namespace
