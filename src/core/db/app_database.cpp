@@ -66,6 +66,14 @@ void AppDatabase::execute(std::string_view sql, const SqlParams& params) {
   idleBackend().execute(TranslateSql(sql, dialect()), params);
 }
 
+AppDatabase::Statement AppDatabase::prepare(std::string_view sql) {
+  return Statement(*this, TranslateSql(sql, dialect()));
+}
+
+void AppDatabase::Statement::execute(const SqlParams& params) {
+  database_.idleBackend().execute(sql_, params);
+}
+
 Recordset AppDatabase::query(std::string_view sql, const SqlParams& params) {
   auto cursor = idleBackend().query(TranslateSql(sql, dialect()), params);
   return Recordset(std::make_unique<CountedCursor>(std::move(cursor), openResults_));

@@ -28,6 +28,19 @@ class AppDatabase {
 
   // A statement without result (insert, update, delete).
   void execute(std::string_view sql, const SqlParams& params = {});
+  // A statement sent many times with different values (bulk writes): translated once, and the
+  // backend keeps it prepared.
+  class Statement {
+   public:
+    void execute(const SqlParams& params);
+
+   private:
+    friend class AppDatabase;
+    Statement(AppDatabase& database, std::string sql) : database_(database), sql_(std::move(sql)) {}
+    AppDatabase& database_;
+    std::string sql_;
+  };
+  Statement prepare(std::string_view sql);
   // An ad-hoc query, read forward; the recordset stands on its first row.
   Recordset query(std::string_view sql, const SqlParams& params = {});
   // A script of statements without values, such as the schema.

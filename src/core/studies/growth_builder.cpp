@@ -1,0 +1,188 @@
+#include "core/studies/growth_builder.h"
+
+#include <functional>
+
+#include "core/base/format.h"
+#include "core/base/numbers.h"
+#include "core/db/database_error.h"
+#include "core/history/terminal_paths.h"
+#include "core/studies/growth_rows.h"
+
+namespace quillon {
+namespace {
+
+const char* const kClear[] = {"delete from Week52Top", "delete from Week52Top where year=888",
+                              "delete from Week52Top2", "delete from Week52Top where year=888",
+                              "delete from Week52Top3"};
+
+const char* const kBuildNames[] = {"月度增长", "最近增长", "60日增长", "最近120日增长", "贝塔"};
+
+SqlParam Value(const std::optional<double>& value) {
+  return value ? SqlParam(*value) : SqlParam(std::monostate());
+}
+
+SqlParam Value(const std::optional<std::string>& value) {
+  return value ? SqlParam(*value) : SqlParam(std::monostate());
+}
+
+// Whole rows in one statement each: the same rows the insert and its updates leave.
+class GrowthRowWriter {
+ public:
+  explicit GrowthRowWriter(AppDatabase& database)
+      : week52Top_(database.prepare(
+            "insert into Week52Top([code],[year],[month],[growth],[growthhalf],[growth2],"
+            "[growth1year],[growth2year],[growth3year],[price1],[price2],[date1],[date2],"
+            "[moneyavg],[moneyavgshort],[moneyavgmiddle])"
+            "values(?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?)")),
+        week52Top2_(database.prepare(
+            "insert into Week52Top2([code],[year],[month],[growth],[price1],[price2],[moneyavg],"
+            "[moneyavgshort],[moneyavgmiddle])values(?,?,?,?,?,?,?,?,?)")) {}
+
+  void writeWeek52Top(const GrowthRow& row) {
+    week52Top_.execute({row.code, std::int64_t{row.year}, std::int64_t{row.month},
+                        Value(row.growth), Value(row.growthhalf), Value(row.growth2),
+                        Value(row.growth1year), Value(row.growth2year), Value(row.growth3year),
+                        Value(row.price1), Value(row.price2), Value(row.date1), Value(row.date2),
+                        Value(row.moneyavg), Value(row.moneyavgshort), Value(row.moneyavgmiddle)});
+  }
+
+  void writeWeek52Top2(const GrowthRow& row) {
+    week52Top2_.execute({row.code, std::int64_t{row.year}, std::int64_t{row.month},
+                         Value(row.growth), Value(row.price1), Value(row.price2),
+                         Value(row.moneyavg), Value(row.moneyavgshort), Value(row.moneyavgmiddle)});
+  }
+
+ private:
+  AppDatabase::Statement week52Top_;
+  AppDatabase::Statement week52Top2_;
+};
+
+}  // namespace
+
+std::string GrowthBuildMessage(GrowthBuild build, const GrowthBuildOutcome& outcome) {
+  const char* name = kBuildNames[static_cast<int>(build)];
+  switch (outcome.state) {
+    case GrowthBuildOutcome::State::Done:
+      return Format("%s已更新: 写入 %lld 行", name, outcome.rows);
+    case GrowthBuildOutcome::State::Cancelled:
+      return Format("%s已取消, 表格保持原样", name);
+    case GrowthBuildOutcome::State::Failed:
+      break;
+  }
+  return Format("%s失败, 表格保持原样: %s", name, outcome.error.c_str());
+}
+
+GrowthBuildOutcome GrowthTableBuilder::build(GrowthBuild build,
+                                             const std::vector<std::string>& codes,
+                                             StudyProgress& progress) {
+  GrowthBuildOutcome outcome;
+  rows_ = 0;
+  try {
+    AppDatabase::Transaction transaction(database_);
+    database_.execute(kClear[static_cast<int>(build)]);
+    const bool finished = build == GrowthBuild::Beta ? writeBeta(codes, progress)
+                                                     : writeHistoryRows(build, codes, progress);
+    if (!finished) {
+      outcome.state = GrowthBuildOutcome::State::Cancelled;
+      return outcome;  // the transaction rolls back
+    }
+    transaction.commit();
+  } catch (const DatabaseError& error) {
+    outcome.state = GrowthBuildOutcome::State::Failed;
+    outcome.error = error.what();
+    return outcome;
+  }
+  outcome.rows = rows_;
+  return outcome;
+}
+
+bool GrowthTableBuilder::forEachHistory(
+    const std::vector<std::string>& codes, StudyProgress& progress,
+    const std::function<void(const std::string&, const PriceHistory&)>& visit) {
+  const int count = static_cast<int>(codes.size());
+  for (int i = 0; i < count; ++i) {
+    const std::string& code = codes[static_cast<std::size_t>(i)];
+    if (!progress.step(i, count, code)) return false;
+    // A stock without an export gets no rows; nobody is told.
+    if (const auto history = cache_.load(ExportFilePath(code, studiesExport_))) {
+      visit(code, *history);
+    }
+  }
+  return progress.step(count, count, "");
+}
+
+bool GrowthTableBuilder::writeHistoryRows(GrowthBuild build, const std::vector<std::string>& codes,
+                                          StudyProgress& progress) {
+  GrowthRowWriter writer(database_);
+  const auto write = [&](const GrowthRow& row) {
+    if (build == GrowthBuild::SixtyDay) {
+      writer.writeWeek52Top2(row);
+    } else {
+      writer.writeWeek52Top(row);
+    }
+    ++rows_;
+  };
+  return forEachHistory(codes, progress, [&](const std::string& code, const PriceHistory& history) {
+    switch (build) {
+      case GrowthBuild::Monthly:
+        for (const GrowthRow& row : MonthlyGrowthRows(code, history)) write(row);
+        break;
+      case GrowthBuild::ShortRecent:
+        if (const auto row = ShortRecentRow(code, history, today_)) write(*row);
+        break;
+      case GrowthBuild::SixtyDay:
+        for (const GrowthRow& row : SixtyDayRows(code, history)) write(row);
+        break;
+      case GrowthBuild::LongRecent:
+        if (const auto row = LongRecentRow(code, history, today_)) write(*row);
+        break;
+      case GrowthBuild::Beta:
+        break;
+    }
+  });
+}
+
+namespace {
+
+std::vector<MonthGrowth> SixtyDayGrowths(AppDatabase& database, int year, const std::string& code) {
+  std::vector<MonthGrowth> growths;
+  Recordset rows =
+      database.query("select month,growth from Week52Top2 where year=? and code=? order by month",
+                     {std::int64_t{year}, code});
+  for (; !rows.isEOF(); rows.moveNext()) {
+    growths.push_back({ReadInt(rows.text("month")), ReadDouble(rows.text("growth"))});
+  }
+  return growths;
+}
+
+}  // namespace
+
+bool GrowthTableBuilder::writeBeta(const std::vector<std::string>& codes, StudyProgress& progress) {
+  auto insert = database_.prepare("insert into Week52Top3([code],[year],[growth])values(?,?,?)");
+  const int stocks = codes.empty() ? 0 : static_cast<int>(codes.size()) - 1;
+  const int count = (kGrowthLastYear - kGrowthFirstYear + 1) * stocks;
+  int done = 0;
+  for (int year = kGrowthFirstYear; year <= kGrowthLastYear; ++year) {
+    std::vector<double> index;
+    for (const MonthGrowth& row : SixtyDayGrowths(database_, year, kIndexCode)) {
+      index.push_back(row.growth);
+    }
+    if (index.size() != 12) {
+      // The index needs all twelve months of a year to measure the stocks against.
+      prompter_.message(Format("%d-%d", year, static_cast<int>(index.size())));
+      done += stocks;
+      continue;
+    }
+    for (std::size_t i = 1; i < codes.size(); ++i, ++done) {
+      if (!progress.step(done, count, Format("%d %s", year, codes[i].c_str()))) return false;
+      const std::vector<MonthGrowth> growths = SixtyDayGrowths(database_, year, codes[i]);
+      if (growths.size() < 3) continue;
+      const auto beta = BetaAgainstIndex(index, growths);
+      insert.execute({codes[i], std::int64_t{year}, Value(beta)});
+      ++rows_;
+    }
+  }
+  return progress.step(count, count, "");
+}
+
+}  // namespace quillon

@@ -1,0 +1,67 @@
+#pragma once
+
+#include <chrono>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "core/app/prompter.h"
+#include "core/base/calendar.h"
+#include "core/db/app_database.h"
+#include "core/history/price_history_cache.h"
+#include "core/studies/study_progress.h"
+
+namespace quillon {
+
+// The five builders of the growth tables.
+enum class GrowthBuild { Monthly, ShortRecent, SixtyDay, LongRecent, Beta };
+
+inline constexpr const char* kIndexCode = "999999";
+inline constexpr const char* kIndexEntry = "999999-上证指数";
+
+struct GrowthBuildOutcome {
+  enum class State { Done, Cancelled, Failed } state = State::Done;
+  long long rows = 0;  // rows written (none stay after a cancel or failure)
+  std::string error;   // the database's text when it failed
+};
+
+// What a finished build tells the user.
+std::string GrowthBuildMessage(GrowthBuild build, const GrowthBuildOutcome& outcome);
+
+// Builds one of the growth tables for a list of codes whose first is the index 999999. Each
+// build clears its rows first and writes in one transaction: a cancel or a database failure
+// rolls it back, so the table keeps what it held. Histories are read from the studies export
+// folder through the cache, once per stock; a missing export gives that stock no rows.
+class GrowthTableBuilder {
+ public:
+  GrowthTableBuilder(AppDatabase& database, PriceHistoryCache& cache,
+                     std::filesystem::path studiesExport, Prompter& prompter)
+      : database_(database),
+        cache_(cache),
+        studiesExport_(std::move(studiesExport)),
+        prompter_(prompter) {}
+
+  // The recent builders count their windows back from today.
+  void setToday(std::chrono::sys_days today) { today_ = today; }
+
+  GrowthBuildOutcome build(GrowthBuild build, const std::vector<std::string>& codes,
+                           StudyProgress& progress);
+
+ private:
+  // Each writes its rows; false when the user cancelled.
+  bool writeHistoryRows(GrowthBuild build, const std::vector<std::string>& codes,
+                        StudyProgress& progress);
+  bool writeBeta(const std::vector<std::string>& codes, StudyProgress& progress);
+  bool forEachHistory(const std::vector<std::string>& codes, StudyProgress& progress,
+                      const std::function<void(const std::string&, const PriceHistory&)>& visit);
+
+  AppDatabase& database_;
+  PriceHistoryCache& cache_;
+  std::filesystem::path studiesExport_;
+  Prompter& prompter_;
+  std::chrono::sys_days today_ = LocalToday();
+  long long rows_ = 0;
+};
+
+}  // namespace quillon
