@@ -343,6 +343,8 @@ create table if not exists Week52Top2 (
   moneyavgmiddle double precision
 );
 
+create index if not exists week52top2_code_year on Week52Top2 (code, year);
+
 create table if not exists Week52Top3 (
   code text,
   year integer,
@@ -355,6 +357,8 @@ create table if not exists descode (
   month integer,
   timestamp text
 );
+
+create index if not exists descode_year_month on descode (year, month);
 
 create table if not exists buystock (
   code text,
@@ -369,6 +373,8 @@ create table if not exists stockholder (
   date text,
   count double precision
 );
+
+create index if not exists stockholder_code on stockholder (code);
 
 create table if not exists zxb (
   code text primary key

@@ -1,0 +1,59 @@
+#pragma once
+
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "core/app/prompter.h"
+#include "core/db/app_database.h"
+#include "core/history/export_reader.h"
+#include "core/studies/study_progress.h"
+
+namespace quillon {
+
+struct RotationSettings {
+  int year = 2013;
+  int month = 2;          // the month whose holdings are kept as the picks
+  int positions = 50;     // 100, 80 or 50
+  bool noHeader = false;  // hold 20 more
+  bool latest = false;    // one selection from the recent rows instead of twelve months
+};
+
+// Stocks held: the chosen number, and 20 more without a header.
+int RotationHoldings(const RotationSettings& settings);
+
+struct RotationResult {
+  bool completed = false;  // false: the run stopped with a message (or was cancelled)
+  std::string summary;     // the month-by-month growths, lines ended by "\r\n", then the total
+  // The codes held after the settings' month (after the one selection with "最新"); none when
+  // the run stopped before.
+  std::optional<std::vector<std::string>> picks;
+  std::filesystem::path report;  // the trade journal, "<home>/<year>年交易流水.txt"
+};
+
+// The monthly rotation over one year: each month it buys the N cheapest-growing stocks of
+// Week52Top that pass the value filters, keeps those selected again, sells the others and
+// spreads the freed cash over the newcomers; prices are the studies export's closes. The trade
+// journal is written in GBK; the stop messages go to the prompter.
+class RotationBacktest {
+ public:
+  RotationBacktest(AppDatabase& database, ExportReader& reader, std::filesystem::path studiesExport,
+                   Prompter& prompter, std::filesystem::path home)
+      : database_(database),
+        reader_(reader),
+        studiesExport_(std::move(studiesExport)),
+        prompter_(prompter),
+        home_(std::move(home)) {}
+
+  RotationResult run(const RotationSettings& settings, StudyProgress& progress);
+
+ private:
+  AppDatabase& database_;
+  ExportReader& reader_;
+  std::filesystem::path studiesExport_;
+  Prompter& prompter_;
+  std::filesystem::path home_;
+};
+
+}  // namespace quillon
