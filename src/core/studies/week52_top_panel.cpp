@@ -1,0 +1,231 @@
+#include "core/studies/week52_top_panel.h"
+
+#include <algorithm>
+
+#include "core/base/calendar.h"
+#include "core/base/file_io.h"
+#include "core/base/format.h"
+#include "core/base/gbk.h"
+#include "core/data/stock_fields.h"
+
+namespace quillon {
+namespace {
+
+constexpr const char* kContinue = "是否继续?";
+constexpr int kPositions[] = {100, 80, 50};
+
+std::string CodeOf(std::string_view entry) { return std::string(entry.substr(0, 6)); }
+
+template <typename T>
+const T* At(const std::vector<T>& items, std::optional<std::size_t> index) {
+  return index && *index < items.size() ? &items[*index] : nullptr;
+}
+
+std::string Timestamp() {
+  std::string text = LocalTimeText();  // "%Y-%m-%d %H:%M:%S"
+  std::erase_if(text, [](char c) { return c == '-' || c == ' ' || c == ':'; });
+  return text;
+}
+
+}  // namespace
+
+StockNames StockNamesOf(const Table& stockTable, Prompter& prompter) {
+  const int code = FieldIndex("代码", true, prompter);
+  const int name = FieldIndex("证券名称", true, prompter);
+  StockNames names;
+  if (code < 0 || name < 0) return names;
+  for (const Row& row : stockTable) {
+    if (row.size() <= static_cast<std::size_t>(std::max(code, name))) continue;
+    // The first row of a code wins, as a lookup in table order finds it.
+    names.emplace(std::string(row[static_cast<std::size_t>(code)]),
+                  std::string(row[static_cast<std::size_t>(name)]));
+  }
+  return names;
+}
+
+RotationSettings Week52TopSettings::rotation() const {
+  RotationSettings rotation;
+  rotation.year = year;
+  rotation.month = month;
+  rotation.positions = kPositions[std::clamp(topIndex, 0, 2)];
+  rotation.noHeader = noHeader;
+  rotation.latest = latest;
+  return rotation;
+}
+
+Week52TopPanel::Week52TopPanel(Services services, StockNames names,
+                               const std::vector<const Row*>& rows)
+    : services_(std::move(services)),
+      names_(std::move(names)),
+      record_(services_.database),
+      saved_(services_.database) {
+  stocks_.push_back(kIndexEntry);
+  const int code = FieldIndex("代码", true, services_.prompter);
+  const int name = FieldIndex("证券名称", true, services_.prompter);
+  for (const Row* row : rows) {
+    const auto cell = [&](int index) {
+      return index >= 0 && static_cast<std::size_t>(index) < row->size()
+                 ? std::string((*row)[static_cast<std::size_t>(index)])
+                 : std::string();
+    };
+    stocks_.push_back(cell(code) + "-" + cell(name));
+  }
+}
+
+std::vector<std::string> Week52TopPanel::codes() const {
+  std::vector<std::string> codes;
+  for (const std::string& entry : stocks_) codes.push_back(CodeOf(entry));
+  return codes;
+}
+
+std::optional<GrowthBuildOutcome> Week52TopPanel::build(GrowthBuild build,
+                                                        StudyProgress& progress) {
+  if (!services_.prompter.confirm(kContinue, kConfirmCaption)) return std::nullopt;
+  settings_.fullUpdate = true;
+  GrowthTableBuilder builder(services_.database, services_.cache, services_.studiesExport,
+                             services_.prompter);
+  if (today_) builder.setToday(*today_);
+  const GrowthBuildOutcome outcome = builder.build(build, codes(), progress);
+  if (outcome.state == GrowthBuildOutcome::State::Done) {
+    services_.prompter.message(GrowthBuildMessage(build, outcome));
+  } else {
+    services_.prompter.error(GrowthBuildMessage(build, outcome));
+  }
+  return outcome;
+}
+
+RotationResult Week52TopPanel::runRotation(StudyProgress& progress) {
+  ExportReader reader(services_.cache, services_.prompter);
+  RotationResult result = RotationBacktest(services_.database, reader, services_.studiesExport,
+                                           services_.prompter, services_.home)
+                              .run(settings_.rotation(), progress);
+  if (result.picks) picks_ = *result.picks;
+  return result;
+}
+
+std::string Week52TopPanel::picksCountText() const {
+  return Format("数量:%d", static_cast<int>(picks_.size()));
+}
+
+std::filesystem::path Week52TopPanel::exportPicks() {
+  // The file is named after November, whatever the month.
+  const auto path = services_.home / Format("%d-%ddesstock.txt", settings_.year, 11);
+  std::string text;
+  for (const std::string& pick : picks_) text += pick + "\n";
+  std::error_code error;
+  if (!WriteFileAtomically(path, ToGbk(text), error)) {
+    services_.prompter.error("无法写入 " + path.string() + ": " + error.message());
+    return {};
+  }
+  services_.prompter.open(path.string());
+  return path;
+}
+
+void Week52TopPanel::savePicks() {
+  if (!services_.prompter.confirm(kContinue, kConfirmCaption)) return;
+  saved_.save(picks_, settings_.year, settings_.month, Timestamp());
+  services_.prompter.message("保存成功");
+}
+
+void Week52TopPanel::loadPicks() { picks_ = saved_.load(settings_.year, settings_.month); }
+
+void Week52TopPanel::deletePick(std::optional<std::size_t> index) {
+  if (!services_.prompter.confirm(kContinue, kConfirmCaption)) return;
+  const std::string* pick = At(picks_, index);
+  if (pick == nullptr) return;
+  saved_.remove(*pick, settings_.year, settings_.month);
+  loadPicks();
+}
+
+void Week52TopPanel::clearPicks() {
+  if (!services_.prompter.confirm(kContinue, kConfirmCaption)) return;
+  saved_.clear(settings_.year, settings_.month);
+  loadPicks();
+}
+
+void Week52TopPanel::loadRecord() {
+  bought_ = record_.list(kBought);
+  sold_ = record_.list(kSold);
+  tracked_ = record_.list(kTracked);
+}
+
+void Week52TopPanel::addBought(const AskBuyDetail& ask) {
+  const auto detail = ask({"", today()}, true);
+  if (!detail) return;
+  if (listed(bought_, detail->code)) {
+    services_.prompter.message("exist");
+    return;
+  }
+  record_.add({detail->code, nameOf(detail->code), detail->date}, kBought);
+  bought_ = record_.list(kBought);
+}
+
+void Week52TopPanel::deleteBought(std::optional<std::size_t> index) {
+  if (!services_.prompter.confirm(kContinue, kConfirmCaption)) return;
+  const BuyEntry* entry = At(bought_, index);
+  if (entry == nullptr) return;
+  record_.remove(entry->code, kBought);
+  bought_ = record_.list(kBought);
+}
+
+void Week52TopPanel::sell(std::optional<std::size_t> index, const AskBuyDetail& ask) {
+  const BuyEntry* entry = At(bought_, index);
+  if (entry == nullptr) return;
+  if (!services_.prompter.confirm(kContinue, kConfirmCaption)) return;
+  const std::string code = entry->code;
+  const auto detail = ask({code, today()}, false);
+  if (!detail) return;
+  record_.sell(code, detail->date);
+  // A tracked row of the code is sold too, so every list is read again.
+  loadRecord();
+}
+
+void Week52TopPanel::markPicks() {
+  for (std::string& pick : picks_) {
+    const std::string code = CodeOf(pick);
+    pick += "-" + nameOf(code);
+    if (listed(bought_, code)) pick += " 持有";
+    if (listed(sold_, code)) pick += " 已卖";
+  }
+}
+
+void Week52TopPanel::trackPick(std::optional<std::size_t> index, const AskBuyDetail& ask) {
+  if (!services_.prompter.confirm("添加跟踪, 是否继续?", kConfirmCaption)) return;
+  const std::string* pick = At(picks_, index);
+  if (pick == nullptr) return;
+  const std::string code = CodeOf(*pick);
+  const auto detail = ask({code, today()}, false);
+  if (!detail) return;
+  if (listed(tracked_, code)) {
+    services_.prompter.message("exist");
+    return;
+  }
+  record_.add({code, nameOf(code), detail->date}, kTracked);
+  tracked_ = record_.list(kTracked);
+}
+
+void Week52TopPanel::deleteTracked(std::optional<std::size_t> index) {
+  if (!services_.prompter.confirm(kContinue, kConfirmCaption)) return;
+  const BuyEntry* entry = At(tracked_, index);
+  if (entry == nullptr) return;
+  record_.remove(entry->code, kTracked);
+  tracked_ = record_.list(kTracked);
+}
+
+void Week52TopPanel::showHolders(const std::string& entry) {
+  holders_ = ShareholderCounts(services_.database, CodeOf(entry));
+}
+
+std::string Week52TopPanel::nameOf(const std::string& code) const {
+  const auto found = names_.find(code);
+  return found == names_.end() ? "xxx" : found->second;
+}
+
+bool Week52TopPanel::listed(const std::vector<BuyEntry>& entries, const std::string& code) {
+  return std::any_of(entries.begin(), entries.end(),
+                     [&](const BuyEntry& entry) { return entry.code == code; });
+}
+
+std::string Week52TopPanel::today() const { return DateText(today_.value_or(LocalToday())); }
+
+}  // namespace quillon

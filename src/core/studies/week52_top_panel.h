@@ -1,0 +1,119 @@
+#pragma once
+
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "core/app/prompter.h"
+#include "core/data/table.h"
+#include "core/db/app_database.h"
+#include "core/history/export_reader.h"
+#include "core/studies/buy_record.h"
+#include "core/studies/growth_builder.h"
+#include "core/studies/rotation_backtest.h"
+#include "core/studies/saved_picks.h"
+
+namespace quillon {
+
+// A code and the day of buying, selling or starting to track, "%Y-%m-%d".
+struct BuyDetail {
+  std::string code;
+  std::string date;
+};
+
+// Asks the user for a code and a date, starting from the given ones; the code can be locked.
+// Nothing when the user cancels.
+using AskBuyDetail = std::function<std::optional<BuyDetail>(const BuyDetail&, bool codeEditable)>;
+
+// The names of the stock table's stocks by code ("代码" to "证券名称").
+using StockNames = std::map<std::string, std::string, std::less<>>;
+StockNames StockNamesOf(const Table& stockTable, Prompter& prompter);
+
+// The settings of the growth dialog.
+struct Week52TopSettings {
+  int year = 2013;   // 2005 to 2013
+  int month = 2;     // 1 to 12
+  int topIndex = 2;  // 0: 100, 1: 80, 2: 50 stocks
+  bool noHeader = false;
+  bool latest = false;
+  bool fullUpdate = false;  // "全部更新": set by every builder when it starts
+
+  RotationSettings rotation() const;
+};
+
+// What the growth dialog shows and does: the stock list handed over by the screening panel
+// (the index first), the builders of the growth tables, the rotation backtest with the month's
+// picks and their saved copies, and the buy record with the shareholder counts.
+class Week52TopPanel {
+ public:
+  struct Services {
+    AppDatabase& database;
+    PriceHistoryCache& cache;
+    std::filesystem::path studiesExport;
+    std::filesystem::path home;
+    Prompter& prompter;
+  };
+
+  // The rows handed over are stock table rows: code in "代码", name in "证券名称".
+  Week52TopPanel(Services services, StockNames names, const std::vector<const Row*>& rows);
+
+  Week52TopSettings& settings() { return settings_; }
+  const std::vector<std::string>& stocks() const { return stocks_; }
+  // The codes of the stock list, the index first.
+  std::vector<std::string> codes() const;
+
+  // A builder after "是否继续?"; nothing when the user said no. The message says what was
+  // written, or that the table was left as it was.
+  std::optional<GrowthBuildOutcome> build(GrowthBuild build, StudyProgress& progress);
+  void setToday(std::chrono::sys_days today) { today_ = today; }
+
+  // The backtest for the settings' year; the picks follow the held codes when the run reached
+  // the settings' month. The front end shows the summary of a completed run.
+  RotationResult runRotation(StudyProgress& progress);
+
+  const std::vector<std::string>& picks() const { return picks_; }
+  std::string picksCountText() const;
+  // "输出": the picks to "<home>/<year>-11desstock.txt", opened with the viewer.
+  std::filesystem::path exportPicks();
+  void savePicks();
+  void loadPicks();
+  void deletePick(std::optional<std::size_t> index);
+  void clearPicks();
+
+  const std::vector<BuyEntry>& bought() const { return bought_; }
+  const std::vector<BuyEntry>& sold() const { return sold_; }
+  const std::vector<BuyEntry>& tracked() const { return tracked_; }
+  void loadRecord();
+  void addBought(const AskBuyDetail& ask);
+  void deleteBought(std::optional<std::size_t> index);
+  void sell(std::optional<std::size_t> index, const AskBuyDetail& ask);
+  // Each pick gets the stock's name and " 持有" / " 已卖" when it is in the bought or sold list.
+  void markPicks();
+  void trackPick(std::optional<std::size_t> index, const AskBuyDetail& ask);
+  void deleteTracked(std::optional<std::size_t> index);
+
+  // The shareholder counts of the stock an entry of the stock or picks list names.
+  void showHolders(const std::string& entry);
+  const std::vector<std::string>& holders() const { return holders_; }
+
+ private:
+  std::string nameOf(const std::string& code) const;
+  static bool listed(const std::vector<BuyEntry>& entries, const std::string& code);
+  std::string today() const;
+
+  Services services_;
+  StockNames names_;
+  std::vector<std::string> stocks_;
+  Week52TopSettings settings_;
+  std::optional<std::chrono::sys_days> today_;
+  std::vector<std::string> picks_;
+  std::vector<BuyEntry> bought_, sold_, tracked_;
+  std::vector<std::string> holders_;
+  BuyRecord record_;
+  SavedPicks saved_;
+};
+
+}  // namespace quillon
