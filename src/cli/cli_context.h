@@ -42,5 +42,6 @@ void AddHistoryCommands(CLI::App& app, CliContext& context);
 void AddScreeningCommands(CLI::App& app, CliContext& context);
 void AddLoginCommands(CLI::App& app, CliContext& context);
 void AddFundamentalsCommands(CLI::App& app, CliContext& context);
+void AddStudiesCommands(CLI::App& app, CliContext& context);
 
 }  // namespace quillon

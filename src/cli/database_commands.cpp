@@ -3,6 +3,7 @@
 #include <ostream>
 
 #include "cli/cli_context.h"
+#include "cli/cli_support.h"
 #include "core/app/app_state.h"
 #include "core/app/quillon_ini.h"
 #include "core/data/cache_rebuild.h"
@@ -20,22 +21,9 @@ struct ServerOptions {
   std::string server;  // the database server's address, for ODBC
 };
 
-// The address given, else the one the last login cached in "ip.txt", else this machine.
-std::string ServerAddress(const std::filesystem::path& home, const ServerOptions& options) {
-  if (!options.server.empty()) return options.server;
-  const std::string cached = ReadFirstLine(home / kAddressCacheFile);
-  return cached.empty() ? "127.0.0.1" : cached;
-}
-
 void OpenDatabase(const CliContext& context, const std::filesystem::path& home,
                   const ServerOptions& options, AppDatabase& database) {
-  const QuillonIni ini = ReadQuillonIni(home);
-  if (!ini.problems.empty()) context.err << "warning: " << ini.problems;
-  try {
-    database.open(OpenConfiguredDatabase(home, ini, ServerAddress(home, options)));
-  } catch (const DatabaseError& error) {
-    throw CliFailure(std::string("cannot open the database: ") + error.what());
-  }
+  OpenHomeDatabase(context, home, options.server, database);
 }
 
 void Refresh(const CliContext& context, const std::filesystem::path& home,

@@ -5,6 +5,7 @@
 #include <ostream>
 
 #include "cli/cli_context.h"
+#include "cli/cli_support.h"
 #include "cli/table_output.h"
 #include "core/app/app_state.h"
 #include "core/base/numbers.h"
@@ -23,17 +24,8 @@ struct Options {
   std::string day;
 };
 
-struct Loaded {
-  explicit Loaded(const CliContext& context) : state(context.existingHome()) {
-    for (const auto& problem : LoadStartupState(state).problems) {
-      context.err << "warning: " << problem << '\n';
-    }
-  }
-  AppState state;
-};
-
 void Detail(const CliContext& context, const Options& options) {
-  Loaded loaded(context);
+  LoadedState loaded(context);
   CliPrompter prompter = context.prompter();
   StockDetailView view(loaded.state.tables.stockTable, prompter, loaded.state.settings.dataYear);
   if (!view.show(options.code)) throw CliFailure("no stock with the code " + options.code);
@@ -59,7 +51,7 @@ std::vector<std::string> ChoiceNames(const std::vector<MarketPanel::Choice>& cho
 }
 
 void Market(const CliContext& context, const Options& options) {
-  Loaded loaded(context);
+  LoadedState loaded(context);
   CliPrompter prompter = context.prompter();
   AppState& state = loaded.state;
   MarketPanel panel(state.tables, state.locks, prompter, state.settings.dataYear);

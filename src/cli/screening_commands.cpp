@@ -6,6 +6,7 @@
 #include <sstream>
 
 #include "cli/cli_context.h"
+#include "cli/cli_support.h"
 #include "cli/table_output.h"
 #include "core/app/app_state.h"
 #include "core/base/calendar.h"
@@ -18,18 +19,6 @@
 
 namespace quillon {
 namespace {
-
-std::chrono::sys_days ParseDay(const std::string& text) {
-  int year = 0, month = 0, day = 0;
-  if (std::sscanf(text.c_str(), "%d-%d-%d", &year, &month, &day) != 3) {
-    throw CLI::ValidationError("--today", "not a date (YYYY-MM-DD): " + text);
-  }
-  const std::chrono::year_month_day date{std::chrono::year(year),
-                                         std::chrono::month(static_cast<unsigned>(month)),
-                                         std::chrono::day(static_cast<unsigned>(day))};
-  if (!date.ok()) throw CLI::ValidationError("--today", "not a date (YYYY-MM-DD): " + text);
-  return date;
-}
 
 // "N=S": bank number 1 to 20 and selection -1 to 5.
 void SetBanks(const std::vector<std::string>& banks, CriteriaState& criteria) {
@@ -44,16 +33,6 @@ void SetBanks(const std::vector<std::string>& banks, CriteriaState& criteria) {
     criteria.banks[static_cast<std::size_t>(number - 1)] = selection;
   }
 }
-
-// The state as the desktop program has it after start-up: settings and cache files loaded.
-struct LoadedState {
-  explicit LoadedState(const CliContext& context) : state(context.existingHome()) {
-    for (const auto& problem : LoadStartupState(state).problems) {
-      context.err << "warning: " << problem << '\n';
-    }
-  }
-  AppState state;
-};
 
 struct ScreenOptions {
   std::string universe = "stock";
@@ -92,7 +71,7 @@ void Screen(const CliContext& context, const ScreenOptions& options) {
   CliPrompter prompter = context.prompter();
   ScreeningPanel panel(loaded.state, prompter, ReadQuillonIni(loaded.state.home));
   const std::chrono::sys_days today =
-      options.today.empty() ? LocalToday() : ParseDay(options.today);
+      options.today.empty() ? LocalToday() : ParseDay(options.today, "--today");
   CriteriaState criteria;
   if (options.industry.empty()) {
     criteria.universe = options.universe == "industry" ? Universe::Industry

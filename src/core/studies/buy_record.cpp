@@ -18,6 +18,16 @@ std::vector<BuyEntry> BuyRecord::list(const std::string& status) {
   return entries;
 }
 
+std::vector<std::vector<std::string>> BuyRecord::all() {
+  std::vector<std::vector<std::string>> rows;
+  Recordset record = database_.query("select [code],[name],[date],[date2],[status] from buystock");
+  for (; !record.isEOF(); record.moveNext()) {
+    rows.push_back(
+        {record.text(0), record.text(1), record.text(2), record.text(3), record.text(4)});
+  }
+  return rows;
+}
+
 void BuyRecord::add(const BuyEntry& entry, const std::string& status) {
   database_.execute("insert into buystock([code],[name],[date],[status])values(?,?,?,?)",
                     {entry.code, entry.name, entry.date, status});
@@ -32,7 +42,7 @@ void BuyRecord::sell(const std::string& code, const std::string& date) {
                     {std::string(kSold), date, code});
 }
 
-std::vector<std::string> ShareholderCounts(AppDatabase& database, const std::string& code) {
+std::vector<HolderCount> ShareholderCounts(AppDatabase& database, const std::string& code) {
   struct Count {
     std::string date;
     std::string count;
@@ -45,13 +55,13 @@ std::vector<std::string> ShareholderCounts(AppDatabase& database, const std::str
     if (count.size() >= 2 && count.ends_with(".0")) count.resize(count.size() - 2);
     counts.push_back({rows.text("date"), count});
   }
-  std::vector<std::string> lines;
+  std::vector<HolderCount> lines;
   for (std::size_t i = 0; i + 1 < counts.size(); ++i) {
     const double older = ReadDouble(counts[i + 1].count);
     // A count of 0 has no change to measure against.
     const std::string change =
         older == 0 ? "-" : Format("%0.2f", (ReadDouble(counts[i].count) - older) / older);
-    lines.push_back(counts[i].date + " " + counts[i].count + "    " + change);
+    lines.push_back({counts[i].date, counts[i].count, change});
   }
   return lines;
 }

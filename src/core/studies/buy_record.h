@@ -30,6 +30,8 @@ class BuyRecord {
 
   // The rows of one status, in the database's order.
   std::vector<BuyEntry> list(const std::string& status);
+  // Every row: code, name, date, date2 and status.
+  std::vector<std::vector<std::string>> all();
   void add(const BuyEntry& entry, const std::string& status);
   void remove(const std::string& code, const std::string& status);
   // Every row of the code is sold on the date, whatever its status.
@@ -39,8 +41,18 @@ class BuyRecord {
   AppDatabase& database_;
 };
 
-// The shareholder counts of a stock, newest first: each but the oldest as its date, the count
-// and its change against the next older count ("-" when that count is 0).
-std::vector<std::string> ShareholderCounts(AppDatabase& database, const std::string& code);
+// A shareholder count with its change against the next older count ("%0.2f", "-" when that
+// count is 0).
+struct HolderCount {
+  std::string date;
+  std::string count;  // as the database gave it, without a trailing ".0"
+  std::string change;
+
+  // "2012-06-30 60000    0.20"
+  std::string text() const { return date + " " + count + "    " + change; }
+};
+
+// The shareholder counts of a stock, newest first, all but the oldest.
+std::vector<HolderCount> ShareholderCounts(AppDatabase& database, const std::string& code);
 
 }  // namespace quillon

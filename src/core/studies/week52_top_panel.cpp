@@ -53,23 +53,30 @@ RotationSettings Week52TopSettings::rotation() const {
   return rotation;
 }
 
-Week52TopPanel::Week52TopPanel(Services services, StockNames names,
-                               const std::vector<const Row*>& rows)
-    : services_(std::move(services)),
-      names_(std::move(names)),
-      record_(services_.database),
-      saved_(services_.database) {
-  stocks_.push_back(kIndexEntry);
-  const int code = FieldIndex("代码", true, services_.prompter);
-  const int name = FieldIndex("证券名称", true, services_.prompter);
+std::vector<std::string> StockEntriesOf(const std::vector<const Row*>& rows, Prompter& prompter) {
+  const int code = FieldIndex("代码", true, prompter);
+  const int name = FieldIndex("证券名称", true, prompter);
+  std::vector<std::string> entries;
   for (const Row* row : rows) {
     const auto cell = [&](int index) {
       return index >= 0 && static_cast<std::size_t>(index) < row->size()
                  ? std::string((*row)[static_cast<std::size_t>(index)])
                  : std::string();
     };
-    stocks_.push_back(cell(code) + "-" + cell(name));
+    entries.push_back(cell(code) + "-" + cell(name));
   }
+  return entries;
+}
+
+Week52TopPanel::Week52TopPanel(Services services, StockNames names,
+                               std::vector<std::string> entries)
+    : services_(std::move(services)),
+      names_(std::move(names)),
+      record_(services_.database),
+      saved_(services_.database) {
+  stocks_.push_back(kIndexEntry);
+  stocks_.insert(stocks_.end(), std::make_move_iterator(entries.begin()),
+                 std::make_move_iterator(entries.end()));
 }
 
 std::vector<std::string> Week52TopPanel::codes() const {
@@ -149,35 +156,38 @@ void Week52TopPanel::loadRecord() {
   tracked_ = record_.list(kTracked);
 }
 
-void Week52TopPanel::addBought(const AskBuyDetail& ask) {
+bool Week52TopPanel::addBought(const AskBuyDetail& ask) {
   const auto detail = ask({"", today()}, true);
-  if (!detail) return;
+  if (!detail) return false;
   if (listed(bought_, detail->code)) {
     services_.prompter.message("exist");
-    return;
+    return false;
   }
   record_.add({detail->code, nameOf(detail->code), detail->date}, kBought);
   bought_ = record_.list(kBought);
+  return true;
 }
 
-void Week52TopPanel::deleteBought(std::optional<std::size_t> index) {
-  if (!services_.prompter.confirm(kContinue, kConfirmCaption)) return;
+bool Week52TopPanel::deleteBought(std::optional<std::size_t> index) {
+  if (!services_.prompter.confirm(kContinue, kConfirmCaption)) return false;
   const BuyEntry* entry = At(bought_, index);
-  if (entry == nullptr) return;
+  if (entry == nullptr) return false;
   record_.remove(entry->code, kBought);
   bought_ = record_.list(kBought);
+  return true;
 }
 
-void Week52TopPanel::sell(std::optional<std::size_t> index, const AskBuyDetail& ask) {
+bool Week52TopPanel::sell(std::optional<std::size_t> index, const AskBuyDetail& ask) {
   const BuyEntry* entry = At(bought_, index);
-  if (entry == nullptr) return;
-  if (!services_.prompter.confirm(kContinue, kConfirmCaption)) return;
+  if (entry == nullptr) return false;
+  if (!services_.prompter.confirm(kContinue, kConfirmCaption)) return false;
   const std::string code = entry->code;
   const auto detail = ask({code, today()}, false);
-  if (!detail) return;
+  if (!detail) return false;
   record_.sell(code, detail->date);
   // A tracked row of the code is sold too, so every list is read again.
   loadRecord();
+  return true;
 }
 
 void Week52TopPanel::markPicks() {
@@ -189,27 +199,32 @@ void Week52TopPanel::markPicks() {
   }
 }
 
-void Week52TopPanel::trackPick(std::optional<std::size_t> index, const AskBuyDetail& ask) {
-  if (!services_.prompter.confirm("添加跟踪, 是否继续?", kConfirmCaption)) return;
+bool Week52TopPanel::trackPick(std::optional<std::size_t> index, const AskBuyDetail& ask) {
   const std::string* pick = At(picks_, index);
-  if (pick == nullptr) return;
-  const std::string code = CodeOf(*pick);
+  return track(pick == nullptr ? std::string() : CodeOf(*pick), ask);
+}
+
+bool Week52TopPanel::track(const std::string& code, const AskBuyDetail& ask) {
+  if (!services_.prompter.confirm("添加跟踪, 是否继续?", kConfirmCaption)) return false;
+  if (code.empty()) return false;
   const auto detail = ask({code, today()}, false);
-  if (!detail) return;
+  if (!detail) return false;
   if (listed(tracked_, code)) {
     services_.prompter.message("exist");
-    return;
+    return false;
   }
   record_.add({code, nameOf(code), detail->date}, kTracked);
   tracked_ = record_.list(kTracked);
+  return true;
 }
 
-void Week52TopPanel::deleteTracked(std::optional<std::size_t> index) {
-  if (!services_.prompter.confirm(kContinue, kConfirmCaption)) return;
+bool Week52TopPanel::deleteTracked(std::optional<std::size_t> index) {
+  if (!services_.prompter.confirm(kContinue, kConfirmCaption)) return false;
   const BuyEntry* entry = At(tracked_, index);
-  if (entry == nullptr) return;
+  if (entry == nullptr) return false;
   record_.remove(entry->code, kTracked);
   tracked_ = record_.list(kTracked);
+  return true;
 }
 
 void Week52TopPanel::showHolders(const std::string& entry) {

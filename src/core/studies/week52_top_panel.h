@@ -32,6 +32,9 @@ using AskBuyDetail = std::function<std::optional<BuyDetail>(const BuyDetail&, bo
 using StockNames = std::map<std::string, std::string, std::less<>>;
 StockNames StockNamesOf(const Table& stockTable, Prompter& prompter);
 
+// The stock list entries of stock table rows: code, "-" and name.
+std::vector<std::string> StockEntriesOf(const std::vector<const Row*>& rows, Prompter& prompter);
+
 // The settings of the growth dialog.
 struct Week52TopSettings {
   int year = 2013;   // 2005 to 2013
@@ -57,8 +60,8 @@ class Week52TopPanel {
     Prompter& prompter;
   };
 
-  // The rows handed over are stock table rows: code in "代码", name in "证券名称".
-  Week52TopPanel(Services services, StockNames names, const std::vector<const Row*>& rows);
+  // The stock list gets the index first, then the entries ("600000-浦发银行").
+  Week52TopPanel(Services services, StockNames names, std::vector<std::string> entries);
 
   Week52TopSettings& settings() { return settings_; }
   const std::vector<std::string>& stocks() const { return stocks_; }
@@ -87,17 +90,20 @@ class Week52TopPanel {
   const std::vector<BuyEntry>& sold() const { return sold_; }
   const std::vector<BuyEntry>& tracked() const { return tracked_; }
   void loadRecord();
-  void addBought(const AskBuyDetail& ask);
-  void deleteBought(std::optional<std::size_t> index);
-  void sell(std::optional<std::size_t> index, const AskBuyDetail& ask);
+  // Each answers whether the record changed.
+  bool addBought(const AskBuyDetail& ask);
+  bool deleteBought(std::optional<std::size_t> index);
+  bool sell(std::optional<std::size_t> index, const AskBuyDetail& ask);
+  bool trackPick(std::optional<std::size_t> index, const AskBuyDetail& ask);
+  // Starts tracking a code after "添加跟踪, 是否继续?" and the date; "exist" when it is tracked.
+  bool track(const std::string& code, const AskBuyDetail& ask);
+  bool deleteTracked(std::optional<std::size_t> index);
   // Each pick gets the stock's name and " 持有" / " 已卖" when it is in the bought or sold list.
   void markPicks();
-  void trackPick(std::optional<std::size_t> index, const AskBuyDetail& ask);
-  void deleteTracked(std::optional<std::size_t> index);
 
   // The shareholder counts of the stock an entry of the stock or picks list names.
   void showHolders(const std::string& entry);
-  const std::vector<std::string>& holders() const { return holders_; }
+  const std::vector<HolderCount>& holders() const { return holders_; }
 
  private:
   std::string nameOf(const std::string& code) const;
@@ -111,7 +117,7 @@ class Week52TopPanel {
   std::optional<std::chrono::sys_days> today_;
   std::vector<std::string> picks_;
   std::vector<BuyEntry> bought_, sold_, tracked_;
-  std::vector<std::string> holders_;
+  std::vector<HolderCount> holders_;
   BuyRecord record_;
   SavedPicks saved_;
 };

@@ -25,7 +25,8 @@ class Week52TopPanelTest : public ::testing::TestWithParam<test::TestDatabase> {
     panel_ = std::make_unique<Week52TopPanel>(
         Week52TopPanel::Services{database_, cache_, home_.path() / "export", home_.path(),
                                  prompter_},
-        StockNamesOf(stocks_, prompter_), std::vector<const Row*>{&stocks_[1], &stocks_[0]});
+        StockNamesOf(stocks_, prompter_),
+        StockEntriesOf(std::vector<const Row*>{&stocks_[1], &stocks_[0]}, prompter_));
     panel_->setToday(MakeDay(2013, 3, 8));
     panel_->settings().year = 2012;
     panel_->settings().month = 5;
@@ -166,7 +167,9 @@ TEST_P(Week52TopPanelTest, ShareholderCountsShowTheirChange) {
                       {std::string(row.code), std::string(row.date), row.count});
   }
   panel_->showHolders("600000-浦发银行");
-  EXPECT_EQ(panel_->holders(),
+  std::vector<std::string> shown;
+  for (const HolderCount& count : panel_->holders()) shown.push_back(count.text());
+  EXPECT_EQ(shown,
             (std::vector<std::string>{"2012-09-30 45000.5    -0.25", "2012-06-30 60000    0.20",
                                       "2012-03-31 50000    -"}));
   // A single row has nothing older to compare with.

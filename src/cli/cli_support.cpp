@@ -1,0 +1,85 @@
+#include "cli/cli_support.h"
+
+#include <CLI/CLI.hpp>
+#include <cstdio>
+#include <iostream>
+#include <optional>
+#include <ostream>
+
+#include "core/app/quillon_ini.h"
+#include "core/data/cache_files.h"
+#include "core/db/database_error.h"
+#include "core/db/database_opener.h"
+#include "core/login/server_locator.h"
+
+#ifdef _WIN32
+#include <io.h>
+#define isatty _isatty
+#else
+#include <unistd.h>
+#endif
+
+namespace quillon {
+
+LoadedState::LoadedState(const CliContext& context) : state(context.existingHome()) {
+  for (const auto& problem : LoadStartupState(state).problems) {
+    context.err << "warning: " << problem << '\n';
+  }
+}
+
+namespace {
+
+std::optional<std::chrono::year_month_day> DayOf(const std::string& text) {
+  int year = 0, month = 0, day = 0;
+  char end = 0;
+  if (text.size() != 10 || text[4] != '-' || text[7] != '-' ||
+      std::sscanf(text.c_str(), "%4d-%2d-%2d%c", &year, &month, &day, &end) != 3 || month < 1 ||
+      day < 1) {
+    return std::nullopt;
+  }
+  const std::chrono::year_month_day date{std::chrono::year(year),
+                                         std::chrono::month(static_cast<unsigned>(month)),
+                                         std::chrono::day(static_cast<unsigned>(day))};
+  if (!date.ok()) return std::nullopt;
+  return date;
+}
+
+}  // namespace
+
+bool IsDay(const std::string& text) { return DayOf(text).has_value(); }
+
+std::chrono::sys_days ParseDay(const std::string& text, const std::string& option) {
+  const auto date = DayOf(text);
+  if (!date) throw CLI::ValidationError(option, "not a date (YYYY-MM-DD): " + text);
+  return *date;
+}
+
+void OpenHomeDatabase(const CliContext& context, const std::filesystem::path& home,
+                      const std::string& server, AppDatabase& database) {
+  const QuillonIni ini = ReadQuillonIni(home);
+  if (!ini.problems.empty()) context.err << "warning: " << ini.problems;
+  std::string address = server;
+  if (address.empty()) address = ReadFirstLine(home / kAddressCacheFile);
+  if (address.empty()) address = "127.0.0.1";
+  try {
+    database.open(OpenConfiguredDatabase(home, ini, address));
+  } catch (const DatabaseError& error) {
+    throw CliFailure(std::string("cannot open the database: ") + error.what());
+  }
+}
+
+CliProgress::CliProgress(const CliContext& context)
+    : err_(context.err), shown_(&context.err == &std::cerr && isatty(2) != 0) {}
+
+CliProgress::~CliProgress() {
+  if (dirty_) err_ << '\n';
+}
+
+bool CliProgress::step(int done, int count, const std::string& what) {
+  if (!shown_) return true;
+  err_ << '\r' << done << '/' << count << ' ' << what << "          " << std::flush;
+  dirty_ = true;
+  return true;
+}
+
+}  // namespace quillon
