@@ -4,7 +4,7 @@
 #include <ostream>
 
 #include "cli/cli_context.h"
-#include "cli/table_output.h"
+#include "core/ui/table_text.h"
 #include "core/app/app_state.h"
 #include "core/data/cache_files.h"
 

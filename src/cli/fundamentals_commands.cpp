@@ -6,7 +6,7 @@
 
 #include "cli/cli_context.h"
 #include "cli/cli_support.h"
-#include "cli/table_output.h"
+#include "core/ui/table_text.h"
 #include "core/app/app_state.h"
 #include "core/base/numbers.h"
 #include "core/data/cache_files.h"

@@ -7,7 +7,7 @@
 
 #include "cli/cli_context.h"
 #include "cli/cli_support.h"
-#include "cli/table_output.h"
+#include "core/ui/table_text.h"
 #include "core/app/app_state.h"
 #include "core/base/calendar.h"
 #include "core/base/file_io.h"

@@ -5,7 +5,7 @@
 
 #include "cli/cli_context.h"
 #include "cli/cli_support.h"
-#include "cli/table_output.h"
+#include "core/ui/table_text.h"
 #include "core/app/quillon_ini.h"
 #include "core/base/calendar.h"
 #include "core/base/format.h"

@@ -7,6 +7,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSettings>
+#include <QSpinBox>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <iostream>
@@ -14,11 +15,13 @@
 #include "gui/app/flash_notice_dialog.h"
 #include "gui/app/main_frame.h"
 #include "gui/app/qt_prompter.h"
+#include "gui/app/study_progress_dialog.h"
 #include "gui/app/translations.h"
 #include "gui/fundamentals/market_avg_dialog.h"
 #include "gui/login/apply_account_dialog.h"
 #include "gui/login/login_dialog.h"
 #include "gui/screening/screen_dialog.h"
+#include "gui/studies/week52_top_dialog.h"
 
 namespace {
 
@@ -37,6 +40,39 @@ bool Save(QWidget& widget, const QString& file) {
   const bool saved = widget.grab().save(file);
   std::cout << (saved ? "wrote " : "could not write ") << file.toStdString() << '\n';
   return saved;
+}
+
+// The growth dialog over the screening's result rows, with a month's picks loaded and marked
+// and a stock's shareholder counts shown; then its progress dialog part way through a build.
+bool SaveGrowthDialog(quillon::AppState& state, const quillon::QuillonIni& ini,
+                      quillon::AppDatabase& database, quillon::Prompter& prompter,
+                      const quillon::Table& results, const QString& out) {
+  using namespace quillon;
+  std::vector<const Row*> rows;
+  for (const Row& row : results) rows.push_back(&row);
+  PriceHistoryCache cache;
+  const TerminalFolders folders = ReadTerminalFolders(state.home, ini);
+  CWeek52TopDlg growth({database, cache, folders.studiesExport, state.home, prompter},
+                       StockNamesOf(state.tables.stockTable, prompter),
+                       StockEntriesOf(rows, prompter), true);
+  growth.findChild<QSpinBox*>("id1144")->setValue(2012);
+  growth.findChild<QSpinBox*>("id1145")->setValue(5);
+  for (std::size_t i = 0; i < rows.size() && i < 12; ++i) {
+    database.execute("insert into descode(code,year,month,timestamp) values(?,?,?,?)",
+                     {std::string((*rows[i])[0]), std::int64_t{2012}, std::int64_t{5},
+                      std::string("20120601150000")});
+  }
+  growth.findChild<QPushButton*>("id1502")->click();
+  growth.findChild<QPushButton*>("id1509")->click();
+  growth.stocks().setCurrentRow(1);
+  bool ok = Save(growth, out + "/growth.png");
+  database.execute("delete from descode");
+
+  CStudyProgressDlg progress("更新历史数据", &growth);
+  progress.step(1207, 3001, "600036");
+  progress.dialog().show();
+  ok &= Save(progress.dialog(), out + "/growth-progress.png");
+  return ok;
 }
 
 }  // namespace
@@ -120,5 +156,6 @@ int main(int argc, char** argv) {
     ok &= Save(*screen->detailDialog(), out + "/stock-detail.png");
   frame.view().command(kCommandIndexes);
   ok &= Save(frame, out + "/market.png");
+  ok &= SaveGrowthDialog(state, ini, database, prompter, screen->panel().stockList().rows(), out);
   return ok ? 0 : 1;
 }

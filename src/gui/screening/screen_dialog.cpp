@@ -14,6 +14,7 @@
 #include "core/base/format.h"
 #include "core/fundamentals/stock_detail.h"
 #include "gui/login/apply_account_dialog.h"
+#include "gui/studies/week52_top_dialog.h"
 
 namespace quillon {
 namespace {
@@ -31,6 +32,7 @@ CScreenDlg::CScreenDlg(AppState& state, Prompter& prompter, QuillonIni ini, Repo
       prompter_(prompter),
       session_(session),
       database_(database),
+      ini_(ini),
       panel_(state, prompter, std::move(ini)) {
   setObjectName("dialog91");
   stack_ = new QStackedWidget(this);
@@ -251,12 +253,35 @@ QWidget* CScreenDlg::makeControls() {
   research_->setToolTip("显示更多筛选条件: PE、PB 与均值比较, 收入和利润逐年上升, 行业列表等");
   connect(research_, &QPushButton::toggled, this, &CScreenDlg::setResearchToolsShown);
 
+  auto* growth = new QPushButton("52WeekTop", box);
+  growth->setObjectName("id1547");
+  growth->setToolTip("增长表、按月轮动回测和买入记录, 对当前结果列表中的股票 (需要登录)");
+  connect(growth, &QPushButton::clicked, this, &CScreenDlg::openGrowthDialog);
+  researchTools_.push_back(growth);
+
   for (QWidget* widget : std::initializer_list<QWidget*>{addOwn_, delete_, load, save, password,
-                                                         details_, diary, research_}) {
+                                                         details_, diary, research_, growth}) {
     actions->addWidget(widget);
   }
   actions->addStretch(1);
   return box;
+}
+
+void CScreenDlg::openGrowthDialog() {
+  if (database_ == nullptr) return;
+  ReportList& list = panel_.universe() == Universe::Own ? panel_.ownList() : panel_.stockList();
+  std::vector<const Row*> rows;
+  for (const Row& row : list.rows()) rows.push_back(&row);
+  StockNames names;
+  {
+    TableLock lock = state_.locks.acquire(kStockTableLock);
+    names = StockNamesOf(state_.tables.stockTable, prompter_);
+  }
+  const TerminalFolders folders = ReadTerminalFolders(state_.home, ini_);
+  CWeek52TopDlg dialog({*database_, priceCache_, folders.studiesExport, state_.home, prompter_},
+                       std::move(names), StockEntriesOf(rows, prompter_), state_.login.online == 1,
+                       this);
+  dialog.exec();
 }
 
 void CScreenDlg::runQuery() {

@@ -12,6 +12,7 @@
 #include <QWidget>
 #include <array>
 
+#include "core/history/price_history_cache.h"
 #include "core/login/login_session.h"
 #include "core/screening/screening_panel.h"
 #include "gui/fundamentals/stock_detail_dialog.h"
@@ -51,6 +52,8 @@ class CScreenDlg final : public QWidget {
   // Auto-show: every 30 seconds the selection of the shown list moves one row down.
   void setAutoShow(bool on);
   bool autoShow() const { return autoShow_.isActive(); }
+  // "52WeekTop": the growth dialog over the rows of the current result list.
+  void openGrowthDialog();
 
  protected:
   void mouseDoubleClickEvent(QMouseEvent* event) override;
@@ -76,6 +79,8 @@ class CScreenDlg final : public QWidget {
   Prompter& prompter_;
   LoginSession* session_;
   AppDatabase* database_;
+  QuillonIni ini_;
+  PriceHistoryCache priceCache_;
   ScreeningPanel panel_;
   std::array<QButtonGroup*, kBankCount> banks_{};
   std::array<QCheckBox*, kCheckCount> checks_{};

@@ -1,6 +1,7 @@
-#include "cli/table_output.h"
+#include "core/ui/table_text.h"
 
 #include <ostream>
+#include <sstream>
 #include <string>
 
 namespace quillon {
@@ -52,6 +53,12 @@ void WriteTable(std::ostream& out, const Table& table, TableFormat format) {
     }
     out << (tsv ? "\n" : "\r\n");
   }
+}
+
+std::string TableText(const Table& table, TableFormat format) {
+  std::ostringstream text;
+  WriteTable(text, table, format);
+  return text.str();
 }
 
 }  // namespace quillon

@@ -1,0 +1,188 @@
+// The growth dialog and its code and date dialog on a temporary demo home.
+
+#include <QApplication>
+#include <QClipboard>
+#include <QDialogButtonBox>
+#include <QPushButton>
+#include <QSettings>
+#include <QSpinBox>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QtTest/QtTest>
+
+#include "core/data/cache_rebuild.h"
+#include "core/db/database_opener.h"
+#include "demo/demo_home.h"
+#include "gui/screening/screen_dialog.h"
+#include "gui/studies/buy_detail_dialog.h"
+#include "gui/studies/week52_top_dialog.h"
+#include "support/recording_prompter.h"
+#include "support/temp_home.h"
+
+namespace quillon {
+
+class StudiesDialogsTest : public QObject {
+  Q_OBJECT
+
+  // A demo home of twelve stocks, two with terminal files, and its database open.
+  struct Fixture {
+    Fixture() {
+      DemoOptions options;
+      options.stocks = 12;
+      options.priceStocks = 2;
+      options.stockdataStocks = 0;
+      CreateDemoHome(home.path(), options);
+      ReadStartupSettings(state);
+      database.open(OpenConfiguredDatabase(home.path(), ReadQuillonIni(home.path()), ""));
+      RefreshFromServer(database, state, prompter);
+      folders = ReadTerminalFolders(home.path(), ReadQuillonIni(home.path()));
+    }
+
+    std::unique_ptr<CWeek52TopDlg> dialog(bool loggedIn = true) {
+      std::vector<const Row*> rows;
+      for (const Row& row : state.tables.stockTable) rows.push_back(&row);
+      return std::make_unique<CWeek52TopDlg>(
+          Week52TopPanel::Services{database, cache, folders.studiesExport, home.path(), prompter},
+          StockNamesOf(state.tables.stockTable, prompter), StockEntriesOf(rows, prompter),
+          loggedIn);
+    }
+
+    std::string scalar(const std::string& sql) {
+      Recordset rows = database.query(sql);
+      const std::string value = rows.text(0);
+      rows.close();
+      return value;
+    }
+
+    test::TempHome home;
+    AppState state{home.path()};
+    test::RecordingPrompter prompter;
+    AppDatabase database;
+    PriceHistoryCache cache;
+    TerminalFolders folders;
+  };
+
+  static QStringList Texts(const CTextListBox& list) {
+    QStringList texts;
+    for (int row = 0; row < list.count(); ++row) texts << list.item(row)->text();
+    return texts;
+  }
+
+ private slots:
+  void initTestCase() {
+    QSettings::setDefaultFormat(QSettings::IniFormat);
+    QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, profile_.path());
+  }
+
+  void withoutALoginTheDialogClosesAtOnce() {
+    Fixture f;
+    auto dialog = f.dialog(false);
+    QCOMPARE(dialog->exec(), static_cast<int>(QDialog::Rejected));
+    QCOMPARE(dialog->bought().count(), 0);
+  }
+
+  void theListsShowTheHandedRowsAndTheRecord() {
+    Fixture f;
+    auto dialog = f.dialog();
+    QCOMPARE(dialog->stocks().count(), 13);
+    QCOMPARE(dialog->stocks().item(0)->text(), QString("999999-上证指数"));
+    QCOMPARE(dialog->bought().count(), 2);
+    QCOMPARE(dialog->sold().count(), 1);
+    QCOMPARE(dialog->tracked().count(), 1);
+    QCOMPARE(dialog->findChild<QSpinBox*>("id1144")->value(), 2013);
+    QCOMPARE(dialog->findChild<QSpinBox*>("id1145")->value(), 2);
+    QVERIFY(dialog->findChild<QRadioButton*>("id1334")->isChecked());
+
+    // Choosing a stock shows its shareholder counts: 16 quarters, all but the oldest.
+    dialog->stocks().setCurrentRow(1);
+    QCOMPARE(dialog->holders().count(), 15);
+    QVERIFY(dialog->holders().item(0)->text().startsWith("2012-12-31 "));
+
+    // Ctrl+C copies the chosen entry.
+    QTest::keyClick(&dialog->stocks(), Qt::Key_C, Qt::ControlModifier);
+    QCOMPARE(QApplication::clipboard()->text(), dialog->stocks().item(1)->text() + "\n");
+  }
+
+  void buttonsChangeTheRecordThroughTheCodeAndDateDialog() {
+    Fixture f;
+    auto dialog = f.dialog();
+    const QString code = dialog->stocks().item(3)->text().left(6);
+    dialog->setAskBuyDetail([&](const BuyDetail&, bool editable) {
+      return editable ? std::optional<BuyDetail>({code.toStdString(), "2013-01-04"})
+                      : std::optional<BuyDetail>({"", "2013-02-01"});
+    });
+    dialog->findChild<QPushButton*>("id1571")->click();
+    QCOMPARE(dialog->bought().count(), 3);
+    QVERIFY(Texts(dialog->bought()).last().startsWith(code + "-"));
+    QVERIFY(Texts(dialog->bought()).last().endsWith(" 2013-01-04"));
+
+    dialog->bought().setCurrentRow(2);
+    dialog->findChild<QPushButton*>("id1573")->click();  // sell
+    QCOMPARE(dialog->bought().count(), 2);
+    QCOMPARE(dialog->sold().count(), 2);
+    QVERIFY(Texts(dialog->sold()).last().endsWith(" 2013-02-01"));
+    QVERIFY(f.prompter.questions.back() == "确认: 是否继续?");
+  }
+
+  void aBuilderLeavesTheDialogOpenWithItsPicks() {
+    Fixture f;
+    auto dialog = f.dialog();
+    dialog->show();
+    dialog->findChild<QPushButton*>("id1506")->click();
+    QVERIFY(dialog->isVisible());
+    QVERIFY(dialog->findChild<QCheckBox*>("id1121")->isChecked());
+    QVERIFY(f.prompter.messages.back().rfind("月度增长已更新: 写入 ", 0) == 0);
+    QVERIFY(std::stoi(f.scalar("select count(*) from Week52Top where code='999999'")) == 60);
+
+    f.database.execute("insert into descode(code,year,month,timestamp) values(?,?,?,?)",
+                       {std::string("600000"), std::int64_t{2012}, std::int64_t{6},
+                        std::string("20120701090000")});
+    dialog->findChild<QSpinBox*>("id1144")->setValue(2012);
+    dialog->findChild<QSpinBox*>("id1145")->setValue(6);
+    dialog->findChild<QPushButton*>("id1502")->click();  // 载入
+    QCOMPARE(Texts(dialog->picks()), QStringList{"600000"});
+    QCOMPARE(dialog->findChild<QLabel*>("id1135")->text(), QString("数量:1"));
+  }
+
+  void theCodeDialogWantsSixDigits() {
+    CBuyDetailDlg detail({"", "2012-03-05"}, true);
+    auto* ok = detail.findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok);
+    QVERIFY(!ok->isEnabled());
+    QTest::keyClicks(&detail.code(), "60003x6");
+    QCOMPARE(detail.code().text(), QString("600036"));
+    QVERIFY(ok->isEnabled());
+    QCOMPARE(detail.detail().date, std::string("2012-03-05"));
+    CBuyDetailDlg locked({"600000", "2012-03-05"}, false);
+    QVERIFY(!locked.code().isEnabled());
+  }
+
+  void theScreeningPanelHandsItsResultRows() {
+    Fixture f;
+    f.state.login.online = 1;
+    CScreenDlg screen(f.state, f.prompter, ReadQuillonIni(f.home.path()), f.state.listSort, nullptr,
+                      &f.database);
+    screen.show();
+    screen.findChild<QPushButton*>("id1014")->click();  // every stock
+    auto* growth = screen.findChild<QPushButton*>("id1547");
+    QVERIFY(!growth->isVisible());  // a research tool
+    screen.setResearchToolsShown(true);
+    QVERIFY(growth->isVisible());
+    int shown = -1;
+    QTimer::singleShot(0, [&] {
+      auto* dialog = qobject_cast<CWeek52TopDlg*>(QApplication::activeModalWidget());
+      if (dialog == nullptr) return;
+      shown = dialog->stocks().count();
+      dialog->reject();
+    });
+    growth->click();
+    QCOMPARE(shown, 13);
+  }
+
+ private:
+  QTemporaryDir profile_;
+};
+
+}  // namespace quillon
+
+QTEST_MAIN(quillon::StudiesDialogsTest)
+#include "studies_dialogs_test.moc"
