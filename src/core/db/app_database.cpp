@@ -40,7 +40,23 @@ class CountedCursor final : public SqlCursor {
   bool pending_ = true;
 };
 
+// Sends the kept text again each time.
+class TextStatement final : public PreparedSql {
+ public:
+  TextStatement(DatabaseBackend& backend, std::string sql)
+      : backend_(backend), sql_(std::move(sql)) {}
+  void execute(const SqlParams& params) override { backend_.execute(sql_, params); }
+
+ private:
+  DatabaseBackend& backend_;
+  std::string sql_;
+};
+
 }  // namespace
+
+std::unique_ptr<PreparedSql> DatabaseBackend::prepare(const std::string& sql) {
+  return std::make_unique<TextStatement>(*this, sql);
+}
 
 AppDatabase::AppDatabase() : strict_(StrictByEnvironment()) {}
 AppDatabase::~AppDatabase() = default;
@@ -67,11 +83,12 @@ void AppDatabase::execute(std::string_view sql, const SqlParams& params) {
 }
 
 AppDatabase::Statement AppDatabase::prepare(std::string_view sql) {
-  return Statement(*this, TranslateSql(sql, dialect()));
+  return Statement(*this, idleBackend().prepare(TranslateSql(sql, dialect())));
 }
 
 void AppDatabase::Statement::execute(const SqlParams& params) {
-  database_.idleBackend().execute(sql_, params);
+  database_.idleBackend();  // in strict mode, refused while results are pending
+  prepared_->execute(params);
 }
 
 Recordset AppDatabase::query(std::string_view sql, const SqlParams& params) {

@@ -36,9 +36,10 @@ class AppDatabase {
 
    private:
     friend class AppDatabase;
-    Statement(AppDatabase& database, std::string sql) : database_(database), sql_(std::move(sql)) {}
+    Statement(AppDatabase& database, std::unique_ptr<PreparedSql> prepared)
+        : database_(database), prepared_(std::move(prepared)) {}
     AppDatabase& database_;
-    std::string sql_;
+    std::unique_ptr<PreparedSql> prepared_;
   };
   Statement prepare(std::string_view sql);
   // An ad-hoc query, read forward; the recordset stands on its first row.

@@ -26,12 +26,21 @@ class SqlCursor {
   virtual std::string text(int column) const = 0;
 };
 
+// A statement prepared once and run many times with different values.
+class PreparedSql {
+ public:
+  virtual ~PreparedSql() = default;
+  virtual void execute(const SqlParams& params) = 0;
+};
+
 // One connection to one kind of database.
 class DatabaseBackend {
  public:
   virtual ~DatabaseBackend() = default;
   virtual SqlDialect dialect() const = 0;
   virtual void execute(const std::string& sql, const SqlParams& params) = 0;
+  // By default the statement text is kept and sent again each time.
+  virtual std::unique_ptr<PreparedSql> prepare(const std::string& sql);
   virtual std::unique_ptr<SqlCursor> query(const std::string& sql, const SqlParams& params) = 0;
   // Several statements without parameters, as a schema file holds them.
   virtual void executeScript(const std::string& sql) = 0;

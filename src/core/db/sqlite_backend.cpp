@@ -9,7 +9,9 @@ namespace {
 
 [[noreturn]] void Fail(sqlite3* db) { throw DatabaseError(sqlite3_errmsg(db)); }
 
-void Bind(sqlite3* db, sqlite3_stmt* statement, const SqlParams& params) {
+// Texts are copied unless the caller keeps them alive until the statement has run.
+void Bind(sqlite3* db, sqlite3_stmt* statement, const SqlParams& params,
+          sqlite3_destructor_type keep = SQLITE_TRANSIENT) {
   for (std::size_t i = 0; i < params.size(); ++i) {
     const int slot = static_cast<int>(i) + 1;
     const int result = std::visit(
@@ -23,7 +25,7 @@ void Bind(sqlite3* db, sqlite3_stmt* statement, const SqlParams& params) {
             return sqlite3_bind_double(statement, slot, value);
           } else {
             return sqlite3_bind_text(statement, slot, value.data(), static_cast<int>(value.size()),
-                                     SQLITE_TRANSIENT);
+                                     keep);
           }
         },
         params[i]);
@@ -86,7 +88,45 @@ class SqliteCursor final : public SqlCursor {
   Statement statement_;
 };
 
+// A statement kept prepared: each run binds the values (no copies: they outlive the step),
+// steps it to its end and resets it.
+class SqlitePrepared final : public PreparedSql {
+ public:
+  SqlitePrepared(sqlite3* db, std::mutex& mutex, const std::string& sql) : db_(db), mutex_(mutex) {
+    if (sqlite3_prepare_v3(db, sql.c_str(), static_cast<int>(sql.size()), SQLITE_PREPARE_PERSISTENT,
+                           &statement_, nullptr) != SQLITE_OK) {
+      Fail(db);
+    }
+    if (statement_ == nullptr) throw DatabaseError("empty statement: " + sql);
+  }
+  ~SqlitePrepared() override { sqlite3_finalize(statement_); }
+  SqlitePrepared(const SqlitePrepared&) = delete;
+  SqlitePrepared& operator=(const SqlitePrepared&) = delete;
+
+  void execute(const SqlParams& params) override {
+    std::lock_guard guard(mutex_);
+    Bind(db_, statement_, params, SQLITE_STATIC);
+    int result = SQLITE_ROW;
+    while (result == SQLITE_ROW) result = sqlite3_step(statement_);
+    if (result != SQLITE_DONE) {
+      const std::string text = sqlite3_errmsg(db_);
+      sqlite3_reset(statement_);
+      throw DatabaseError(text);
+    }
+    sqlite3_reset(statement_);
+  }
+
+ private:
+  sqlite3* db_;
+  std::mutex& mutex_;
+  sqlite3_stmt* statement_ = nullptr;
+};
+
 }  // namespace
+
+std::unique_ptr<PreparedSql> SqliteBackend::prepare(const std::string& sql) {
+  return std::make_unique<SqlitePrepared>(db_, preparedMutex_, sql);
+}
 
 SqliteBackend::SqliteBackend(const std::filesystem::path& file) {
   const int result =

@@ -39,22 +39,25 @@ class GrowthRowWriter {
             "[moneyavgshort],[moneyavgmiddle])values(?,?,?,?,?,?,?,?,?)")) {}
 
   void writeWeek52Top(const GrowthRow& row) {
-    week52Top_.execute({row.code, std::int64_t{row.year}, std::int64_t{row.month},
-                        Value(row.growth), Value(row.growthhalf), Value(row.growth2),
-                        Value(row.growth1year), Value(row.growth2year), Value(row.growth3year),
-                        Value(row.price1), Value(row.price2), Value(row.date1), Value(row.date2),
-                        Value(row.moneyavg), Value(row.moneyavgshort), Value(row.moneyavgmiddle)});
+    values_.assign({row.code, std::int64_t{row.year}, std::int64_t{row.month}, Value(row.growth),
+                    Value(row.growthhalf), Value(row.growth2), Value(row.growth1year),
+                    Value(row.growth2year), Value(row.growth3year), Value(row.price1),
+                    Value(row.price2), Value(row.date1), Value(row.date2), Value(row.moneyavg),
+                    Value(row.moneyavgshort), Value(row.moneyavgmiddle)});
+    week52Top_.execute(values_);
   }
 
   void writeWeek52Top2(const GrowthRow& row) {
-    week52Top2_.execute({row.code, std::int64_t{row.year}, std::int64_t{row.month},
-                         Value(row.growth), Value(row.price1), Value(row.price2),
-                         Value(row.moneyavg), Value(row.moneyavgshort), Value(row.moneyavgmiddle)});
+    values_.assign({row.code, std::int64_t{row.year}, std::int64_t{row.month}, Value(row.growth),
+                    Value(row.price1), Value(row.price2), Value(row.moneyavg),
+                    Value(row.moneyavgshort), Value(row.moneyavgmiddle)});
+    week52Top2_.execute(values_);
   }
 
  private:
   AppDatabase::Statement week52Top_;
   AppDatabase::Statement week52Top2_;
+  SqlParams values_;  // one vector for every row
 };
 
 }  // namespace
