@@ -4,9 +4,9 @@
 #include <ostream>
 
 #include "cli/cli_context.h"
-#include "core/ui/table_text.h"
 #include "core/app/app_state.h"
 #include "core/data/cache_files.h"
+#include "core/ui/table_text.h"
 
 namespace quillon {
 namespace {

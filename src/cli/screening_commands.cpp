@@ -7,7 +7,6 @@
 
 #include "cli/cli_context.h"
 #include "cli/cli_support.h"
-#include "core/ui/table_text.h"
 #include "core/app/app_state.h"
 #include "core/base/calendar.h"
 #include "core/base/file_io.h"
@@ -16,6 +15,7 @@
 #include "core/screening/project_record.h"
 #include "core/screening/screening_panel.h"
 #include "core/ui/cell_compare.h"
+#include "core/ui/table_text.h"
 
 namespace quillon {
 namespace {

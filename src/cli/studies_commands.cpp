@@ -5,7 +5,6 @@
 
 #include "cli/cli_context.h"
 #include "cli/cli_support.h"
-#include "core/ui/table_text.h"
 #include "core/app/quillon_ini.h"
 #include "core/base/calendar.h"
 #include "core/base/format.h"
@@ -13,6 +12,7 @@
 #include "core/data/stock_fields.h"
 #include "core/history/terminal_paths.h"
 #include "core/studies/week52_top_panel.h"
+#include "core/ui/table_text.h"
 
 namespace quillon {
 namespace {
@@ -171,8 +171,8 @@ void Rotation(const CliContext& context, const RotationOptions& options) {
   settings.latest = options.latest;
   CliProgress progress(context);
   const RotationResult result = panel.runRotation(progress);
-  session.prompter().open(result.report.string());
-  if (!result.completed) throw CliFailure("");
+  if (result.reportWritten) session.prompter().open(result.report.string());
+  if (!result.completed || !result.reportWritten) throw CliFailure("");
   std::string summary = result.summary;
   for (std::size_t at = summary.find("\r\n"); at != std::string::npos;
        at = summary.find("\r\n", at + 1)) {
@@ -193,6 +193,9 @@ struct PicksOptions {
 };
 
 void Picks(const CliContext& context, const PicksOptions& options) {
+  if (options.action == "list" && !options.codes.empty()) {
+    throw CLI::ValidationError("CODE", "picks list takes no code");
+  }
   StudySession session(context);
   SavedPicks saved(session.database());
   if (options.action == "list") {
@@ -203,6 +206,9 @@ void Picks(const CliContext& context, const PicksOptions& options) {
   }
   if (options.action != "clear" && options.codes.empty()) {
     throw CLI::ValidationError("CODE", "picks " + options.action + " needs at least one code");
+  }
+  if (options.action == "clear" && !options.codes.empty()) {
+    throw CLI::ValidationError("CODE", "picks clear takes no code");
   }
   if (!session.prompter().confirm("是否继续?", kConfirmCaption)) {
     throw CliFailure("nothing was changed");

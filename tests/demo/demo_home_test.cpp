@@ -62,10 +62,10 @@ TEST_F(DemoHomeTest, ParametersAndTheDemoUser) {
 }
 
 TEST_F(DemoHomeTest, EveryTableTheProgramReadsHasRows) {
-  for (const char* table : {"stockinfo", "yearfigures", "market", "market2", "stockdata",
-                            "fundholdstock", "stockholder", "baseinfo", "trunoverrateavg", "block",
-                            "block2", "block3", "fqprice", "[2011]", "[2003]", "mainview",
-                            "stockchild", "stockwave", "buystock"}) {
+  for (const char* table :
+       {"stockinfo", "yearfigures", "market", "market2", "stockdata", "fundholdstock",
+        "stockholder", "baseinfo", "trunoverrateavg", "block", "block2", "block3", "fqprice",
+        "[2011]", "[2003]", "mainview", "stockchild", "stockwave", "buystock"}) {
     EXPECT_NE(count(table), "0") << table;
   }
   EXPECT_EQ(count("mainview"), "12");

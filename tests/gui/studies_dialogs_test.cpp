@@ -122,6 +122,14 @@ class StudiesDialogsTest : public QObject {
     QCOMPARE(dialog->sold().count(), 2);
     QVERIFY(Texts(dialog->sold()).last().endsWith(" 2013-02-01"));
     QVERIFY(f.prompter.questions.back() == "确认: 是否继续?");
+
+    // A deleted entry leaves nothing chosen: a second 删除 removes nothing.
+    dialog->bought().setCurrentRow(0);
+    dialog->findChild<QPushButton*>("id1572")->click();
+    QCOMPARE(dialog->bought().count(), 1);
+    QVERIFY(!dialog->bought().selectedIndex());
+    dialog->findChild<QPushButton*>("id1572")->click();
+    QCOMPARE(dialog->bought().count(), 1);
   }
 
   void aBuilderLeavesTheDialogOpenWithItsPicks() {

@@ -183,10 +183,11 @@ std::optional<double> BetaAgainstIndex(const std::vector<double>& indexGrowths,
     if (!held && position < index.size()) index.erase(index.begin() + static_cast<long>(position));
   }
   std::vector<double> growths;
+  growths.reserve(stock.size());
   for (const MonthGrowth& row : stock) growths.push_back(row.growth);
   const double indexMean = Mean(index);
   const double stockMean = Mean(growths);
-  const double n = static_cast<double>(growths.size());
+  const auto n = static_cast<double>(growths.size());
   double covariance = 0;
   // A stock with a month twice has more growths than the index months: pair what can be paired.
   for (std::size_t k = 0; k < std::min(growths.size(), index.size()); ++k) {

@@ -258,7 +258,8 @@ RotationResult RotationBacktest::run(const RotationSettings& settings, StudyProg
   if (finished) run.finish(result);
 
   std::error_code error;
-  if (!WriteFileAtomically(result.report, ToGbk(run.journal()), error)) {
+  result.reportWritten = WriteFileAtomically(result.report, ToGbk(run.journal()), error);
+  if (!result.reportWritten) {
     prompter_.error("交易流水无法写入: " + result.report.string() + ": " + error.message());
   }
   return result;

@@ -30,6 +30,7 @@ struct RotationResult {
   // the run stopped before.
   std::optional<std::vector<std::string>> picks;
   std::filesystem::path report;  // the trade journal, "<home>/<year>年交易流水.txt"
+  bool reportWritten = false;
 };
 
 // The monthly rotation over one year: each month it buys the N cheapest-growing stocks of

@@ -16,7 +16,7 @@ class StudyProgress {
 // For callers that show nothing and never cancel.
 class SilentProgress final : public StudyProgress {
  public:
-  bool step(int, int, const std::string&) override { return true; }
+  bool step(int /*done*/, int /*count*/, const std::string& /*what*/) override { return true; }
 };
 
 }  // namespace quillon

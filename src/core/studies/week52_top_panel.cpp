@@ -74,7 +74,7 @@ Week52TopPanel::Week52TopPanel(Services services, StockNames names,
       names_(std::move(names)),
       record_(services_.database),
       saved_(services_.database) {
-  stocks_.push_back(kIndexEntry);
+  stocks_.emplace_back(kIndexEntry);
   stocks_.insert(stocks_.end(), std::make_move_iterator(entries.begin()),
                  std::make_move_iterator(entries.end()));
 }
@@ -116,7 +116,7 @@ std::string Week52TopPanel::picksCountText() const {
 
 std::filesystem::path Week52TopPanel::exportPicks() {
   // The file is named after November, whatever the month.
-  const auto path = services_.home / Format("%d-%ddesstock.txt", settings_.year, 11);
+  auto path = services_.home / Format("%d-%ddesstock.txt", settings_.year, 11);
   std::string text;
   for (const std::string& pick : picks_) text += pick + "\n";
   std::error_code error;

@@ -271,9 +271,10 @@ void CWeek52TopDlg::runRotation() {
   QMessageBox box(QMessageBox::Information, "Quillon", QString::fromStdString(result.summary),
                   QMessageBox::Ok, this);
   box.setObjectName("rotationSummary");
-  QPushButton* open = box.addButton("打开交易流水", QMessageBox::ActionRole);
+  QPushButton* open =
+      result.reportWritten ? box.addButton("打开交易流水", QMessageBox::ActionRole) : nullptr;
   box.exec();
-  if (box.clickedButton() == open) prompter_.open(result.report.string());
+  if (open != nullptr && box.clickedButton() == open) prompter_.open(result.report.string());
 }
 
 void CWeek52TopDlg::showPicks() {

@@ -20,10 +20,8 @@ CTextListBox::CTextListBox(QString caption, const QString& objectName, QWidget* 
 }
 
 void CTextListBox::setEntries(const std::vector<std::string>& entries) {
-  const int selected = currentRow();
   clear();
   for (const std::string& entry : entries) addItem(QString::fromStdString(entry));
-  if (selected >= 0 && selected < count()) setCurrentRow(selected);
 }
 
 std::optional<std::size_t> CTextListBox::selectedIndex() const {

@@ -14,7 +14,7 @@ class CTextListBox final : public QListWidget {
  public:
   CTextListBox(QString caption, const QString& objectName, QWidget* parent = nullptr);
 
-  // Replaces the entries; the selection is kept when the entry at its position still exists.
+  // Replaces the entries; nothing is selected afterwards.
   void setEntries(const std::vector<std::string>& entries);
   std::optional<std::size_t> selectedIndex() const;
   std::vector<std::string> entries() const;

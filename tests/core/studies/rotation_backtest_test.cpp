@@ -169,6 +169,18 @@ TEST_P(RotationBacktestTest, CashOfAHundredOrLessIsNotReinvested) {
   expectStop(settings, messages);
 }
 
+TEST_P(RotationBacktestTest, AJournalThatCannotBeWrittenIsSaid) {
+  for (int stock = 45; stock < 50; ++stock) writeExport(stock);
+  std::filesystem::create_directories(home_.path() / "2011年交易流水.txt" / "in-the-way");
+  RotationSettings settings;
+  settings.year = 2011;
+  const RotationResult result = run(settings);
+  EXPECT_TRUE(result.completed);
+  EXPECT_FALSE(result.reportWritten);
+  ASSERT_EQ(prompter_.errors.size(), 1u);
+  EXPECT_EQ(prompter_.errors[0].rfind("交易流水无法写入: ", 0), 0u) << prompter_.errors[0];
+}
+
 INSTANTIATE_TEST_SUITE_P(Backends, RotationBacktestTest, ::testing::ValuesIn(test::TestDatabases()),
                          [](const auto& backend) { return backend.param.name; });
 

@@ -169,9 +169,8 @@ TEST_P(Week52TopPanelTest, ShareholderCountsShowTheirChange) {
   panel_->showHolders("600000-浦发银行");
   std::vector<std::string> shown;
   for (const HolderCount& count : panel_->holders()) shown.push_back(count.text());
-  EXPECT_EQ(shown,
-            (std::vector<std::string>{"2012-09-30 45000.5    -0.25", "2012-06-30 60000    0.20",
-                                      "2012-03-31 50000    -"}));
+  EXPECT_EQ(shown, (std::vector<std::string>{"2012-09-30 45000.5    -0.25",
+                                             "2012-06-30 60000    0.20", "2012-03-31 50000    -"}));
   // A single row has nothing older to compare with.
   panel_->showHolders("000002-万科Ａ");
   EXPECT_TRUE(panel_->holders().empty());
