@@ -69,6 +69,16 @@ TEST_F(StudiesCommandsTest, GrowthTablesThenARotationOverEachYear) {
   EXPECT_NE(beta.err.find("2008-9"), std::string::npos) << beta.err;
 }
 
+TEST_F(StudiesCommandsTest, TheDefaultDemoHomeRunsAFiftyStockRotationForEachYear) {
+  makeDemo({});
+  ASSERT_EQ(run({"--yes", "growth", "monthly"}).exitCode, 0);
+  for (const char* year : {"2011", "2012"}) {
+    const auto rotation = run({"rotation", "--year", year, "--top", "50"});
+    EXPECT_EQ(rotation.exitCode, 0) << year << ": " << rotation.err;
+    EXPECT_EQ(Lines(rotation.out), 12 + 3) << rotation.out;
+  }
+}
+
 TEST_F(StudiesCommandsTest, BuyTrackPicksAndShareholders) {
   makeDemo({"--stocks", "12", "--price-stocks", "0", "--stockdata-stocks", "0"});
   const auto listed = run({"buy", "list"});

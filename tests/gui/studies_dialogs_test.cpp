@@ -166,6 +166,11 @@ class StudiesDialogsTest : public QObject {
 
   void theScreeningPanelHandsItsResultRows() {
     Fixture f;
+    {
+      CScreenDlg offline(f.state, f.prompter, ReadQuillonIni(f.home.path()), f.state.listSort,
+                         nullptr, &f.database);
+      QVERIFY(!offline.findChild<QPushButton*>("id1547")->isEnabled());
+    }
     f.state.login.online = 1;
     CScreenDlg screen(f.state, f.prompter, ReadQuillonIni(f.home.path()), f.state.listSort, nullptr,
                       &f.database);

@@ -256,6 +256,8 @@ QWidget* CScreenDlg::makeControls() {
   auto* growth = new QPushButton("52WeekTop", box);
   growth->setObjectName("id1547");
   growth->setToolTip("增长表、按月轮动回测和买入记录, 对当前结果列表中的股票 (需要登录)");
+  // The growth tables live on the server: offline there is nothing to open.
+  growth->setEnabled(state_.login.online == 1);
   connect(growth, &QPushButton::clicked, this, &CScreenDlg::openGrowthDialog);
   researchTools_.push_back(growth);
 
