@@ -9,7 +9,8 @@ constexpr double kStartMoney = 100000.0;
 
 template <typename T>
 void DropFront(std::vector<T>& values, std::size_t length) {
-  if (values.size() > length) values.erase(values.begin(), values.end() - static_cast<long>(length));
+  if (values.size() > length)
+    values.erase(values.begin(), values.end() - static_cast<long>(length));
 }
 
 double Return(double money) { return (money - kStartMoney) * 0.00001; }
@@ -50,7 +51,8 @@ std::optional<MacdSeries> BuildMacdSeries(const PriceHistory& bars) {
   if (!SimpleMovingAverage(series.dea, 9)) return std::nullopt;
   const std::size_t length = series.dea.size();
   DropFront(series.dif, length);
-  for (std::size_t k = 0; k < length; ++k) series.histogram.push_back(series.dif[k] - series.dea[k]);
+  for (std::size_t k = 0; k < length; ++k)
+    series.histogram.push_back(series.dif[k] - series.dea[k]);
   DropFront(series.closes, length);
   DropFront(series.shortAverage, length);
   DropFront(series.longAverage, length);
@@ -107,8 +109,7 @@ std::string IndicatorReport(const std::string& code, const MacdSeries& series) {
   std::string text = code + "\n";
   for (std::size_t k = 0; k < series.histogram.size(); ++k) {
     text += Format("date:%d price:%0.2f lavg:%0.2f savg:%0.2f diff:%0.4f  buy\n", series.dates[k],
-                   series.closes[k], series.longAverage[k], series.shortAverage[k],
-                   series.dif[k]);
+                   series.closes[k], series.longAverage[k], series.shortAverage[k], series.dif[k]);
   }
   const double first = series.closes.front();
   const double last = series.closes.back();

@@ -48,8 +48,8 @@ TEST(Macd, SeriesAreAlignedOnTheSameLastDays) {
   const auto series = BuildMacdSeries(Closes(closes));
   ASSERT_TRUE(series);
   ASSERT_EQ(series->histogram.size(), 7u);  // 40 - 33
-  for (auto* values : {&series->closes, &series->shortAverage, &series->longAverage, &series->dif,
-                       &series->dea}) {
+  for (auto* values :
+       {&series->closes, &series->shortAverage, &series->longAverage, &series->dif, &series->dea}) {
     EXPECT_EQ(values->size(), 7u);
   }
   EXPECT_EQ(series->dates.front(), 20120101 + 33);

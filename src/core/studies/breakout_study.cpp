@@ -1,0 +1,173 @@
+#include "core/studies/breakout_study.h"
+
+#include <fstream>
+
+#include "core/base/calendar.h"
+#include "core/base/file_io.h"
+#include "core/base/format.h"
+#include "core/base/numbers.h"
+#include "core/db/database_error.h"
+
+namespace quillon {
+namespace {
+
+constexpr int kWarmUp = 180;
+constexpr float kSuccess = 1.2f;
+constexpr float kFailure = 0.8f;
+
+std::string StartTimeText() {
+  std::string text = LocalTimeText();  // "%Y-%m-%d %H:%M:%S"
+  for (char& c : text) {
+    if (c == ' ' || c == ':') c = '-';
+  }
+  return text;
+}
+
+bool Append(const std::filesystem::path& path, const std::string& text) {
+  std::ofstream out(path, std::ios::binary | std::ios::app);
+  out << text;
+  return static_cast<bool>(out.flush());
+}
+
+}  // namespace
+
+BreakoutCounts WalkBreakouts(const std::string& code, const std::vector<BreakoutDay>& days,
+                             const std::string& recentFrom, const std::string& recentTo,
+                             std::string& log, std::string& targets) {
+  BreakoutCounts counts;
+  if (days.empty()) return counts;
+  float high = days.front().price;
+  float breakoutHigh = high;
+  int warm = 0;
+  std::size_t i = 0;
+  while (i < days.size()) {
+    const bool newHigh = days[i].price > high;
+    if (newHigh) {
+      high = days[i].price;
+      breakoutHigh = days[i].price;
+    }
+    // The first rows only set the high.
+    if (warm < kWarmUp) {
+      ++warm;
+      ++i;
+      continue;
+    }
+    if (!newHigh) {
+      ++i;
+      continue;
+    }
+    const float p1 = days[i].price;
+    const std::string& date1 = days[i].date;
+    if (date1 >= recentFrom && date1 <= recentTo) {
+      targets += Format(
+          "stockcode:%s   date:%s   price:%0.2f maxprice:%0.2f successcount:%d   "
+          "failedcount:%d\r\n",
+          code.c_str(), date1.c_str(), static_cast<double>(p1), static_cast<double>(breakoutHigh),
+          counts.successes, counts.failures);
+    }
+    std::size_t decided = 0;
+    for (std::size_t j = i + 1; j < days.size() && decided == 0; ++j) {
+      const float price = days[j].price;
+      if (price >= high) high = price;
+      const float ratio = price / p1;
+      if (price > p1 && ratio >= kSuccess) {
+        log += Format(
+            "success: price1:%0.2f,maxprice:%0.2f,date1:%s  price2:%0.2f,date2:%s %0.2f\r\n",
+            static_cast<double>(p1), static_cast<double>(breakoutHigh), date1.c_str(),
+            static_cast<double>(price), days[j].date.c_str(), static_cast<double>(ratio - 1));
+        ++counts.successes;
+        counts.successDays += static_cast<long long>(j - i);
+        decided = j;
+      } else if (price < p1 && ratio <= kFailure) {
+        log += Format("faild: price1:%0.2f,date1:%s  price2:%0.2f,date2:%s %0.2f\r\n",
+                      static_cast<double>(p1), date1.c_str(), static_cast<double>(price),
+                      days[j].date.c_str(), static_cast<double>(1 - ratio));
+        ++counts.failures;
+        decided = j;
+      }
+    }
+    if (decided == 0) {
+      // Undecided at the end: the high now holds the highest later price, so nothing more
+      // breaks out.
+      ++i;
+      continue;
+    }
+    i = decided + 1;
+    high = 0;
+    warm = 0;
+  }
+  return counts;
+}
+
+std::string BreakoutSummary(const BreakoutCounts& totals) {
+  const int decided = totals.successes + totals.failures;
+  std::string text =
+      Format("successcount:%d   failedcount:%d\r\n", totals.successes, totals.failures);
+  text += decided == 0 ? std::string("successrate:-\r\n")
+                       : Format("successrate:%0.3f\r\n", static_cast<double>(totals.successes) /
+                                                             static_cast<double>(decided));
+  text += totals.successes == 0
+              ? std::string("successdayrate:-\r\n")
+              : Format("successdayrate:%0.2f\r\n", static_cast<double>(totals.successDays) /
+                                                       static_cast<double>(totals.successes));
+  return text;
+}
+
+std::vector<BreakoutDay> BreakoutStudy::days(const std::string& code) {
+  std::vector<BreakoutDay> days;
+  Recordset rows = database_.query(
+      "select [date],[today] from stockdata where stockcode=? and count>1 order by date", {code});
+  for (; !rows.isEOF(); rows.moveNext()) {
+    days.push_back({rows.text(0), static_cast<float>(ReadDouble(rows.text(1)))});
+  }
+  return days;
+}
+
+BreakoutOutcome BreakoutStudy::run(const std::vector<std::string>& codes, StudyProgress& progress) {
+  BreakoutOutcome outcome;
+  const auto folder = home_ / "log3";
+  std::error_code error;
+  std::filesystem::create_directories(folder, error);
+  outcome.log = folder / ((startTime_.empty() ? StartTimeText() : startTime_) + ".txt");
+  outcome.targets = folder / "target.txt";
+  outcome.cumulative = folder / "log.txt";
+
+  const auto today = today_.value_or(LocalToday());
+  const std::string recentFrom = DateText(today - std::chrono::days(120));
+  const std::string recentTo = DateText(today);
+  std::string log, targets;
+  const int count = static_cast<int>(codes.size());
+  for (int i = 0; i < count; ++i) {
+    const std::string& code = codes[static_cast<std::size_t>(i)];
+    if (!progress.step(i, count, code)) {
+      outcome.cancelled = true;
+      break;
+    }
+    log += Format("[%s]\r\n", code.c_str());
+    BreakoutCounts stock;
+    try {
+      stock = WalkBreakouts(code, days(code), recentFrom, recentTo, log, targets);
+    } catch (const DatabaseError& failure) {
+      prompter_.error(failure.what());
+    }
+    log += Format("[%s]end successcount:%d   failedcount:%d\r\n\r\n\r\n", code.c_str(),
+                  stock.successes, stock.failures);
+    outcome.totals.successes += stock.successes;
+    outcome.totals.failures += stock.failures;
+    outcome.totals.successDays += stock.successDays;
+    ++outcome.stocksDone;
+  }
+  if (outcome.cancelled) {
+    outcome.summary = Format("cancelled after %d of %d stocks\r\n", outcome.stocksDone, count);
+  }
+  outcome.summary += BreakoutSummary(outcome.totals);
+  log += outcome.summary;
+
+  const bool written = WriteFileAtomically(outcome.log, log, error) &&
+                       WriteFileAtomically(outcome.targets, targets, error) &&
+                       Append(outcome.cumulative, outcome.summary);
+  if (!written) prompter_.error("无法写入 " + folder.string() + ": " + error.message());
+  return outcome;
+}
+
+}  // namespace quillon

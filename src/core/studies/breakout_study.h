@@ -1,0 +1,72 @@
+#pragma once
+
+#include <chrono>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "core/app/prompter.h"
+#include "core/db/app_database.h"
+#include "core/studies/study_progress.h"
+
+namespace quillon {
+
+// One day of a stock in stockdata, the price in single precision as the study compares it.
+struct BreakoutDay {
+  std::string date;  // "%Y-%m-%d"
+  float price = 0;
+};
+
+struct BreakoutCounts {
+  int successes = 0;
+  int failures = 0;
+  long long successDays = 0;  // rows from each breakout to its success
+};
+
+// One stock's walk: after 180 rows of warm-up a strict new high is a breakout; it succeeds when
+// a later price reaches 1.2 times it and fails when one falls to 0.8 times it, and the walk
+// starts again (high 0, warm-up again) after the deciding row. Writes the stock's lines of the
+// detailed log and, for breakouts dated from recentFrom to recentTo, of the breakout list.
+BreakoutCounts WalkBreakouts(const std::string& code, const std::vector<BreakoutDay>& days,
+                             const std::string& recentFrom, const std::string& recentTo,
+                             std::string& log, std::string& targets);
+
+// The summary lines: the counts, the success rate and the success-day rate ("-" for a rate
+// whose divisor is 0).
+std::string BreakoutSummary(const BreakoutCounts& totals);
+
+struct BreakoutOutcome {
+  bool cancelled = false;
+  int stocksDone = 0;
+  BreakoutCounts totals;
+  std::string summary;
+  std::filesystem::path log, targets, cumulative;  // in <home>/log3
+};
+
+// The breakout study over the stocks' prices in stockdata (rows with count > 1, in date order):
+// writes the detailed log named by the start time, target.txt with the breakouts of the last
+// 120 days, and appends the summary to log.txt. A database error on a stock is said and the
+// stock skipped; a cancel writes the summary of the stocks done, marked as cancelled.
+class BreakoutStudy {
+ public:
+  BreakoutStudy(AppDatabase& database, std::filesystem::path home, Prompter& prompter)
+      : database_(database), home_(std::move(home)), prompter_(prompter) {}
+
+  void setToday(std::chrono::sys_days today) { today_ = today; }
+  // The start time that names the detailed log, "%Y-%m-%d-%H-%M-%S" (default: now).
+  void setStartTime(std::string text) { startTime_ = std::move(text); }
+
+  BreakoutOutcome run(const std::vector<std::string>& codes, StudyProgress& progress);
+
+ private:
+  std::vector<BreakoutDay> days(const std::string& code);
+
+  AppDatabase& database_;
+  std::filesystem::path home_;
+  Prompter& prompter_;
+  std::optional<std::chrono::sys_days> today_;
+  std::string startTime_;
+};
+
+}  // namespace quillon

@@ -1,0 +1,76 @@
+#include "core/studies/yearly_returns.h"
+
+#include <array>
+
+#include "core/base/format.h"
+#include "core/base/numbers.h"
+#include "core/history/terminal_paths.h"
+
+namespace quillon {
+namespace {
+
+constexpr int kFirstYear = 2003;
+constexpr int kSlots = 11;  // 2003 to 2013
+
+// The first close of each year, except that a stock listed after a year began fills the slots
+// of the years up to its first year with its first closes, one line each.
+std::array<double, kSlots> YearStartCloses(const PriceHistory& history) {
+  std::array<double, kSlots> closes{};
+  for (const PriceBar& bar : history) {
+    bool taken = false;
+    for (int slot = 0; slot < kSlots - 1 && !taken; ++slot) {
+      const std::int32_t start = (kFirstYear + slot) * 10000 + 101;
+      if (start <= bar.date && closes[static_cast<std::size_t>(slot)] == 0) {
+        closes[static_cast<std::size_t>(slot)] = bar.close;
+        taken = true;
+      }
+    }
+    if (!taken && bar.date >= 20130101) {
+      closes[kSlots - 1] = bar.close;
+      break;
+    }
+  }
+  return closes;
+}
+
+}  // namespace
+
+Table YearlyReturns(const std::vector<CodeAndName>& stocks, PriceHistoryCache& cache,
+                    const std::filesystem::path& studiesExport, Prompter& prompter) {
+  Table rows;
+  std::array<double, kSlots> sums{};
+  for (const CodeAndName& stock : stocks) {
+    Row row = {stock.code, stock.name};
+    for (int slot = 0; slot < kSlots; ++slot) row.push_back("");
+    const auto path = ExportFilePath(stock.code, studiesExport);
+    std::error_code error;
+    if (!std::filesystem::exists(path, error)) {
+      prompter.error("文件未找到" + path.string());
+      rows.push_back(std::move(row));
+      continue;
+    }
+    const auto history = cache.load(path);
+    const std::array<double, kSlots> closes =
+        history ? YearStartCloses(*history) : std::array<double, kSlots>{};
+    // Without a close in 2013 the row has no figures.
+    if (closes[kSlots - 1] >= 0.1) {
+      for (std::size_t slot = 0; slot + 1 < kSlots; ++slot) {
+        const std::string cell =
+            closes[slot] > 0.1 ? Format("%0.2f", (closes[slot + 1] - closes[slot]) / closes[slot])
+                               : std::string("-");
+        row.set(slot + 2, cell);
+        sums[slot] += ReadDouble(cell);
+      }
+    }
+    rows.push_back(std::move(row));
+  }
+  Row average = {"999998", "平均"};
+  for (const double sum : sums) {
+    average.push_back(
+        Format("%0.2f", stocks.empty() ? 0.0 : sum / static_cast<double>(stocks.size())));
+  }
+  rows.push_back(std::move(average));
+  return rows;
+}
+
+}  // namespace quillon
