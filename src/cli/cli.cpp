@@ -37,6 +37,7 @@ int RunCli(int argc, const char* const* argv, std::ostream& out, std::ostream& e
   AddLoginCommands(app, context);
   AddFundamentalsCommands(app, context);
   AddStudiesCommands(app, context);
+  AddResearchCommands(app, context);
 
   try {
     app.parse(argc, argv);

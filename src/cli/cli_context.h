@@ -43,5 +43,6 @@ void AddScreeningCommands(CLI::App& app, CliContext& context);
 void AddLoginCommands(CLI::App& app, CliContext& context);
 void AddFundamentalsCommands(CLI::App& app, CliContext& context);
 void AddStudiesCommands(CLI::App& app, CliContext& context);
+void AddResearchCommands(CLI::App& app, CliContext& context);
 
 }  // namespace quillon

@@ -1,6 +1,7 @@
 #include "cli/cli_support.h"
 
 #include <CLI/CLI.hpp>
+#include <algorithm>
 #include <iostream>
 #include <optional>
 #include <ostream>
@@ -48,6 +49,38 @@ std::optional<std::chrono::year_month_day> DayOf(const std::string& text) {
 }  // namespace
 
 bool IsDay(const std::string& text) { return DayOf(text).has_value(); }
+
+bool IsCode(std::string_view text) {
+  return text.size() == 6 &&
+         std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
+CLI::Validator CodeCheck() {
+  return CLI::Validator(
+      [](std::string& text) {
+        return IsCode(text) ? std::string() : "not a six-digit code: " + text;
+      },
+      "CODE");
+}
+
+CLI::Validator DateCheck() {
+  return CLI::Validator(
+      [](std::string& text) {
+        return IsDay(text) ? std::string() : "not a date (YYYY-MM-DD): " + text;
+      },
+      "YYYY-MM-DD");
+}
+
+StudySession::StudySession(const CliContext& context)
+    : context_(context), loaded_(context), prompter_(context.prompter()) {
+  folders_ = ReadTerminalFolders(home(), ReadQuillonIni(home()));
+  names_ = StockNamesOf(loaded_.state.tables.stockTable, prompter_);
+}
+
+AppDatabase& StudySession::database() {
+  if (!database_.isOpen()) OpenHomeDatabase(context_, home(), "", database_);
+  return database_;
+}
 
 std::chrono::sys_days ParseDay(const std::string& text, const std::string& option) {
   const auto date = DayOf(text);

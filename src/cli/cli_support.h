@@ -1,5 +1,6 @@
 #pragma once
 
+#include <CLI/CLI.hpp>
 #include <chrono>
 #include <filesystem>
 #include <string>
@@ -7,7 +8,10 @@
 #include "cli/cli_context.h"
 #include "core/app/app_state.h"
 #include "core/db/app_database.h"
+#include "core/history/price_history_cache.h"
+#include "core/history/terminal_paths.h"
 #include "core/studies/study_progress.h"
+#include "core/studies/week52_top_panel.h"
 
 namespace quillon {
 
@@ -18,6 +22,12 @@ struct LoadedState {
   AppState state;
 };
 
+// Six digits.
+bool IsCode(std::string_view text);
+// Option checks: a six-digit code, a date written YYYY-MM-DD.
+CLI::Validator CodeCheck();
+CLI::Validator DateCheck();
+
 // A true date written YYYY-MM-DD.
 bool IsDay(const std::string& text);
 // A date written YYYY-MM-DD; a usage error (exit 2) naming the option otherwise.
@@ -27,6 +37,30 @@ std::chrono::sys_days ParseDay(const std::string& text, const std::string& optio
 // ip.txt, else this machine). A failure to open is the command's failure.
 void OpenHomeDatabase(const CliContext& context, const std::filesystem::path& home,
                       const std::string& server, AppDatabase& database);
+
+// What the studies' commands share: the loaded home, its terminal folders, the stock names, a
+// parsed-history cache, and the configured database, opened when first asked for.
+class StudySession {
+ public:
+  explicit StudySession(const CliContext& context);
+
+  const std::filesystem::path& home() const { return loaded_.state.home; }
+  AppState& state() { return loaded_.state; }
+  const TerminalFolders& folders() const { return folders_; }
+  const StockNames& names() const { return names_; }
+  PriceHistoryCache& cache() { return cache_; }
+  Prompter& prompter() { return prompter_; }
+  AppDatabase& database();
+
+ private:
+  const CliContext& context_;
+  LoadedState loaded_;
+  CliPrompter prompter_;
+  AppDatabase database_;
+  TerminalFolders folders_;
+  PriceHistoryCache cache_;
+  StockNames names_;
+};
 
 // Progress of a long study on standard error, one line rewritten in place, only when standard
 // error is a terminal. Never cancels: Ctrl+C ends the process, and the study's transaction with

@@ -17,61 +17,26 @@
 namespace quillon {
 namespace {
 
-bool IsCode(std::string_view text) {
-  return text.size() == 6 &&
-         std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
+const CLI::Validator kCode = CodeCheck();
+const CLI::Validator kDate = DateCheck();
+
+// The growth dialog's core over the codes given, or every stock of the cache; the index is
+// added first by the panel.
+Week52TopPanel GrowthPanel(StudySession& session, const std::vector<std::string>& codes = {}) {
+  const StockNames& names = session.names();
+  std::vector<std::string> entries;
+  if (codes.empty()) {
+    for (const auto& [code, name] : names) entries.push_back(code + "-" + name);
+  }
+  for (const std::string& code : codes) {
+    if (code == kIndexCode) continue;
+    const auto name = names.find(code);
+    entries.push_back(code + "-" + (name == names.end() ? std::string() : name->second));
+  }
+  return Week52TopPanel({session.database(), session.cache(), session.folders().studiesExport,
+                         session.home(), session.prompter()},
+                        names, std::move(entries));
 }
-
-const CLI::Validator kCode(
-    [](std::string& text) {
-      return IsCode(text) ? std::string() : "not a six-digit code: " + text;
-    },
-    "CODE");
-
-const CLI::Validator kDate(
-    [](std::string& text) {
-      return IsDay(text) ? std::string() : "not a date (YYYY-MM-DD): " + text;
-    },
-    "YYYY-MM-DD");
-
-// The loaded home, its database and the growth dialog's core over a list of stocks.
-class StudySession {
- public:
-  explicit StudySession(const CliContext& context)
-      : loaded_(context), prompter_(context.prompter()) {
-    OpenHomeDatabase(context, loaded_.state.home, "", database_);
-    const QuillonIni ini = ReadQuillonIni(loaded_.state.home);
-    folders_ = ReadTerminalFolders(loaded_.state.home, ini);
-    names_ = StockNamesOf(loaded_.state.tables.stockTable, prompter_);
-  }
-
-  // Every stock of the cache when no code is given; the index is added first by the panel.
-  Week52TopPanel panel(const std::vector<std::string>& codes = {}) {
-    std::vector<std::string> entries;
-    if (codes.empty()) {
-      for (const auto& [code, name] : names_) entries.push_back(code + "-" + name);
-    }
-    for (const std::string& code : codes) {
-      if (code == kIndexCode) continue;
-      const auto name = names_.find(code);
-      entries.push_back(code + "-" + (name == names_.end() ? std::string() : name->second));
-    }
-    return Week52TopPanel(
-        {database_, cache_, folders_.studiesExport, loaded_.state.home, prompter_}, names_,
-        std::move(entries));
-  }
-
-  AppDatabase& database() { return database_; }
-  Prompter& prompter() { return prompter_; }
-
- private:
-  LoadedState loaded_;
-  CliPrompter prompter_;
-  AppDatabase database_;
-  TerminalFolders folders_;
-  PriceHistoryCache cache_;
-  StockNames names_;
-};
 
 // Answers the code and date dialog with what the command line gave.
 AskBuyDetail Answer(const std::string& date) {
@@ -95,7 +60,7 @@ struct GrowthOptions {
 
 void Build(const CliContext& context, GrowthBuild build, const GrowthOptions& options) {
   StudySession session(context);
-  Week52TopPanel panel = session.panel(options.codes);
+  Week52TopPanel panel = GrowthPanel(session, options.codes);
   if (!options.today.empty()) panel.setToday(ParseDay(options.today, "--today"));
   CliProgress progress(context);
   const auto outcome = panel.build(build, progress);
@@ -162,7 +127,7 @@ struct RotationOptions {
 
 void Rotation(const CliContext& context, const RotationOptions& options) {
   StudySession session(context);
-  Week52TopPanel panel = session.panel({});
+  Week52TopPanel panel = GrowthPanel(session);
   Week52TopSettings& settings = panel.settings();
   settings.year = options.year;
   settings.month = options.month;
@@ -253,7 +218,7 @@ void BuyList(const CliContext& context) {
 // Runs a change of the buy record; one that changes nothing fails with the reason.
 void ChangeRecord(const CliContext& context, const std::function<bool(Week52TopPanel&)>& change) {
   StudySession session(context);
-  Week52TopPanel panel = session.panel({});
+  Week52TopPanel panel = GrowthPanel(session);
   panel.loadRecord();
   if (!change(panel)) throw CliFailure("");
 }

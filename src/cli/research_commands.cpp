@@ -1,0 +1,133 @@
+#include <CLI/CLI.hpp>
+#include <memory>
+#include <ostream>
+
+#include "cli/cli_context.h"
+#include "cli/cli_support.h"
+#include "core/base/calendar.h"
+#include "core/base/format.h"
+#include "core/studies/breakout_study.h"
+#include "core/studies/macd_studies.h"
+#include "core/studies/yearly_returns.h"
+#include "core/ui/list_columns.h"
+#include "core/ui/table_text.h"
+
+namespace quillon {
+namespace {
+
+struct ResearchOptions {
+  std::string code;
+  std::vector<std::string> codes;
+  std::string today;
+};
+
+// The codes given, else every stock of the cache in code order.
+std::vector<std::string> CodesOrAll(StudySession& session, const std::vector<std::string>& codes) {
+  if (!codes.empty()) return codes;
+  std::vector<std::string> all;
+  for (const auto& [code, name] : session.names()) all.push_back(code);
+  return all;
+}
+
+std::string WithLineFeeds(std::string text) {
+  for (std::size_t at = text.find("\r\n"); at != std::string::npos; at = text.find("\r\n", at)) {
+    text.erase(at, 1);
+  }
+  return text;
+}
+
+void MacdChart(const CliContext& context, const std::string& code) {
+  StudySession session(context);
+  const auto path = ExportFilePath(code, session.folders().studiesExport);
+  std::error_code error;
+  if (!std::filesystem::exists(path, error)) throw CliFailure("文件未找到: " + path.string());
+  ExportReader reader(session.cache(), session.prompter());
+  Table out = {Row{"年份", "持有收益", "策略收益"}};
+  for (const StrategyChartRow& row :
+       StrategyChartRows(code, reader, session.folders().studiesExport)) {
+    out.push_back({row.label, Format("%.6f", row.holdReturn), Format("%.6f", row.strategyReturn)});
+  }
+  WriteTable(context.out, out, TableFormat::Tsv);
+}
+
+void Report(const CliContext& context, MacdReport kind, const std::string& code) {
+  StudySession session(context);
+  ExportReader reader(session.cache(), session.prompter());
+  const auto path = WriteMacdReport(kind, code, reader, session.folders().studiesExport,
+                                    session.home(), session.prompter());
+  if (!path) throw CliFailure("");
+  context.out << path->string() << '\n';
+}
+
+void Breakout(const CliContext& context, const ResearchOptions& options) {
+  StudySession session(context);
+  BreakoutStudy study(session.database(), session.home(), session.prompter());
+  if (!options.today.empty()) study.setToday(ParseDay(options.today, "--today"));
+  CliProgress progress(context);
+  const BreakoutOutcome outcome = study.run(CodesOrAll(session, options.codes), progress);
+  for (const auto& path : {outcome.log, outcome.targets, outcome.cumulative}) {
+    session.prompter().open(path.string());
+  }
+  context.out << WithLineFeeds(outcome.summary);
+}
+
+void YearlyReturnsTable(const CliContext& context, const ResearchOptions& options) {
+  StudySession session(context);
+  std::vector<CodeAndName> stocks = {{"999999", "上证指数"}};
+  for (const std::string& code : CodesOrAll(session, options.codes)) {
+    const auto name = session.names().find(code);
+    stocks.push_back({code, name == session.names().end() ? std::string() : name->second});
+  }
+  Table out;
+  Row titles;
+  for (const ColumnSpecEntry& column : ParseColumnSpec(kYearlyReturnsColumnSpec)) {
+    titles.push_back(column.title);
+  }
+  out.push_back(std::move(titles));
+  for (Row& row : YearlyReturns(stocks, session.cache(), session.folders().studiesExport,
+                                session.prompter())) {
+    out.push_back(std::move(row));
+  }
+  WriteTable(context.out, out, TableFormat::Tsv);
+}
+
+}  // namespace
+
+void AddResearchCommands(CLI::App& app, CliContext& context) {
+  auto options = std::make_shared<ResearchOptions>();
+  const auto addCode = [options](CLI::App* command) {
+    command->add_option("code", options->code, "six-digit code")->required()->check(CodeCheck());
+  };
+  auto* chart = app.add_subcommand(
+      "macd-chart", "the histogram strategy against holding, a row per year 2005-2012 (TSV)");
+  addCode(chart);
+  chart->callback([&context, options] { MacdChart(context, options->code); });
+  auto* report = app.add_subcommand(
+      "macd-report", "write <home>/<code>.txt with the 2012 indicator values; prints its path");
+  addCode(report);
+  report->callback([&context, options] { Report(context, MacdReport::Indicator, options->code); });
+  auto* backtest = app.add_subcommand(
+      "histogram-backtest",
+      "write <home>/<code>.txt with the histogram sign backtest of 2011-10-25 to 2012-10-25");
+  addCode(backtest);
+  backtest->callback(
+      [&context, options] { Report(context, MacdReport::HistogramBacktest, options->code); });
+
+  auto* breakout = app.add_subcommand(
+      "breakout", "the breakout success rates over stockdata; writes log3/, prints the summary");
+  breakout->add_option("--codes", options->codes, "codes (default: every stock of the cache)")
+      ->delimiter(',')
+      ->check(CodeCheck());
+  breakout->add_option("--today", options->today, "the day the recent window ends, YYYY-MM-DD")
+      ->check(DateCheck());
+  breakout->callback([&context, options] { Breakout(context, *options); });
+
+  auto* yearly = app.add_subcommand(
+      "yearly-returns", "each year's price change 2003-2012, the index first, the average last");
+  yearly->add_option("--codes", options->codes, "codes (default: every stock of the cache)")
+      ->delimiter(',')
+      ->check(CodeCheck());
+  yearly->callback([&context, options] { YearlyReturnsTable(context, *options); });
+}
+
+}  // namespace quillon

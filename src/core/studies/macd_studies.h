@@ -1,0 +1,38 @@
+#pragma once
+
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "core/app/prompter.h"
+#include "core/history/export_reader.h"
+
+namespace quillon {
+
+// One year of the strategy chart: "year-trades", holding the stock, and the strategy.
+struct StrategyChartRow {
+  std::string label;
+  double holdReturn = 0;
+  double strategyReturn = 0;
+};
+
+// The histogram strategy against holding, year by year from 2005 to 2012; a year without an
+// export or with too few closes has no row.
+std::vector<StrategyChartRow> StrategyChartRows(const std::string& code, ExportReader& reader,
+                                                const std::filesystem::path& studiesExport);
+
+enum class MacdReport {
+  Indicator,          // the indicator values of 2012
+  HistogramBacktest,  // the histogram sign rule from 2011-10-25 to 2012-10-25
+};
+
+// Writes "<home>/<code>.txt" in GBK and opens it. A missing export says "文件未找到", too few
+// closes for the averages says so; neither writes anything.
+std::optional<std::filesystem::path> WriteMacdReport(MacdReport report, const std::string& code,
+                                                     ExportReader& reader,
+                                                     const std::filesystem::path& studiesExport,
+                                                     const std::filesystem::path& home,
+                                                     Prompter& prompter);
+
+}  // namespace quillon
