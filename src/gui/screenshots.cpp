@@ -10,6 +10,8 @@
 #include <QSpinBox>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <algorithm>
+#include <filesystem>
 #include <iostream>
 
 #include "gui/app/flash_notice_dialog.h"
@@ -21,6 +23,8 @@
 #include "gui/login/apply_account_dialog.h"
 #include "gui/login/login_dialog.h"
 #include "gui/screening/screen_dialog.h"
+#include "gui/studies/rank_select_dialog.h"
+#include "gui/studies/trend_track_dialog.h"
 #include "gui/studies/week52_top_dialog.h"
 
 namespace {
@@ -72,6 +76,43 @@ bool SaveGrowthDialog(quillon::AppState& state, const quillon::QuillonIni& ini,
   progress.step(1207, 3001, "600036");
   progress.dialog().show();
   ok &= Save(progress.dialog(), out + "/growth-progress.png");
+  return ok;
+}
+
+// The strategy chart of the index, the yearly returns of the index and the stocks with terminal
+// files, and the breakout study's progress dialog.
+bool SaveResearchWindows(quillon::AppState& state, const quillon::QuillonIni& ini,
+                         quillon::Prompter& prompter, QWidget& frame, const QString& out) {
+  using namespace quillon;
+  PriceHistoryCache cache;
+  const TerminalFolders folders = ReadTerminalFolders(state.home, ini);
+  std::vector<std::string> entries = {"999999-上证指数"};
+  std::vector<CodeAndName> stocks;
+  for (const auto& file : std::filesystem::directory_iterator(folders.studiesExport)) {
+    const std::string code = file.path().stem().string().substr(2);
+    if (code == "999999") continue;
+    for (const Row& row : state.tables.stockTable) {
+      if (row[0] == code) {
+        entries.push_back(code + "-" + std::string(row[1]));
+        stocks.push_back({code, std::string(row[1])});
+      }
+    }
+  }
+  std::sort(stocks.begin(), stocks.end(),
+            [](const CodeAndName& a, const CodeAndName& b) { return a.code < b.code; });
+  stocks.insert(stocks.begin(), {"999999", "上证指数"});
+  CRankSelectDlg rank(state, cache, folders.studiesExport, prompter, entries, true);
+  rank.stocks().setCurrentRow(0);
+  bool ok = Save(rank, out + "/strategy-chart.png");
+
+  CTrendTrackDlg trend(stocks, cache, folders.studiesExport, prompter, state.listSort, &frame);
+  trend.resize(1200, 300);
+  ok &= Save(trend, out + "/yearly-returns.png");
+
+  CStudyProgressDlg progress("智能筛选", &frame);
+  progress.step(57, 300, "600519");
+  progress.dialog().show();
+  ok &= Save(progress.dialog(), out + "/breakout-progress.png");
   return ok;
 }
 
@@ -157,5 +198,6 @@ int main(int argc, char** argv) {
   frame.view().command(kCommandIndexes);
   ok &= Save(frame, out + "/market.png");
   ok &= SaveGrowthDialog(state, ini, database, prompter, screen->panel().stockList().rows(), out);
+  ok &= SaveResearchWindows(state, ini, prompter, frame, out);
   return ok ? 0 : 1;
 }

@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QDialogButtonBox>
+#include <QFileInfo>
 #include <QPushButton>
 #include <QSettings>
 #include <QSpinBox>
@@ -15,6 +16,8 @@
 #include "demo/demo_home.h"
 #include "gui/screening/screen_dialog.h"
 #include "gui/studies/buy_detail_dialog.h"
+#include "gui/studies/rank_select_dialog.h"
+#include "gui/studies/trend_track_dialog.h"
 #include "gui/studies/week52_top_dialog.h"
 #include "support/recording_prompter.h"
 #include "support/temp_home.h"
@@ -189,6 +192,67 @@ class StudiesDialogsTest : public QObject {
     });
     growth->click();
     QCOMPARE(shown, 13);
+  }
+
+  void theChartKeepsWhatItIsFilledWith() {
+    CChartControl chart;
+    chart.setChartType(CChartControl::Type::Line);
+    chart.setColumnCount(2);
+    chart.setColumn(2);
+    chart.setColumnLabel("策略收益");
+    chart.setRowCount(3);
+    chart.setRow(2);
+    chart.setRowLabel("2006-9");
+    chart.setData(2, 2, 0.123456789);
+    chart.setData(3, 1, 1.0, true);
+    chart.setTitle("999999-上证指数");
+    chart.refresh();
+    QCOMPARE(chart.rowCount(), 3);
+    QCOMPARE(chart.rowLabel(2), QString("2006-9"));
+    QCOMPARE(chart.data(2, 2).value_or(0), 0.123456789);
+    QVERIFY(!chart.data(3, 1));  // a null point
+    QVERIFY(!chart.data(4, 1));  // outside the grid
+    QCOMPARE(chart.pointText(2, 2), QString("2006-9, 策略收益: 0.123457"));
+    for (const auto type :
+         {CChartControl::Type::Bar, CChartControl::Type::Pie, CChartControl::Type::Line}) {
+      chart.setChartType(type);
+      chart.refresh();  // every type draws the same grid without a fault
+    }
+    QTemporaryDir folder;
+    QVERIFY(chart.savePng(folder.path() + "/chart.png"));
+    QVERIFY(QFileInfo(folder.path() + "/chart.png").size() > 0);
+  }
+
+  void theStrategyChartAndTheYearlyReturns() {
+    Fixture f;
+    CRankSelectDlg closed(f.state, f.cache, f.folders.studiesExport, f.prompter, {}, false);
+    QCOMPARE(closed.exec(), static_cast<int>(QDialog::Rejected));
+
+    CRankSelectDlg rank(f.state, f.cache, f.folders.studiesExport, f.prompter,
+                        {"999999-上证指数", "600002-无文件"}, true);
+    rank.stocks().setCurrentRow(0);
+    QCOMPARE(f.state.currentCode, std::string("999999"));
+    QCOMPARE(rank.chart().title(), QString("999999-上证指数"));
+    QCOMPARE(rank.chart().rowCount(), 8);  // 2005 to 2012
+    QVERIFY(rank.chart().rowLabel(1).startsWith("2005-"));
+    rank.findChild<QPushButton*>("id1498")->click();
+    QCOMPARE(f.prompter.opened.back(), (f.home.path() / "999999.txt").string());
+    rank.stocks().setCurrentRow(1);  // no export: no rows, nothing said
+    QCOMPARE(rank.chart().rowCount(), 0);
+
+    CTrendTrackDlg trend({{"999999", "上证指数"}, {"600002", "无文件"}}, f.cache,
+                         f.folders.studiesExport, f.prompter, f.state.listSort);
+    auto& model = trend.list().model();
+    QCOMPARE(model.rowCount(), 3);
+    QCOMPARE(model.columnCount(), 13);
+    QCOMPARE(model.index(2, 1).data().toString(), QString("平均"));
+    QVERIFY(f.prompter.errors.back().rfind("文件未找到", 0) == 0);
+    // Ctrl+C copies the chosen row under the column titles.
+    trend.list().selectRow(0);
+    QTest::keyClick(&trend.list(), Qt::Key_C, Qt::ControlModifier);
+    const QStringList lines = QApplication::clipboard()->text().split('\n');
+    QVERIFY(lines[0].startsWith("代码\t名称\t2003\t"));
+    QVERIFY(lines[1].startsWith("999999\t上证指数\t"));
   }
 
  private:

@@ -13,7 +13,12 @@
 #include "core/base/calendar.h"
 #include "core/base/format.h"
 #include "core/fundamentals/stock_detail.h"
+#include "core/studies/breakout_study.h"
+#include "core/studies/macd_studies.h"
+#include "gui/app/study_progress_dialog.h"
 #include "gui/login/apply_account_dialog.h"
+#include "gui/studies/rank_select_dialog.h"
+#include "gui/studies/trend_track_dialog.h"
 #include "gui/studies/week52_top_dialog.h"
 
 namespace quillon {
@@ -253,16 +258,42 @@ QWidget* CScreenDlg::makeControls() {
   research_->setToolTip("显示更多筛选条件: PE、PB 与均值比较, 收入和利润逐年上升, 行业列表等");
   connect(research_, &QPushButton::toggled, this, &CScreenDlg::setResearchToolsShown);
 
-  auto* growth = new QPushButton("52WeekTop", box);
-  growth->setObjectName("id1547");
-  growth->setToolTip("增长表、按月轮动回测和买入记录, 对当前结果列表中的股票 (需要登录)");
-  // The growth tables live on the server: offline there is nothing to open.
-  growth->setEnabled(state_.login.online == 1);
-  connect(growth, &QPushButton::clicked, this, &CScreenDlg::openGrowthDialog);
-  researchTools_.push_back(growth);
+  // The studies over the current result rows, a row of their own among the research tools.
+  auto* studies = new QHBoxLayout;
+  rows->addLayout(studies);
+  const bool online = state_.login.online == 1;
+  const struct {
+    const char* caption;
+    const char* id;
+    const char* tip;
+    bool needsLogin;
+    void (CScreenDlg::*open)();
+  } tools[] = {
+      {"52WeekTop", "id1547", "增长表、按月轮动回测和买入记录 (需要登录)", true,
+       &CScreenDlg::openGrowthDialog},
+      {"macd", "macd", "逐年比较 MACD 柱线策略与持有的收益 (需要登录)", true,
+       &CScreenDlg::openRankSelect},
+      {"柱线回测", "id1028", "所选股票 2011-10-25 到 2012-10-25 的柱线正负回测, 写成报告", false,
+       &CScreenDlg::runHistogramBacktest},
+      {"智能筛选", "id1027", "在每日价格中统计创新高后先涨 20% 的比例, 写到 log3 文件夹", false,
+       &CScreenDlg::runBreakoutStudy},
+      {"走势跟踪", "id1551", "指数和结果列表中股票 2003 到 2012 年每年的涨跌", false,
+       &CScreenDlg::openTrendTrack},
+  };
+  for (const auto& tool : tools) {
+    auto* push = new QPushButton(Text(tool.caption), box);
+    push->setObjectName(tool.id);
+    push->setToolTip(Text(tool.tip));
+    // The growth tables and the strategy chart are for a logged-in user.
+    push->setEnabled(online || !tool.needsLogin);
+    connect(push, &QPushButton::clicked, this, tool.open);
+    studies->addWidget(push);
+    researchTools_.push_back(push);
+  }
+  studies->addStretch(1);
 
   for (QWidget* widget : std::initializer_list<QWidget*>{addOwn_, delete_, load, save, password,
-                                                         details_, diary, research_, growth}) {
+                                                         details_, diary, research_}) {
     actions->addWidget(widget);
   }
   actions->addStretch(1);
@@ -271,9 +302,7 @@ QWidget* CScreenDlg::makeControls() {
 
 void CScreenDlg::openGrowthDialog() {
   if (database_ == nullptr) return;
-  ReportList& list = panel_.universe() == Universe::Own ? panel_.ownList() : panel_.stockList();
-  std::vector<const Row*> rows;
-  for (const Row& row : list.rows()) rows.push_back(&row);
+  const std::vector<const Row*> rows = resultRows();
   StockNames names;
   {
     TableLock lock = state_.locks.acquire(kStockTableLock);
@@ -283,6 +312,61 @@ void CScreenDlg::openGrowthDialog() {
   CWeek52TopDlg dialog({*database_, priceCache_, folders.studiesExport, state_.home, prompter_},
                        std::move(names), StockEntriesOf(rows, prompter_), state_.login.online == 1,
                        this);
+  dialog.exec();
+}
+
+std::vector<const Row*> CScreenDlg::resultRows() {
+  ReportList& list = panel_.universe() == Universe::Own ? panel_.ownList() : panel_.stockList();
+  std::vector<const Row*> rows;
+  for (const Row& row : list.rows()) rows.push_back(&row);
+  return rows;
+}
+
+void CScreenDlg::openRankSelect() {
+  const TerminalFolders folders = ReadTerminalFolders(state_.home, ini_);
+  CRankSelectDlg dialog(state_, priceCache_, folders.studiesExport, prompter_,
+                        StockEntriesOf(resultRows(), prompter_), state_.login.online == 1, this);
+  dialog.exec();
+}
+
+void CScreenDlg::runHistogramBacktest() {
+  // The selected result row, else the stock last clicked.
+  const Universe universe = panel_.universe() == Universe::Own ? Universe::Own : Universe::Stock;
+  const auto selected = listView(universe).selectedRowIndexes();
+  const auto rows = resultRows();
+  if (!selected.empty() && selected.front() < rows.size() && rows[selected.front()]->size() > 0) {
+    state_.currentCode = std::string((*rows[selected.front()])[0]);
+  }
+  if (state_.currentCode.empty()) return;
+  const TerminalFolders folders = ReadTerminalFolders(state_.home, ini_);
+  ExportReader reader(priceCache_, prompter_);
+  WriteMacdReport(MacdReport::HistogramBacktest, state_.currentCode, reader, folders.studiesExport,
+                  state_.home, prompter_);
+}
+
+void CScreenDlg::runBreakoutStudy() {
+  if (database_ == nullptr) return;
+  std::vector<std::string> codes;
+  for (const Row* row : resultRows()) {
+    if (row->size() > 0) codes.emplace_back((*row)[0]);
+  }
+  BreakoutStudy study(*database_, state_.home, prompter_);
+  CStudyProgressDlg progress("智能筛选", this);
+  const BreakoutOutcome outcome = study.run(codes, progress);
+  progress.dialog().hide();
+  // The summary opens; the program stays, unlike a run that ended it.
+  prompter_.open(outcome.cumulative.string());
+}
+
+void CScreenDlg::openTrendTrack() {
+  std::vector<CodeAndName> stocks = {{"999999", "上证指数"}};
+  for (const Row* row : resultRows()) {
+    stocks.push_back({row->size() > 0 ? std::string((*row)[0]) : std::string(),
+                      row->size() > 1 ? std::string((*row)[1]) : std::string()});
+  }
+  const TerminalFolders folders = ReadTerminalFolders(state_.home, ini_);
+  CTrendTrackDlg dialog(stocks, priceCache_, folders.studiesExport, prompter_, state_.listSort,
+                        this);
   dialog.exec();
 }
 

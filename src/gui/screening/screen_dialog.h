@@ -52,8 +52,14 @@ class CScreenDlg final : public QWidget {
   // Auto-show: every 30 seconds the selection of the shown list moves one row down.
   void setAutoShow(bool on);
   bool autoShow() const { return autoShow_.isActive(); }
-  // "52WeekTop": the growth dialog over the rows of the current result list.
+  // The studies over the rows of the current result list: "52WeekTop" (the growth dialog),
+  // "macd" (the strategy chart), the histogram backtest report of the selected row, the
+  // breakout study (智能筛选) and the yearly returns (走势跟踪).
   void openGrowthDialog();
+  void openRankSelect();
+  void runHistogramBacktest();
+  void runBreakoutStudy();
+  void openTrendTrack();
 
  protected:
   void mouseDoubleClickEvent(QMouseEvent* event) override;
@@ -74,6 +80,8 @@ class CScreenDlg final : public QWidget {
   void deleteRows();
   void addToOwnStocks();
   std::optional<std::string> stepDetail(bool forward);
+  // The rows of the current result list: the own list when it is shown, else the stock list.
+  std::vector<const Row*> resultRows();
 
   AppState& state_;
   Prompter& prompter_;

@@ -1,9 +1,18 @@
 #include "gui/ui/report_list_view.h"
 
+#include <QApplication>
+#include <QClipboard>
+#include <QContextMenuEvent>
+#include <QFile>
+#include <QFileDialog>
 #include <QHeaderView>
+#include <QKeyEvent>
+#include <QMenu>
+#include <QMessageBox>
 #include <QStyle>
-
 #include <algorithm>
+
+#include "core/ui/table_text.h"
 
 namespace quillon {
 
@@ -169,6 +178,62 @@ void CReportListView::restoreWidths() {
   widthsSaved_ = true;
   for (std::size_t i = 0; i < widths->size(); ++i)
     setColumnWidth(static_cast<int>(i), (*widths)[i]);
+}
+
+Table CReportListView::rowsAsTable(const std::vector<std::size_t>& rows) const {
+  Table table;
+  Row titles;
+  for (const ColumnSpecEntry& column : list_.columns()) titles.push_back(column.title);
+  table.push_back(std::move(titles));
+  for (const std::size_t index : rows) {
+    if (index >= list_.rows().size()) continue;
+    const Row& source = list_.rows()[index];
+    Row row;
+    for (std::size_t column = 0; column < list_.columns().size(); ++column) {
+      row.push_back(column < source.size() ? source[column] : std::string_view());
+    }
+    table.push_back(std::move(row));
+  }
+  return table;
+}
+
+void CReportListView::copyRows() const {
+  std::vector<std::size_t> rows = selectedRowIndexes();
+  if (rows.empty()) {
+    for (std::size_t i = 0; i < list_.rows().size(); ++i) rows.push_back(i);
+  }
+  QApplication::clipboard()->setText(
+      QString::fromStdString(TableText(rowsAsTable(rows), TableFormat::Tsv)));
+}
+
+bool CReportListView::saveCsv(const QString& path) const {
+  std::vector<std::size_t> rows;
+  for (std::size_t i = 0; i < list_.rows().size(); ++i) rows.push_back(i);
+  const std::string text = "\xEF\xBB\xBF" + TableText(rowsAsTable(rows), TableFormat::Csv);
+  QFile file(path);
+  return file.open(QIODevice::WriteOnly | QIODevice::Truncate) &&
+         file.write(text.data(), static_cast<qint64>(text.size())) ==
+             static_cast<qint64>(text.size());
+}
+
+void CReportListView::keyPressEvent(QKeyEvent* event) {
+  if (event->matches(QKeySequence::Copy)) {
+    copyRows();
+    return;
+  }
+  QTableView::keyPressEvent(event);
+}
+
+void CReportListView::contextMenuEvent(QContextMenuEvent* event) {
+  QMenu menu(this);
+  menu.addAction("复制", this, &CReportListView::copyRows);
+  menu.addAction("另存为 CSV...", this, [this] {
+    const QString path =
+        QFileDialog::getSaveFileName(this, "另存为 CSV", entry_ + ".csv", "CSV (*.csv)");
+    if (!path.isEmpty() && !saveCsv(path))
+      QMessageBox::critical(this, "Quillon", "无法写入 " + path);
+  });
+  menu.exec(event->globalPos());
 }
 
 }  // namespace quillon

@@ -54,7 +54,18 @@ class CReportListView final : public QTableView {
   void saveWidths();
   void restoreWidths();
 
+  // Ctrl+C: the selected rows (every row when none is selected) as tab-separated text, the
+  // column titles first.
+  void copyRows() const;
+  // The column titles and every row as CSV (UTF-8 with a byte order mark).
+  bool saveCsv(const QString& path) const;
+
+ protected:
+  void keyPressEvent(QKeyEvent* event) override;
+  void contextMenuEvent(QContextMenuEvent* event) override;
+
  private:
+  Table rowsAsTable(const std::vector<std::size_t>& rows) const;
   void headerClicked(int column);
   void showSortArrow();
   // Where no width was saved: each column as wide as its title and the widest cell of the

@@ -1,0 +1,81 @@
+#include "gui/studies/rank_select_dialog.h"
+
+#include <QHBoxLayout>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include "core/studies/macd_studies.h"
+
+namespace quillon {
+
+CRankSelectDlg::CRankSelectDlg(AppState& state, PriceHistoryCache& cache,
+                               std::filesystem::path studiesExport, Prompter& prompter,
+                               const std::vector<std::string>& entries, bool loggedIn,
+                               QWidget* parent)
+    : QDialog(parent),
+      state_(state),
+      cache_(cache),
+      studiesExport_(std::move(studiesExport)),
+      prompter_(prompter),
+      loggedIn_(loggedIn) {
+  setObjectName("dialog384");
+  setWindowTitle("排行选股");
+  stocks_ = new CTextListBox("股票", "id1325", this);
+  stocks_->setEntries(entries);
+  chart_ = new CChartControl(this);
+  chart_->setObjectName("id1503");
+  chart_->setChartType(CChartControl::Type::Bar);
+  chart_->setColumnCount(2);
+  chart_->setColumn(1);
+  chart_->setColumnLabel("持有收益");
+  chart_->setColumn(2);
+  chart_->setColumnLabel("策略收益");
+  auto* report = new QPushButton("Button1", this);
+  report->setObjectName("id1498");
+  report->setToolTip("把当前股票 2012 年的指标写成报告并打开");
+  report->setAutoDefault(false);
+  connect(report, &QPushButton::clicked, this, &CRankSelectDlg::writeIndicatorReport);
+  connect(stocks_, &QListWidget::itemSelectionChanged, this, [this] {
+    if (const auto index = stocks_->selectedIndex()) {
+      showStock(stocks_->item(static_cast<int>(*index))->text());
+    }
+  });
+  auto* left = new QVBoxLayout;
+  left->addWidget(stocks_, 1);
+  left->addWidget(report);
+  auto* layout = new QHBoxLayout(this);
+  layout->addLayout(left, 1);
+  layout->addWidget(chart_, 3);
+  resize(1000, 560);
+}
+
+int CRankSelectDlg::exec() {
+  if (!loggedIn_) return QDialog::Rejected;
+  return QDialog::exec();
+}
+
+void CRankSelectDlg::showStock(const QString& entry) {
+  const std::string code = entry.left(6).toStdString();
+  state_.currentCode = code;
+  ExportReader reader(cache_, prompter_);
+  const std::vector<StrategyChartRow> rows = StrategyChartRows(code, reader, studiesExport_);
+  chart_->setTitle(entry);
+  chart_->setRowCount(static_cast<int>(rows.size()));
+  for (int row = 1; row <= static_cast<int>(rows.size()); ++row) {
+    const StrategyChartRow& year = rows[static_cast<std::size_t>(row - 1)];
+    chart_->setRow(row);
+    chart_->setRowLabel(QString::fromStdString(year.label));
+    chart_->setData(row, 1, year.holdReturn);
+    chart_->setData(row, 2, year.strategyReturn);
+  }
+  chart_->refresh();
+}
+
+void CRankSelectDlg::writeIndicatorReport() {
+  if (state_.currentCode.empty()) return;
+  ExportReader reader(cache_, prompter_);
+  WriteMacdReport(MacdReport::Indicator, state_.currentCode, reader, studiesExport_, state_.home,
+                  prompter_);
+}
+
+}  // namespace quillon

@@ -1,0 +1,28 @@
+#include "gui/studies/trend_track_dialog.h"
+
+#include <QVBoxLayout>
+
+namespace quillon {
+
+CTrendTrackDlg::CTrendTrackDlg(const std::vector<CodeAndName>& stocks, PriceHistoryCache& cache,
+                               const std::filesystem::path& studiesExport, Prompter& prompter,
+                               ReportSortState& sort, QWidget* parent)
+    : QDialog(parent) {
+  setObjectName("dialog402");
+  setWindowTitle("走势跟踪");
+  rows_.setHeadings(kYearlyReturnsColumnSpec);
+  rows_.rows() = YearlyReturns(stocks, cache, studiesExport, prompter);
+  view_ = new CReportListView(rows_, sort, "302", this);
+  view_->setObjectName("id1325");
+  auto* layout = new QVBoxLayout(this);
+  layout->setContentsMargins(2, 2, 2, 2);
+  layout->addWidget(view_);
+  view_->rowsChanged();
+  // Over the main window, as wide and high as it is.
+  if (parent != nullptr) setGeometry(parent->window()->geometry().adjusted(0, 4, 0, -4));
+}
+
+// The list goes first: it saves its widths while its rows are still there.
+CTrendTrackDlg::~CTrendTrackDlg() { delete view_; }
+
+}  // namespace quillon

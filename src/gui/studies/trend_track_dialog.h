@@ -1,0 +1,31 @@
+#pragma once
+
+#include <QDialog>
+#include <filesystem>
+
+#include "core/app/prompter.h"
+#include "core/history/price_history_cache.h"
+#include "core/studies/yearly_returns.h"
+#include "core/ui/report_list.h"
+#include "gui/ui/report_list_view.h"
+
+namespace quillon {
+
+// "走势跟踪": each year's price change of the index and the result rows, with their average;
+// computed when the dialog opens.
+class CTrendTrackDlg final : public QDialog {
+  Q_OBJECT
+ public:
+  CTrendTrackDlg(const std::vector<CodeAndName>& stocks, PriceHistoryCache& cache,
+                 const std::filesystem::path& studiesExport, Prompter& prompter,
+                 ReportSortState& sort, QWidget* parent = nullptr);
+  ~CTrendTrackDlg() override;
+
+  CReportListView& list() { return *view_; }
+
+ private:
+  ReportList rows_;
+  CReportListView* view_;
+};
+
+}  // namespace quillon

@@ -1,0 +1,184 @@
+#include "gui/ui/chart_control.h"
+
+#include <QBarCategoryAxis>
+#include <QBarSeries>
+#include <QBarSet>
+#include <QChart>
+#include <QChartView>
+#include <QContextMenuEvent>
+#include <QCursor>
+#include <QFileDialog>
+#include <QLineSeries>
+#include <QMenu>
+#include <QMessageBox>
+#include <QPieSeries>
+#include <QToolTip>
+#include <QVBoxLayout>
+#include <QValueAxis>
+#include <cmath>
+
+namespace quillon {
+
+CChartControl::CChartControl(QWidget* parent) : QWidget(parent) {
+  view_ = new QChartView(new QChart, this);
+  view_->setRenderHint(QPainter::Antialiasing);
+  auto* layout = new QVBoxLayout(this);
+  layout->setContentsMargins(0, 0, 0, 0);
+  layout->addWidget(view_);
+}
+
+CChartControl::~CChartControl() = default;
+
+void CChartControl::setRowCount(int rows) {
+  rowLabels_.resize(static_cast<std::size_t>(std::max(0, rows)));
+  values_.resize(rowLabels_.size());
+  for (auto& row : values_) row.resize(columnLabels_.size());
+}
+
+void CChartControl::setColumnCount(int columns) {
+  columnLabels_.resize(static_cast<std::size_t>(std::max(0, columns)));
+  colors_.resize(columnLabels_.size());
+  for (auto& row : values_) row.resize(columnLabels_.size());
+}
+
+bool CChartControl::valid(int row, int column) const {
+  return row >= 1 && row <= rowCount() && column >= 1 && column <= columnCount();
+}
+
+void CChartControl::setRowLabel(const QString& label) {
+  if (row_ >= 1 && row_ <= rowCount()) rowLabels_[static_cast<std::size_t>(row_ - 1)] = label;
+}
+
+void CChartControl::setColumnLabel(const QString& label) {
+  if (column_ >= 1 && column_ <= columnCount()) {
+    columnLabels_[static_cast<std::size_t>(column_ - 1)] = label;
+  }
+}
+
+QString CChartControl::rowLabel(int row) const {
+  return row >= 1 && row <= rowCount() ? rowLabels_[static_cast<std::size_t>(row - 1)] : QString();
+}
+
+void CChartControl::setData(int row, int column, double value, bool null) {
+  if (!valid(row, column)) return;
+  auto& cell = values_[static_cast<std::size_t>(row - 1)][static_cast<std::size_t>(column - 1)];
+  cell = null ? std::nullopt : std::optional<double>(value);
+}
+
+std::optional<double> CChartControl::data(int row, int column) const {
+  if (!valid(row, column)) return std::nullopt;
+  return values_[static_cast<std::size_t>(row - 1)][static_cast<std::size_t>(column - 1)];
+}
+
+void CChartControl::setValueAxisRange(double minimum, double maximum) {
+  range_ = std::make_pair(minimum, maximum);
+}
+
+void CChartControl::setSeriesColor(int column, const QColor& color) {
+  if (column >= 1 && column <= columnCount()) colors_[static_cast<std::size_t>(column - 1)] = color;
+}
+
+QString CChartControl::pointText(int row, int column) const {
+  const auto value = data(row, column);
+  return QString("%1, %2: %3")
+      .arg(rowLabel(row),
+           columnLabels_.empty() ? QString() : columnLabels_[static_cast<std::size_t>(column - 1)],
+           value ? QString::number(*value, 'f', 6) : QString("-"));
+}
+
+void CChartControl::refresh() {
+  auto* chart = new QChart;
+  chart->setTitle(title_);
+  chart->legend()->setVisible(columnCount() > 1 || type_ == Type::Pie);
+  if (background_) {
+    chart->setPlotAreaBackgroundBrush(*background_);
+    chart->setPlotAreaBackgroundVisible(true);
+  }
+  QStringList categories;
+  for (const QString& label : rowLabels_) categories << label;
+  const auto showTip = [this](int row, int column) {
+    QToolTip::showText(QCursor::pos(), pointText(row, column), this);
+  };
+  if (type_ == Type::Pie) {
+    auto* pie = new QPieSeries;
+    for (int row = 1; row <= rowCount(); ++row) {
+      QPieSlice* slice = pie->append(rowLabel(row), data(row, 1).value_or(0));
+      connect(slice, &QPieSlice::hovered, this, [showTip, row](bool on) {
+        if (on) showTip(row, 1);
+      });
+    }
+    chart->addSeries(pie);
+  } else {
+    auto* categoryAxis = new QBarCategoryAxis;
+    categoryAxis->append(categories);
+    auto* valueAxis = new QValueAxis;
+    chart->addAxis(categoryAxis, Qt::AlignBottom);
+    chart->addAxis(valueAxis, Qt::AlignLeft);
+    if (type_ == Type::Bar) {
+      auto* bars = new QBarSeries;
+      for (int column = 1; column <= columnCount(); ++column) {
+        auto* set = new QBarSet(columnLabels_[static_cast<std::size_t>(column - 1)]);
+        for (int row = 1; row <= rowCount(); ++row) *set << data(row, column).value_or(0);
+        if (const auto& color = colors_[static_cast<std::size_t>(column - 1)])
+          set->setColor(*color);
+        connect(set, &QBarSet::hovered, this, [showTip, column](bool on, int index) {
+          if (on) showTip(index + 1, column);
+        });
+        bars->append(set);
+      }
+      chart->addSeries(bars);
+      bars->attachAxis(categoryAxis);
+      bars->attachAxis(valueAxis);
+    } else {
+      for (int column = 1; column <= columnCount(); ++column) {
+        // A null point breaks the line: each unbroken run is a series of its own.
+        QLineSeries* line = nullptr;
+        for (int row = 1; row <= rowCount(); ++row) {
+          const auto value = data(row, column);
+          if (!value) {
+            line = nullptr;
+            continue;
+          }
+          if (line == nullptr) {
+            line = new QLineSeries;
+            line->setName(columnLabels_[static_cast<std::size_t>(column - 1)]);
+            if (const auto& color = colors_[static_cast<std::size_t>(column - 1)]) {
+              line->setColor(*color);
+            }
+            connect(line, &QLineSeries::hovered, this,
+                    [showTip, column](const QPointF& point, bool on) {
+                      if (on) showTip(static_cast<int>(std::lround(point.x())) + 1, column);
+                    });
+            chart->addSeries(line);
+            line->attachAxis(categoryAxis);
+            line->attachAxis(valueAxis);
+          }
+          line->append(row - 1, *value);
+        }
+      }
+    }
+    if (range_) {
+      valueAxis->setRange(range_->first, range_->second);
+    } else {
+      valueAxis->applyNiceNumbers();
+    }
+  }
+  QChart* old = view_->chart();
+  view_->setChart(chart);
+  delete old;
+}
+
+bool CChartControl::savePng(const QString& path) { return view_->grab().save(path, "PNG"); }
+
+void CChartControl::contextMenuEvent(QContextMenuEvent* event) {
+  QMenu menu(this);
+  menu.addAction("另存为 PNG...", this, [this] {
+    const QString path =
+        QFileDialog::getSaveFileName(this, "另存为 PNG", title_ + ".png", "PNG (*.png)");
+    if (!path.isEmpty() && !savePng(path))
+      QMessageBox::critical(this, "Quillon", "无法写入 " + path);
+  });
+  menu.exec(event->globalPos());
+}
+
+}  // namespace quillon

@@ -1,0 +1,72 @@
+#pragma once
+
+#include <QColor>
+#include <QWidget>
+#include <optional>
+#include <vector>
+
+class QChart;
+class QChartView;
+
+namespace quillon {
+
+// The program's one chart: rows of values in columns, drawn as lines, bars or a pie. It is
+// filled the way the chart windows fill it: the row count, then for each row the current row,
+// its label and its data points, then the title, then refresh(). Every chart window uses only
+// this class, so the chart library lives in one place (Qt Charts today). The mouse shows the
+// exact value under it; the context menu saves the chart as PNG.
+class CChartControl final : public QWidget {
+  Q_OBJECT
+ public:
+  enum class Type { Line, Bar, Pie };
+
+  explicit CChartControl(QWidget* parent = nullptr);
+  ~CChartControl() override;
+
+  void setChartType(Type type) { type_ = type; }
+  Type chartType() const { return type_; }
+  void setRowCount(int rows);
+  void setColumnCount(int columns);
+  int rowCount() const { return static_cast<int>(rowLabels_.size()); }
+  int columnCount() const { return static_cast<int>(columnLabels_.size()); }
+  // Rows and columns count from 1, as the chart's data grid does.
+  void setRow(int row) { row_ = row; }
+  void setColumn(int column) { column_ = column; }
+  void setRowLabel(const QString& label);
+  void setColumnLabel(const QString& label);
+  QString rowLabel(int row) const;
+  void setTitle(const QString& title) { title_ = title; }
+  QString title() const { return title_; }
+  // A null point is drawn as a gap (0 in a bar or pie).
+  void setData(int row, int column, double value, bool null = false);
+  std::optional<double> data(int row, int column) const;
+  void setValueAxisRange(double minimum, double maximum);
+  void setPlotBackground(const QColor& color) { background_ = color; }
+  void setSeriesColor(int column, const QColor& color);
+  // Draws what was filled.
+  void refresh();
+
+  bool savePng(const QString& path);
+  // What the tooltip says for a point: "row label, column label: value".
+  QString pointText(int row, int column) const;
+
+ protected:
+  void contextMenuEvent(QContextMenuEvent* event) override;
+
+ private:
+  bool valid(int row, int column) const;
+
+  Type type_ = Type::Bar;
+  std::vector<QString> rowLabels_;
+  std::vector<QString> columnLabels_;
+  std::vector<std::vector<std::optional<double>>> values_;  // [row][column]
+  std::vector<std::optional<QColor>> colors_;
+  std::optional<std::pair<double, double>> range_;
+  std::optional<QColor> background_;
+  QString title_;
+  int row_ = 1;
+  int column_ = 1;
+  QChartView* view_;
+};
+
+}  // namespace quillon
