@@ -1,5 +1,7 @@
 #include "core/db/app_database.h"
 
+#include "core/base/numbers.h"
+
 #include <cstdlib>
 
 #include "core/db/database_error.h"
@@ -28,6 +30,7 @@ class CountedCursor final : public SqlCursor {
   int columnCount() const override { return inner_->columnCount(); }
   std::string columnName(int column) const override { return inner_->columnName(column); }
   std::string text(int column) const override { return inner_->text(column); }
+  double number(int column) const override { return inner_->number(column); }
 
  private:
   void finish() {
@@ -53,6 +56,8 @@ class TextStatement final : public PreparedSql {
 };
 
 }  // namespace
+
+double SqlCursor::number(int column) const { return ReadDouble(text(column)); }
 
 std::unique_ptr<PreparedSql> DatabaseBackend::prepare(const std::string& sql) {
   return std::make_unique<TextStatement>(*this, sql);

@@ -45,4 +45,12 @@ std::string Recordset::text(std::string_view name) const {
   throw DatabaseError("no column " + std::string(name) + " in the result");
 }
 
+double Recordset::number(int column) const {
+  if (eof_ || !cursor_) throw DatabaseError("no current row");
+  if (column < 0 || column >= cursor_->columnCount()) {
+    throw DatabaseError("no column " + std::to_string(column) + " in the result");
+  }
+  return cursor_->number(column);
+}
+
 }  // namespace quillon

@@ -21,6 +21,8 @@ class Recordset {
   // DatabaseError for a position or name the query does not deliver.
   std::string text(int column) const;
   std::string text(std::string_view name) const;
+  // The value as a number, read as atof reads its text.
+  double number(int column) const;
   void close() {
     cursor_.reset();
     eof_ = true;

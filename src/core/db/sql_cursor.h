@@ -24,6 +24,8 @@ class SqlCursor {
   virtual int columnCount() const = 0;
   virtual std::string columnName(int column) const = 0;
   virtual std::string text(int column) const = 0;
+  // The value read as C's atof reads its text (NULL: 0); backends may read it without the text.
+  virtual double number(int column) const;
 };
 
 // A statement prepared once and run many times with different values.

@@ -77,6 +77,13 @@ class SqliteCursor final : public SqlCursor {
     const char* name = sqlite3_column_name(statement_.get(), column);
     return name ? name : "";
   }
+  double number(int column) const override {
+    // A text is read as atof reads it; numbers and NULL (0) directly.
+    if (sqlite3_column_type(statement_.get(), column) == SQLITE_TEXT) {
+      return SqlCursor::number(column);
+    }
+    return sqlite3_column_double(statement_.get(), column);
+  }
   std::string text(int column) const override {
     const auto* value = sqlite3_column_text(statement_.get(), column);
     if (value == nullptr) return {};

@@ -118,7 +118,7 @@ std::vector<BreakoutDay> BreakoutStudy::days(const std::string& code) {
   Recordset rows = database_.query(
       "select [date],[today] from stockdata where stockcode=? and count>1 order by date", {code});
   for (; !rows.isEOF(); rows.moveNext()) {
-    days.push_back({rows.text(0), static_cast<float>(ReadDouble(rows.text(1)))});
+    days.push_back({rows.text(0), static_cast<float>(rows.number(1))});
   }
   return days;
 }
