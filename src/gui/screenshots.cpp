@@ -180,6 +180,9 @@ int main(int argc, char** argv) {
   frame.resize(1024, 700);
   QApplication::processEvents();
   ok &= Save(frame, out + "/screening-1024.png");
+  screen->setResearchToolsShown(true);
+  ok &= Save(frame, out + "/screening-research.png");
+  screen->setResearchToolsShown(false);
   frame.resize(1366, 768);
   QApplication::processEvents();
 
