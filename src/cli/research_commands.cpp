@@ -65,10 +65,15 @@ void Breakout(const CliContext& context, const ResearchOptions& options) {
   if (!options.today.empty()) study.setToday(ParseDay(options.today, "--today"));
   CliProgress progress(context);
   const BreakoutOutcome outcome = study.run(CodesOrAll(session, options.codes), progress);
+  if (!outcome.written) throw CliFailure("");
   for (const auto& path : {outcome.log, outcome.targets, outcome.cumulative}) {
     session.prompter().open(path.string());
   }
   context.out << WithLineFeeds(outcome.summary);
+  if (outcome.stocksFailed > 0) {
+    throw CliFailure(
+        Format("%d of %d stocks could not be read", outcome.stocksFailed, outcome.stocksDone));
+  }
 }
 
 void YearlyReturnsTable(const CliContext& context, const ResearchOptions& options) {

@@ -89,6 +89,30 @@ TEST_F(ResearchCommandsTest, BreakoutAndYearlyReturns) {
   EXPECT_EQ(said, 9u);
 }
 
+TEST_F(ResearchCommandsTest, FailuresExitOneAndWriteNothing) {
+  // 34 closes are one too few for the averages.
+  std::string text = "600009 x\r\nheader\r\n";
+  for (int day = 1; day <= 34; ++day) {
+    const int month = day <= 28 ? 2 : 3;
+    const int dayOfMonth = day <= 28 ? day : day - 28;
+    text += "2012-0" + std::to_string(month) + "-" + (dayOfMonth < 10 ? "0" : "") +
+            std::to_string(dayOfMonth) + "\t1\t1\t1\t10.00\t100\t1000\r\n";
+  }
+  home_.writeFile("terminal/new_tdx/T0002/export/SH600009.txt", text);
+  const auto few = run({"macd-report", "600009"});
+  EXPECT_EQ(few.exitCode, 1);
+  EXPECT_NE(few.err.find("只有 34 个收盘价"), std::string::npos) << few.err;
+  EXPECT_EQ(run({"histogram-backtest", "600009"}).exitCode, 1);
+  EXPECT_FALSE(std::filesystem::exists(home_.path() / "600009.txt"));
+
+  // log3 is a file: nothing can be written there.
+  home_.writeFile("log3", "in the way");
+  const auto blocked = run({"breakout", "--today", "2013-06-28"});
+  EXPECT_EQ(blocked.exitCode, 1);
+  EXPECT_EQ(blocked.err.find("written:"), std::string::npos) << blocked.err;
+  EXPECT_NE(blocked.err.find("无法写入"), std::string::npos) << blocked.err;
+}
+
 TEST_F(ResearchCommandsTest, CodesAreSixDigits) {
   for (const auto& args :
        std::vector<std::vector<std::string>>{{"macd-chart", "60000"},

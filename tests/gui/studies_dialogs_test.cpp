@@ -194,6 +194,25 @@ class StudiesDialogsTest : public QObject {
     QCOMPARE(shown, 13);
   }
 
+  void theResearchButtonsWriteTheirFiles() {
+    Fixture f;
+    CScreenDlg screen(f.state, f.prompter, ReadQuillonIni(f.home.path()), f.state.listSort, nullptr,
+                      &f.database);
+    screen.show();
+    screen.findChild<QPushButton*>("id1014")->click();  // every stock
+    screen.setResearchToolsShown(true);
+    // The histogram backtest of the selected row (the first stock has terminal files).
+    screen.listView(Universe::Stock).selectRow(0);
+    const std::string code(screen.panel().stockList().rows()[0][0]);
+    screen.findChild<QPushButton*>("id1028")->click();
+    QCOMPARE(f.prompter.opened.back(), (f.home.path() / (code + ".txt")).string());
+    // The breakout study writes log3 and opens its summary; the window stays.
+    screen.findChild<QPushButton*>("id1027")->click();
+    QCOMPARE(f.prompter.opened.back(), (f.home.path() / "log3" / "log.txt").string());
+    QVERIFY(screen.isVisible());
+    QVERIFY(std::filesystem::exists(f.home.path() / "log3" / "target.txt"));
+  }
+
   void theChartKeepsWhatItIsFilledWith() {
     CChartControl chart;
     chart.setChartType(CChartControl::Type::Line);
@@ -240,7 +259,7 @@ class StudiesDialogsTest : public QObject {
     rank.stocks().setCurrentRow(1);  // no export: no rows, nothing said
     QCOMPARE(rank.chart().rowCount(), 0);
 
-    CTrendTrackDlg trend({{"999999", "上证指数"}, {"600002", "无文件"}}, f.cache,
+    CTrendTrackDlg trend({{"999999", "上证指数"}, {"600002", "无,\"文件\""}}, f.cache,
                          f.folders.studiesExport, f.prompter, f.state.listSort);
     auto& model = trend.list().model();
     QCOMPARE(model.rowCount(), 3);
@@ -253,6 +272,14 @@ class StudiesDialogsTest : public QObject {
     const QStringList lines = QApplication::clipboard()->text().split('\n');
     QVERIFY(lines[0].startsWith("代码\t名称\t2003\t"));
     QVERIFY(lines[1].startsWith("999999\t上证指数\t"));
+    // Saved as CSV: quoted where a name needs it, CRLF line ends, a byte order mark first.
+    QTemporaryDir folder;
+    QVERIFY(trend.list().saveCsv(folder.path() + "/trend.csv"));
+    QFile csv(folder.path() + "/trend.csv");
+    QVERIFY(csv.open(QIODevice::ReadOnly));
+    const QByteArray bytes = csv.readAll();
+    QVERIFY(bytes.startsWith("\xEF\xBB\xBF代码,名称,2003,"));
+    QVERIFY(bytes.contains("\r\n600002,\"无,\"\"文件\"\"\",,"));
   }
 
  private:

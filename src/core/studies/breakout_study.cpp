@@ -135,7 +135,8 @@ BreakoutOutcome BreakoutStudy::run(const std::vector<std::string>& codes, StudyP
   const auto today = today_.value_or(LocalToday());
   const std::string recentFrom = DateText(today - std::chrono::days(120));
   const std::string recentTo = DateText(today);
-  std::string log, targets;
+  std::string log;
+  std::string targets;
   const int count = static_cast<int>(codes.size());
   for (int i = 0; i < count; ++i) {
     const std::string& code = codes[static_cast<std::size_t>(i)];
@@ -149,6 +150,7 @@ BreakoutOutcome BreakoutStudy::run(const std::vector<std::string>& codes, StudyP
       stock = WalkBreakouts(code, days(code), recentFrom, recentTo, log, targets);
     } catch (const DatabaseError& failure) {
       prompter_.error(failure.what());
+      ++outcome.stocksFailed;
     }
     log += Format("[%s]end successcount:%d   failedcount:%d\r\n\r\n\r\n", code.c_str(),
                   stock.successes, stock.failures);
@@ -163,10 +165,10 @@ BreakoutOutcome BreakoutStudy::run(const std::vector<std::string>& codes, StudyP
   outcome.summary += BreakoutSummary(outcome.totals);
   log += outcome.summary;
 
-  const bool written = WriteFileAtomically(outcome.log, log, error) &&
-                       WriteFileAtomically(outcome.targets, targets, error) &&
-                       Append(outcome.cumulative, outcome.summary);
-  if (!written) prompter_.error("无法写入 " + folder.string() + ": " + error.message());
+  outcome.written = WriteFileAtomically(outcome.log, log, error) &&
+                    WriteFileAtomically(outcome.targets, targets, error) &&
+                    Append(outcome.cumulative, outcome.summary);
+  if (!outcome.written) prompter_.error("无法写入 " + folder.string() + ": " + error.message());
   return outcome;
 }
 

@@ -38,7 +38,9 @@ std::string BreakoutSummary(const BreakoutCounts& totals);
 
 struct BreakoutOutcome {
   bool cancelled = false;
+  bool written = false;  // the three files
   int stocksDone = 0;
+  int stocksFailed = 0;  // a database error on the stock, said and skipped
   BreakoutCounts totals;
   std::string summary;
   std::filesystem::path log, targets, cumulative;  // in <home>/log3

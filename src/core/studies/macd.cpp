@@ -62,8 +62,13 @@ std::optional<MacdSeries> BuildMacdSeries(const PriceHistory& bars) {
 
 StrategyYear SimulateStrategy(const MacdSeries& series) {
   StrategyYear year;
-  double money = kStartMoney, shares = 0, trough = 100.0, peak = 0.0;
-  bool holding = false, dipped = false, rose = false;
+  double money = kStartMoney;
+  double shares = 0;
+  double trough = 100.0;
+  double peak = 0.0;
+  bool holding = false;
+  bool dipped = false;  // the histogram fell to -1 % of the price
+  bool rose = false;    // the histogram rose to 1 % of the price
   int buyKind = 0;
   const std::size_t days = series.histogram.size();
   for (std::size_t k = 0; k < days; ++k) {
@@ -120,7 +125,8 @@ std::string IndicatorReport(const std::string& code, const MacdSeries& series) {
 
 std::string HistogramBacktestReport(const std::string& code, const MacdSeries& series) {
   std::string text = code + "\n";
-  double money = kStartMoney, shares = 0;
+  double money = kStartMoney;
+  double shares = 0;
   bool holding = false;
   int trades = 0;
   const std::size_t days = series.histogram.size();

@@ -141,6 +141,7 @@ void CChartControl::refresh() {
           }
           if (line == nullptr) {
             line = new QLineSeries;
+            line->setPointsVisible(true);  // a lone point between gaps shows too
             line->setName(columnLabels_[static_cast<std::size_t>(column - 1)]);
             if (const auto& color = colors_[static_cast<std::size_t>(column - 1)]) {
               line->setColor(*color);

@@ -95,6 +95,18 @@ TEST(Macd, StrategyCases) {
   }
 }
 
+TEST(Macd, IndicatorReportLines) {
+  MacdSeries series = Series({10, 12.5}, {0, 0});
+  series.longAverage = {9.5, 9.75};
+  series.shortAverage = {9.9, 10.2};
+  series.dif = {0.4, 0.45};
+  EXPECT_EQ(IndicatorReport("600000", series),
+            "600000\n"
+            "date:20120101 price:10.00 lavg:9.50 savg:9.90 diff:0.4000  buy\n"
+            "date:20120102 price:12.50 lavg:9.75 savg:10.20 diff:0.4500  buy\n"
+            "原收益：10.00-12.50:0.25, 现收益：0.00，交易次数:0");
+}
+
 TEST(Macd, HistogramBacktestBuysAboveAndSellsBelowZeroOnly) {
   const std::string report =
       HistogramBacktestReport("600000", Series({10, 10, 11, 12, 9}, {0.0, 0.1, 0.0, -0.1, 0.2}));
