@@ -1,0 +1,171 @@
+#include "core/positions/paired_positions.h"
+
+#include <algorithm>
+#include <array>
+
+#include "core/base/calendar.h"
+#include "core/base/format.h"
+#include "core/base/numbers.h"
+#include "core/data/stock_fields.h"
+#include "core/history/export_file.h"
+#include "core/history/export_reader.h"
+#include "core/positions/stake_prices.h"
+
+namespace quillon {
+namespace {
+
+constexpr const char* kDeleteQuestion = "提醒!!! 是否删除?";
+
+std::string Trimmed(const std::string& text) {
+  const auto first = text.find_first_not_of(" \t\r\n");
+  if (first == std::string::npos) return {};
+  return text.substr(first, text.find_last_not_of(" \t\r\n") - first + 1);
+}
+
+std::string Cell(const Row& row, int index) {
+  return index >= 0 && static_cast<std::size_t>(index) < row.size()
+             ? std::string(row[static_cast<std::size_t>(index)])
+             : std::string();
+}
+
+std::chrono::sys_days DayOf(const std::string& text) {
+  if (text.size() < 10) return {};
+  return MakeDay(ReadInt(text.substr(0, 4)), ReadInt(text.substr(5, 2)),
+                 ReadInt(text.substr(8, 2)));
+}
+
+}  // namespace
+
+PairedPositions::PairedPositions(AppDatabase& database, const Table& stockTable,
+                                 TerminalFolders folders, Prompter& prompter,
+                                 std::chrono::sys_days today)
+    : database_(database),
+      stockTable_(stockTable),
+      folders_(std::move(folders)),
+      prompter_(prompter) {
+  form_.date = today;
+}
+
+std::vector<std::string> PairedPositions::parents() {
+  std::vector<std::string> codes;
+  Recordset rows = database_.query("select distinct(code) as pcode from stockchild");
+  for (; !rows.isEOF(); rows.moveNext()) codes.push_back(rows.text("pcode"));
+  std::sort(codes.begin(), codes.end());
+  return codes;
+}
+
+const Row* PairedPositions::stock(const std::string& code) const {
+  const int codeField = FieldIndex("代码", true, prompter_);
+  const auto found = std::find_if(stockTable_.begin(), stockTable_.end(),
+                                  [&](const Row& row) { return Cell(row, codeField) == code; });
+  return found == stockTable_.end() ? nullptr : &*found;
+}
+
+void PairedPositions::lookUpParent(const std::string& code) {
+  const Row* row = stock(Trimmed(code));
+  if (row == nullptr) return;
+  form_.parentName = Cell(*row, FieldIndex("证券名称", true, prompter_));
+  form_.parentPrice = Cell(*row, FieldIndex("股价", true, prompter_));
+  form_.parentValue =
+      Format("%0.2f亿", ReadDouble(Cell(*row, FieldIndex("总股本", true, prompter_))) *
+                            ReadDouble(form_.parentPrice));
+}
+
+void PairedPositions::lookUpChild(const std::string& code) {
+  const Row* row = stock(Trimmed(code));
+  if (row != nullptr) form_.childName = Cell(*row, FieldIndex("证券名称", true, prompter_));
+}
+
+void PairedPositions::amountsChanged() {
+  const double shares = ReadDouble(form_.shares);
+  // No share count, no price per share (instead of a division by zero).
+  form_.perSharePrice =
+      shares == 0 ? std::string() : Format("%0.2f", ReadDouble(form_.amount) / shares);
+}
+
+void PairedPositions::setDate(std::chrono::sys_days date) {
+  form_.date = date;
+  const auto close =
+      DayFileCloseOn(Trimmed(form_.childCode), folders_, ExportDateNumber(DateText(date)));
+  if (close) form_.dayPrice = Format("%0.2f", static_cast<double>(*close));
+  choosePeriod(form_.period);
+}
+
+void PairedPositions::choosePeriod(int period) {
+  form_.period = std::clamp(period, 0, 5);
+  form_.expiry = DateText(form_.date + std::chrono::days(365 * form_.period));
+}
+
+bool PairedPositions::add() {
+  const std::string parent = Trimmed(form_.parentCode);
+  const std::string child = Trimmed(form_.childCode);
+  const std::string shares = Trimmed(form_.shares);
+  const std::string amount = Trimmed(form_.amount);
+  const std::array<const std::string*, 7> required = {
+      &parent, &child, &shares, &amount, &form_.dayPrice, &form_.perSharePrice, &form_.expiry};
+  for (const std::string* field : required) {
+    if (field->empty()) {
+      prompter_.message("资料不全");
+      return false;
+    }
+  }
+  database_.execute(
+      "insert into stockchild(code, childcode, childname, childcount, childvalue,buydate,"
+      "oldprice,buyprice,expirationdate)values(?,?,?,?,?,?,?,?,?)",
+      {parent, child, form_.childName, shares, amount, DateText(form_.date), form_.dayPrice,
+       form_.perSharePrice, form_.expiry});
+  return true;
+}
+
+void PairedPositions::chooseParent(const std::string& code) {
+  parent_ = code;
+  form_.parentCode = code;
+  lookUpParent(code);
+  std::vector<StakeRecord> records;
+  Recordset stakes = database_.query("select * from stockchild where code=?", {code});
+  for (; !stakes.isEOF(); stakes.moveNext()) {
+    records.push_back({stakes.text("id"), stakes.text("childcode"), stakes.text("childname"),
+                       stakes.text("childcount"), stakes.text("childvalue"),
+                       stakes.text("oldprice"), stakes.text("buyprice"), stakes.text("buydate"),
+                       stakes.text("expirationdate")});
+  }
+  rows_.clear();
+  totals_ = StakeTotals();
+  for (const StakeRecord& record : records) {
+    rows_.push_back(MakeStakeRow(
+        record, LookupStakePrices(record.childcode, record.buydate, folders_.positionsExport)));
+    totals_.add(rows_.back());
+  }
+}
+
+bool PairedPositions::deleteParent(const std::string& code) {
+  if (code.empty() || !prompter_.confirm(kDeleteQuestion, kConfirmCaption)) return false;
+  database_.execute("delete from stockchild where code=?", {code});
+  return true;
+}
+
+bool PairedPositions::deleteStake(std::size_t index) {
+  if (index >= rows_.size() || !prompter_.confirm(kDeleteQuestion, kConfirmCaption)) return false;
+  database_.execute("delete from stockchild where id=?",
+                    {std::int64_t{ReadInt(std::string(rows_[index].texts[0]))}});
+  chooseParent(parent_);
+  return true;
+}
+
+void PairedPositions::clickStake(std::size_t index) {
+  if (index >= rows_.size()) return;
+  Recordset stake = database_.query("select * from stockchild where id=?",
+                                    {std::int64_t{ReadInt(std::string(rows_[index].texts[0]))}});
+  if (stake.isEOF()) return;
+  form_.childCode = stake.text("childcode");
+  form_.childName = stake.text("childname");
+  form_.shares = stake.text("childcount");
+  form_.amount = stake.text("childvalue");
+  form_.dayPrice = stake.text("oldprice");
+  form_.perSharePrice = stake.text("buyprice");
+  form_.expiry = stake.text("expirationdate");
+  form_.date = DayOf(stake.text("buydate"));
+  stake.close();
+}
+
+}  // namespace quillon

@@ -1,0 +1,75 @@
+#pragma once
+
+#include <chrono>
+#include <string>
+#include <vector>
+
+#include "core/app/prompter.h"
+#include "core/data/table.h"
+#include "core/db/app_database.h"
+#include "core/history/terminal_paths.h"
+#include "core/positions/stake_rows.h"
+
+namespace quillon {
+
+// The lock-up periods offered, each a year more than the one before.
+inline constexpr const char* kStakePeriods[] = {"无",     "12个月", "24个月",
+                                                "36个月", "48个月", "60个月"};
+
+// The fields of the paired positions panel, all text but the investment date.
+struct StakeForm {
+  std::string parentCode, parentName, parentPrice, parentValue;
+  std::string childCode, childName, shares, amount, dayPrice, perSharePrice, expiry;
+  std::chrono::sys_days date{};
+  int period = 0;  // the index in kStakePeriods
+};
+
+// What the paired positions panel shows and does: the stakes a listed parent holds in other
+// listed companies (stockchild), each valued from the positions export, with their totals.
+class PairedPositions {
+ public:
+  PairedPositions(AppDatabase& database, const Table& stockTable, TerminalFolders folders,
+                  Prompter& prompter, std::chrono::sys_days today);
+
+  StakeForm& form() { return form_; }
+  // The parents that hold stakes, sorted.
+  std::vector<std::string> parents();
+
+  // A code typed or chosen: the fields of a stock found in the stock table (first match); a code
+  // not there leaves them as they were.
+  void lookUpParent(const std::string& code);
+  void lookUpChild(const std::string& code);
+  // The amount or the share count changed: the price per share.
+  void amountsChanged();
+  // The investment date changed: the child's close that day from its day file (a missing file
+  // leaves the price as it was), and the expiry from the period.
+  void setDate(std::chrono::sys_days date);
+  void choosePeriod(int period);
+
+  // "添加": "资料不全" when a field is missing; true when the stake was written.
+  bool add();
+  // Lists the parent's stakes with their totals.
+  void chooseParent(const std::string& code);
+  // Each asks "提醒!!! 是否删除?" first.
+  bool deleteParent(const std::string& code);
+  bool deleteStake(std::size_t index);
+  // Loads a listed stake's child fields and date into the form.
+  void clickStake(std::size_t index);
+
+  const std::vector<StakeRow>& rows() const { return rows_; }
+  const StakeTotals& totals() const { return totals_; }
+
+ private:
+  const Row* stock(const std::string& code) const;
+
+  AppDatabase& database_;
+  const Table& stockTable_;
+  TerminalFolders folders_;
+  Prompter& prompter_;
+  StakeForm form_;
+  std::string parent_;
+  std::vector<StakeRow> rows_;
+  StakeTotals totals_;
+};
+
+}  // namespace quillon
