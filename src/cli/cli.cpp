@@ -38,6 +38,7 @@ int RunCli(int argc, const char* const* argv, std::ostream& out, std::ostream& e
   AddFundamentalsCommands(app, context);
   AddStudiesCommands(app, context);
   AddResearchCommands(app, context);
+  AddPositionsCommands(app, context);
 
   try {
     app.parse(argc, argv);

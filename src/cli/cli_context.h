@@ -44,5 +44,6 @@ void AddLoginCommands(CLI::App& app, CliContext& context);
 void AddFundamentalsCommands(CLI::App& app, CliContext& context);
 void AddStudiesCommands(CLI::App& app, CliContext& context);
 void AddResearchCommands(CLI::App& app, CliContext& context);
+void AddPositionsCommands(CLI::App& app, CliContext& context);
 
 }  // namespace quillon

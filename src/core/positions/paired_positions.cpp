@@ -145,10 +145,14 @@ bool PairedPositions::deleteParent(const std::string& code) {
 }
 
 bool PairedPositions::deleteStake(std::size_t index) {
-  if (index >= rows_.size() || !prompter_.confirm(kDeleteQuestion, kConfirmCaption)) return false;
-  database_.execute("delete from stockchild where id=?",
-                    {std::int64_t{ReadInt(std::string(rows_[index].texts[0]))}});
-  chooseParent(parent_);
+  if (index >= rows_.size()) return false;
+  return deleteStakeWithId(ReadInt(std::string(rows_[index].texts[0])));
+}
+
+bool PairedPositions::deleteStakeWithId(std::int64_t id) {
+  if (!prompter_.confirm(kDeleteQuestion, kConfirmCaption)) return false;
+  database_.execute("delete from stockchild where id=?", {id});
+  if (!parent_.empty()) chooseParent(parent_);
   return true;
 }
 

@@ -53,6 +53,8 @@ class PairedPositions {
   // Each asks "提醒!!! 是否删除?" first.
   bool deleteParent(const std::string& code);
   bool deleteStake(std::size_t index);
+  // The stake with the row key, wherever it is listed.
+  bool deleteStakeWithId(std::int64_t id);
   // Loads a listed stake's child fields and date into the form.
   void clickStake(std::size_t index);
 
