@@ -179,11 +179,8 @@ void Picks(const CliContext& context, const PicksOptions& options) {
     throw CliFailure("nothing was changed");
   }
   if (options.action == "save") {
-    saved.save(options.codes, options.year, options.month, [] {
-      std::string stamp = LocalTimeText();
-      std::erase_if(stamp, [](char c) { return c == '-' || c == ' ' || c == ':'; });
-      return stamp;
-    }());
+    saved.save(options.codes, options.year, options.month,
+               LocalStampText(std::chrono::system_clock::now()));
     session.prompter().message("保存成功");
   } else if (options.action == "delete") {
     for (const std::string& code : options.codes) saved.remove(code, options.year, options.month);

@@ -7,8 +7,7 @@
 namespace quillon {
 namespace {
 
-std::tm LocalNow() {
-  const std::time_t now = std::time(nullptr);
+std::tm LocalNow(std::time_t now = std::time(nullptr)) {
   std::tm local{};
 #ifdef _WIN32
   localtime_s(&local, &now);
@@ -33,6 +32,13 @@ std::chrono::sys_days LocalToday() {
 }
 
 int LocalSecond() { return LocalNow().tm_sec; }
+
+std::string LocalStampText(std::chrono::system_clock::time_point moment) {
+  const std::tm local = LocalNow(std::chrono::system_clock::to_time_t(moment));
+  char text[32];
+  std::strftime(text, sizeof text, "%Y%m%d%H%M%S", &local);
+  return text;
+}
 
 std::string DateText(std::chrono::sys_days day) {
   const std::chrono::year_month_day date(day);

@@ -15,5 +15,7 @@ bool IsWeekday(std::chrono::sys_days day);
 std::string LocalTimeText();
 std::chrono::sys_days LocalToday();
 int LocalSecond();
+// A moment in local time as "%Y%m%d%H%M%S", the key and stamp of entries.
+std::string LocalStampText(std::chrono::system_clock::time_point moment);
 
 }  // namespace quillon

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 namespace quillon {
 
@@ -13,5 +14,8 @@ namespace quillon {
 #endif
 
 QUILLON_PRINTF(1, 2) std::string Format(const char* format, ...);
+
+// The text without the blanks, tabs and line breaks around it, as a typed field is taken.
+std::string Trim(std::string_view text);
 
 }  // namespace quillon

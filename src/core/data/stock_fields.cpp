@@ -21,4 +21,11 @@ int FieldIndex(std::string_view name, bool scalar, Prompter& prompter) {
   return -1;
 }
 
+const Row* FindStock(const Table& stockTable, std::string_view code) {
+  const auto found = std::find_if(stockTable.begin(), stockTable.end(), [&](const Row& row) {
+    return !row.empty() && row[0] == code;  // "代码" is the first field
+  });
+  return found == stockTable.end() ? nullptr : &*found;
+}
+
 }  // namespace quillon

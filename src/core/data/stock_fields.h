@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "core/app/prompter.h"
+#include "core/data/table.h"
 
 namespace quillon {
 
@@ -31,5 +32,8 @@ constexpr int YearlyIndex(int field, int slot) {
 // The row index of a field by its title: with the scalar flag among the scalar fields, else the
 // index of slot 0 of a yearly field. An unknown name tells the user and gives -1.
 int FieldIndex(std::string_view name, bool scalar, Prompter& prompter);
+
+// The first row of the stock table whose "代码" is exactly the code; nullptr when none is.
+const Row* FindStock(const Table& stockTable, std::string_view code);
 
 }  // namespace quillon

@@ -7,6 +7,7 @@
 #include "core/base/format.h"
 #include "core/base/numbers.h"
 #include "core/data/stock_fields.h"
+#include "core/db/database_error.h"
 #include "core/history/export_file.h"
 #include "core/history/export_reader.h"
 #include "core/positions/stake_prices.h"
@@ -15,12 +16,6 @@ namespace quillon {
 namespace {
 
 constexpr const char* kDeleteQuestion = "提醒!!! 是否删除?";
-
-std::string Trimmed(const std::string& text) {
-  const auto first = text.find_first_not_of(" \t\r\n");
-  if (first == std::string::npos) return {};
-  return text.substr(first, text.find_last_not_of(" \t\r\n") - first + 1);
-}
 
 std::string Cell(const Row& row, int index) {
   return index >= 0 && static_cast<std::size_t>(index) < row.size()
@@ -44,25 +39,32 @@ PairedPositions::PairedPositions(AppDatabase& database, const Table& stockTable,
       folders_(std::move(folders)),
       prompter_(prompter) {
   form_.date = today;
+  list_.setHeadings(kStakeColumnSpec);
+}
+
+template <typename Work>
+bool PairedPositions::reported(Work&& work) {
+  try {
+    work();
+    return true;
+  } catch (const DatabaseError& error) {
+    prompter_.error(error.what());
+    return false;
+  }
 }
 
 std::vector<std::string> PairedPositions::parents() {
   std::vector<std::string> codes;
-  Recordset rows = database_.query("select distinct(code) as pcode from stockchild");
-  for (; !rows.isEOF(); rows.moveNext()) codes.push_back(rows.text("pcode"));
+  reported([&] {
+    Recordset rows = database_.query("select distinct(code) as pcode from stockchild");
+    for (; !rows.isEOF(); rows.moveNext()) codes.push_back(rows.text("pcode"));
+  });
   std::sort(codes.begin(), codes.end());
   return codes;
 }
 
-const Row* PairedPositions::stock(const std::string& code) const {
-  const int codeField = FieldIndex("代码", true, prompter_);
-  const auto found = std::find_if(stockTable_.begin(), stockTable_.end(),
-                                  [&](const Row& row) { return Cell(row, codeField) == code; });
-  return found == stockTable_.end() ? nullptr : &*found;
-}
-
 void PairedPositions::lookUpParent(const std::string& code) {
-  const Row* row = stock(Trimmed(code));
+  const Row* row = FindStock(stockTable_, Trim(code));
   if (row == nullptr) return;
   form_.parentName = Cell(*row, FieldIndex("证券名称", true, prompter_));
   form_.parentPrice = Cell(*row, FieldIndex("股价", true, prompter_));
@@ -72,7 +74,7 @@ void PairedPositions::lookUpParent(const std::string& code) {
 }
 
 void PairedPositions::lookUpChild(const std::string& code) {
-  const Row* row = stock(Trimmed(code));
+  const Row* row = FindStock(stockTable_, Trim(code));
   if (row != nullptr) form_.childName = Cell(*row, FieldIndex("证券名称", true, prompter_));
 }
 
@@ -86,7 +88,7 @@ void PairedPositions::amountsChanged() {
 void PairedPositions::setDate(std::chrono::sys_days date) {
   form_.date = date;
   const auto close =
-      DayFileCloseOn(Trimmed(form_.childCode), folders_, ExportDateNumber(DateText(date)));
+      DayFileCloseOn(Trim(form_.childCode), folders_, ExportDateNumber(DateText(date)));
   if (close) form_.dayPrice = Format("%0.2f", static_cast<double>(*close));
   choosePeriod(form_.period);
 }
@@ -97,10 +99,10 @@ void PairedPositions::choosePeriod(int period) {
 }
 
 bool PairedPositions::add() {
-  const std::string parent = Trimmed(form_.parentCode);
-  const std::string child = Trimmed(form_.childCode);
-  const std::string shares = Trimmed(form_.shares);
-  const std::string amount = Trimmed(form_.amount);
+  const std::string parent = Trim(form_.parentCode);
+  const std::string child = Trim(form_.childCode);
+  const std::string shares = Trim(form_.shares);
+  const std::string amount = Trim(form_.amount);
   const std::array<const std::string*, 7> required = {
       &parent, &child, &shares, &amount, &form_.dayPrice, &form_.perSharePrice, &form_.expiry};
   for (const std::string* field : required) {
@@ -109,67 +111,78 @@ bool PairedPositions::add() {
       return false;
     }
   }
-  database_.execute(
-      "insert into stockchild(code, childcode, childname, childcount, childvalue,buydate,"
-      "oldprice,buyprice,expirationdate)values(?,?,?,?,?,?,?,?,?)",
-      {parent, child, form_.childName, shares, amount, DateText(form_.date), form_.dayPrice,
-       form_.perSharePrice, form_.expiry});
-  return true;
+  return reported([&] {
+    database_.execute(
+        "insert into stockchild(code, childcode, childname, childcount, childvalue,buydate,"
+        "oldprice,buyprice,expirationdate)values(?,?,?,?,?,?,?,?,?)",
+        {parent, child, form_.childName, shares, amount, DateText(form_.date), form_.dayPrice,
+         form_.perSharePrice, form_.expiry});
+  });
 }
 
-void PairedPositions::chooseParent(const std::string& code) {
+bool PairedPositions::chooseParent(const std::string& code) {
   parent_ = code;
   form_.parentCode = code;
   lookUpParent(code);
   std::vector<StakeRecord> records;
-  Recordset stakes = database_.query("select * from stockchild where code=?", {code});
-  for (; !stakes.isEOF(); stakes.moveNext()) {
-    records.push_back({stakes.text("id"), stakes.text("childcode"), stakes.text("childname"),
-                       stakes.text("childcount"), stakes.text("childvalue"),
-                       stakes.text("oldprice"), stakes.text("buyprice"), stakes.text("buydate"),
-                       stakes.text("expirationdate")});
-  }
+  const bool read = reported([&] {
+    Recordset stakes = database_.query("select * from stockchild where code=?", {code});
+    for (; !stakes.isEOF(); stakes.moveNext()) {
+      records.push_back({stakes.text("id"), stakes.text("childcode"), stakes.text("childname"),
+                         stakes.text("childcount"), stakes.text("childvalue"),
+                         stakes.text("oldprice"), stakes.text("buyprice"), stakes.text("buydate"),
+                         stakes.text("expirationdate")});
+    }
+  });
   rows_.clear();
+  list_.rows().clear();
+  list_.forgetSortOrder();
   totals_ = StakeTotals();
   for (const StakeRecord& record : records) {
     rows_.push_back(MakeStakeRow(
         record, LookupStakePrices(record.childcode, record.buydate, folders_.positionsExport)));
     totals_.add(rows_.back());
+    list_.rows().push_back(rows_.back().texts);
   }
+  return read;
 }
 
 bool PairedPositions::deleteParent(const std::string& code) {
   if (code.empty() || !prompter_.confirm(kDeleteQuestion, kConfirmCaption)) return false;
-  database_.execute("delete from stockchild where code=?", {code});
-  return true;
+  return reported([&] { database_.execute("delete from stockchild where code=?", {code}); });
 }
 
-bool PairedPositions::deleteStake(std::size_t index) {
-  if (index >= rows_.size()) return false;
-  return deleteStakeWithId(ReadInt(std::string(rows_[index].texts[0])));
+std::int64_t PairedPositions::idAt(std::size_t row) const { return ReadInt(list_.rows()[row][0]); }
+
+bool PairedPositions::deleteStake(std::size_t row) {
+  if (row >= list_.size()) return false;
+  return deleteStakeWithId(idAt(row));
 }
 
 bool PairedPositions::deleteStakeWithId(std::int64_t id) {
   if (!prompter_.confirm(kDeleteQuestion, kConfirmCaption)) return false;
-  database_.execute("delete from stockchild where id=?", {id});
+  if (!reported([&] { database_.execute("delete from stockchild where id=?", {id}); })) {
+    return false;
+  }
   if (!parent_.empty()) chooseParent(parent_);
   return true;
 }
 
-void PairedPositions::clickStake(std::size_t index) {
-  if (index >= rows_.size()) return;
-  Recordset stake = database_.query("select * from stockchild where id=?",
-                                    {std::int64_t{ReadInt(std::string(rows_[index].texts[0]))}});
-  if (stake.isEOF()) return;
-  form_.childCode = stake.text("childcode");
-  form_.childName = stake.text("childname");
-  form_.shares = stake.text("childcount");
-  form_.amount = stake.text("childvalue");
-  form_.dayPrice = stake.text("oldprice");
-  form_.perSharePrice = stake.text("buyprice");
-  form_.expiry = stake.text("expirationdate");
-  form_.date = DayOf(stake.text("buydate"));
-  stake.close();
+void PairedPositions::clickStake(std::size_t row) {
+  if (row >= list_.size()) return;
+  reported([&] {
+    Recordset stake = database_.query("select * from stockchild where id=?", {idAt(row)});
+    if (stake.isEOF()) return;
+    form_.childCode = stake.text("childcode");
+    form_.childName = stake.text("childname");
+    form_.shares = stake.text("childcount");
+    form_.amount = stake.text("childvalue");
+    form_.dayPrice = stake.text("oldprice");
+    form_.perSharePrice = stake.text("buyprice");
+    form_.expiry = stake.text("expirationdate");
+    form_.date = DayOf(stake.text("buydate"));
+    stake.close();
+  });
 }
 
 }  // namespace quillon

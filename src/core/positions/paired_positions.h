@@ -9,6 +9,7 @@
 #include "core/db/app_database.h"
 #include "core/history/terminal_paths.h"
 #include "core/positions/stake_rows.h"
+#include "core/ui/report_list.h"
 
 namespace quillon {
 
@@ -25,7 +26,8 @@ struct StakeForm {
 };
 
 // What the paired positions panel shows and does: the stakes a listed parent holds in other
-// listed companies (stockchild), each valued from the positions export, with their totals.
+// listed companies (stockchild), each valued from the positions export, with their totals. A
+// database error is shown with its own text and the panel goes on with what it has.
 class PairedPositions {
  public:
   PairedPositions(AppDatabase& database, const Table& stockTable, TerminalFolders folders,
@@ -48,21 +50,27 @@ class PairedPositions {
 
   // "添加": "资料不全" when a field is missing; true when the stake was written.
   bool add();
-  // Lists the parent's stakes with their totals.
-  void chooseParent(const std::string& code);
-  // Each asks "提醒!!! 是否删除?" first.
+  // Lists the parent's stakes with their totals; false when the query failed.
+  bool chooseParent(const std::string& code);
+  // Each asks "提醒!!! 是否删除?" first; a row is one of the stake list as it stands (sorted or
+  // not).
   bool deleteParent(const std::string& code);
-  bool deleteStake(std::size_t index);
+  bool deleteStake(std::size_t row);
   // The stake with the row key, wherever it is listed.
   bool deleteStakeWithId(std::int64_t id);
   // Loads a listed stake's child fields and date into the form.
-  void clickStake(std::size_t index);
+  void clickStake(std::size_t row);
 
+  // The stakes in the order the database gave them, and the stake list on screen.
   const std::vector<StakeRow>& rows() const { return rows_; }
+  ReportList& list() { return list_; }
   const StakeTotals& totals() const { return totals_; }
 
  private:
-  const Row* stock(const std::string& code) const;
+  std::int64_t idAt(std::size_t row) const;
+  // Runs a statement of the panel; a database error is shown and gives false.
+  template <typename Work>
+  bool reported(Work&& work);
 
   AppDatabase& database_;
   const Table& stockTable_;
@@ -71,6 +79,7 @@ class PairedPositions {
   StakeForm form_;
   std::string parent_;
   std::vector<StakeRow> rows_;
+  ReportList list_;
   StakeTotals totals_;
 };
 

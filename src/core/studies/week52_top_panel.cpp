@@ -21,12 +21,6 @@ const T* At(const std::vector<T>& items, std::optional<std::size_t> index) {
   return index && *index < items.size() ? &items[*index] : nullptr;
 }
 
-std::string Timestamp() {
-  std::string text = LocalTimeText();  // "%Y-%m-%d %H:%M:%S"
-  std::erase_if(text, [](char c) { return c == '-' || c == ' ' || c == ':'; });
-  return text;
-}
-
 }  // namespace
 
 StockNames StockNamesOf(const Table& stockTable, Prompter& prompter) {
@@ -130,7 +124,8 @@ std::filesystem::path Week52TopPanel::exportPicks() {
 
 void Week52TopPanel::savePicks() {
   if (!services_.prompter.confirm(kContinue, kConfirmCaption)) return;
-  saved_.save(picks_, settings_.year, settings_.month, Timestamp());
+  saved_.save(picks_, settings_.year, settings_.month,
+              LocalStampText(std::chrono::system_clock::now()));
   services_.prompter.message("保存成功");
 }
 

@@ -124,5 +124,16 @@ TEST_F(PairedPositionsTest, StakesAreAddedListedAndDeleted) {
   EXPECT_TRUE(positions_->parents().empty());
 }
 
+TEST_F(PairedPositionsTest, ADatabaseErrorIsShownAndThePanelGoesOn) {
+  database_.execute("drop table stockchild");
+  EXPECT_TRUE(positions_->parents().empty());
+  EXPECT_FALSE(positions_->chooseParent("600036"));
+  EXPECT_TRUE(positions_->rows().empty());
+  EXPECT_EQ(positions_->totals().costText(), "初始成本:0.0000");
+  EXPECT_EQ(positions_->form().parentName, "招商银行");  // the parent's fields still shown
+  ASSERT_EQ(prompter_.errors.size(), 2u);
+  EXPECT_NE(prompter_.errors[0].find("stockchild"), std::string::npos) << prompter_.errors[0];
+}
+
 }  // namespace
 }  // namespace quillon

@@ -1,0 +1,138 @@
+#include "core/positions/pair_wave_log.h"
+
+#include <algorithm>
+
+#include "core/base/calendar.h"
+#include "core/base/format.h"
+#include "core/base/numbers.h"
+#include "core/data/stock_fields.h"
+#include "core/db/data_stockdata_rset.h"
+#include "core/db/database_error.h"
+
+namespace quillon {
+namespace {
+
+// The columns of a pair list row.
+enum PairColumn : std::size_t { kCode, kCode2, kStartDate, kKey };
+
+}  // namespace
+
+PairWaveLog::PairWaveLog(AppDatabase& database, const Table& stockTable, Prompter& prompter,
+                         Clock clock)
+    : database_(database), stockTable_(stockTable), prompter_(prompter), clock_(std::move(clock)) {
+  pairs_.setHeadings(kPairColumnSpec);
+  replay_.setHeadings(kReplayColumnSpec);
+}
+
+std::optional<std::string> PairWaveLog::nameOf(const std::string& code) const {
+  const Row* row = FindStock(stockTable_, Trim(code));
+  if (row == nullptr || row->size() < 2) return std::nullopt;
+  return std::string((*row)[1]);  // "证券名称"
+}
+
+std::string PairWaveLog::label(const std::string& code) const {
+  return code + "-" + nameOf(code).value_or("xxx");
+}
+
+bool PairWaveLog::refresh() {
+  pairs_.rows().clear();
+  pairs_.forgetSortOrder();
+  try {
+    Recordset rows = database_.query("select * from stockwave order by [date]");
+    for (; !rows.isEOF(); rows.moveNext()) {
+      pairs_.rows().push_back(
+          {rows.text("code"), rows.text("code2"), rows.text("date2"), rows.text("date")});
+    }
+  } catch (const DatabaseError& error) {
+    prompter_.error(error.what());
+    return false;
+  }
+  return true;
+}
+
+std::optional<WavePair> PairWaveLog::pairAt(std::size_t row) const {
+  if (row >= pairs_.size()) return std::nullopt;
+  const Row& cells = pairs_.rows()[row];
+  return WavePair{std::string(cells[kCode]), std::string(cells[kCode2]),
+                  std::string(cells[kStartDate]), std::string(cells[kKey])};
+}
+
+std::optional<WavePair> PairWaveLog::find(const std::string& key) const {
+  for (std::size_t row = 0; row < pairs_.size(); ++row) {
+    if (pairs_.rows()[row][kKey] == key) return pairAt(row);
+  }
+  return std::nullopt;
+}
+
+bool PairWaveLog::keyTaken(const std::string& key) {
+  Recordset count = database_.query("select count(*) as cot from stockwave where [date]=?", {key});
+  const bool taken = !count.isEOF() && ReadInt(count.text("cot")) > 0;
+  count.close();
+  return taken;
+}
+
+bool PairWaveLog::add(const std::string& code, const std::string& code2) {
+  const std::string first = Trim(code);
+  const std::string second = Trim(code2);
+  if (first.empty() || second.empty() || first == second) {
+    prompter_.message("资料不全");
+    return false;
+  }
+  // Delete and modify act on every row with a key: two pairs entered within one second must not
+  // share it.
+  auto moment = clock_();
+  std::string key = LocalStampText(moment);
+  while (keyTaken(key)) {
+    moment += std::chrono::seconds(1);
+    key = LocalStampText(moment);
+  }
+  database_.execute("insert into stockwave([code], [code2], [date])values(?,?,?)",
+                    {first, second, key});
+  refresh();
+  return true;
+}
+
+bool PairWaveLog::modifyDate(const std::string& key, std::chrono::sys_days startDate) {
+  if (!prompter_.confirm("提醒!!! 是否修改日期?", kConfirmCaption)) return false;
+  database_.execute("update stockwave set [date2]=? where [date]=?", {DateText(startDate), key});
+  refresh();
+  return true;
+}
+
+bool PairWaveLog::remove(const std::string& key) {
+  if (!prompter_.confirm("提醒!!! 是否删除?", kConfirmCaption)) return false;
+  database_.execute("delete from stockwave where [date]=?", {key});
+  refresh();
+  return true;
+}
+
+std::vector<PriceDay> PairWaveLog::days(const std::string& code, const std::string& after) {
+  CDataStockdataRSet prices(database_);
+  // Every date sorts after the empty text: a pair without a start date replays every day.
+  prices.filter = "stockcode=? and [count]>1 and [date]>? order by date";
+  prices.filterParams = {code, after};
+  prices.open();
+  std::vector<PriceDay> series;
+  for (; !prices.isEOF(); prices.moveNext()) {
+    series.push_back({prices.date, static_cast<float>(prices.today)});
+  }
+  prices.close();
+  return series;
+}
+
+bool PairWaveLog::replay(const WavePair& pair) {
+  const std::vector<PriceDay> a = days(pair.code, pair.startDate);
+  const std::vector<PriceDay> b = days(pair.code2, pair.startDate);
+  PairReplay replay = ReplayPair(label(pair.code), label(pair.code2), a, b);
+  if (!replay.refusal.empty()) {
+    prompter_.message(replay.refusal);
+    return false;
+  }
+  replay_.rows() = std::move(replay.rows);
+  replay_.forgetSortOrder();
+  trades_ = replay.trades;
+  if (!replay.zeroPriceMessage.empty()) prompter_.message(replay.zeroPriceMessage);
+  return true;
+}
+
+}  // namespace quillon
