@@ -11,6 +11,8 @@
 #include "core/db/database_error.h"
 #include "core/db/database_opener.h"
 #include "core/login/server_locator.h"
+#include "core/ui/list_columns.h"
+#include "core/ui/table_text.h"
 
 #ifdef _WIN32
 #include <io.h>
@@ -100,6 +102,13 @@ void OpenHomeDatabase(const CliContext& context, const std::filesystem::path& ho
   } catch (const DatabaseError& error) {
     throw CliFailure(std::string("cannot open the database: ") + error.what());
   }
+}
+
+void WriteList(std::ostream& out, std::string_view columnSpec, const Table& rows) {
+  Row titles;
+  for (const ColumnSpecEntry& column : ParseColumnSpec(columnSpec)) titles.push_back(column.title);
+  WriteTable(out, {titles}, TableFormat::Tsv);
+  WriteTable(out, rows, TableFormat::Tsv);
 }
 
 CliProgress::CliProgress(const CliContext& context)

@@ -38,6 +38,9 @@ std::chrono::sys_days ParseDay(const std::string& text, const std::string& optio
 void OpenHomeDatabase(const CliContext& context, const std::filesystem::path& home,
                       const std::string& server, AppDatabase& database);
 
+// A list as TSV: the titles of its column spec, then its rows.
+void WriteList(std::ostream& out, std::string_view columnSpec, const Table& rows);
+
 // What the studies' commands share: the loaded home, its terminal folders, the stock names, a
 // parsed-history cache, and the configured database, opened when first asked for.
 class StudySession {

@@ -5,12 +5,78 @@
 #include "cli/cli_context.h"
 #include "cli/cli_support.h"
 #include "core/base/calendar.h"
+#include "core/positions/pair_wave_log.h"
 #include "core/positions/paired_positions.h"
 #include "core/ui/list_columns.h"
 #include "core/ui/table_text.h"
 
 namespace quillon {
 namespace {
+
+struct WaveOptions {
+  std::string code;
+  std::string code2;
+  std::string key;
+  std::string date;
+};
+
+// The pair wave log with its pairs read, or the command's failure.
+PairWaveLog WaveLog(StudySession& session) {
+  PairWaveLog log(session.database(), session.state().tables.stockTable, session.prompter());
+  if (!log.refresh()) throw CliFailure("");
+  return log;
+}
+
+WavePair PairWithKey(const PairWaveLog& log, const std::string& key) {
+  auto pair = log.find(key);
+  if (!pair) throw CliFailure("no pair has the key " + key + " (see wave list)");
+  return *pair;
+}
+
+void AddWaveCommands(CLI::App& app, CliContext& context) {
+  auto options = std::make_shared<WaveOptions>();
+  auto* wave = app.add_subcommand("wave", "pairs of stocks and the replay of switching them");
+  wave->require_subcommand(1);
+  wave->add_subcommand("list", "the pairs in the order they were entered (TSV)")
+      ->callback([&context] {
+        StudySession session(context);
+        WriteList(context.out, kPairColumnSpec, WaveLog(session).pairList().rows());
+      });
+  auto* add = wave->add_subcommand("add", "log a pair; prints its key, the time it was entered");
+  add->add_option("code", options->code, "first code")->required()->check(CodeCheck());
+  add->add_option("code2", options->code2, "second code")->required()->check(CodeCheck());
+  add->callback([&context, options] {
+    StudySession session(context);
+    const auto key = WaveLog(session).add(options->code, options->code2);
+    if (!key) throw CliFailure("");
+    context.out << *key << '\n';
+  });
+  auto* date = wave->add_subcommand("date", "set the day the replay starts after (asks)");
+  date->add_option("key", options->key, "the pair's key")->required();
+  date->add_option("date", options->date, "YYYY-MM-DD")->required()->check(DateCheck());
+  date->callback([&context, options] {
+    StudySession session(context);
+    PairWaveLog log = WaveLog(session);
+    const WavePair pair = PairWithKey(log, options->key);
+    if (!log.modifyDate(pair.key, ParseDay(options->date, "date"))) throw CliFailure("");
+  });
+  auto* remove = wave->add_subcommand("delete", "delete a pair (asks)");
+  remove->add_option("key", options->key, "the pair's key")->required();
+  remove->callback([&context, options] {
+    StudySession session(context);
+    PairWaveLog log = WaveLog(session);
+    if (!log.remove(PairWithKey(log, options->key).key)) throw CliFailure("");
+  });
+  auto* replay = wave->add_subcommand(
+      "replay", "replay switching the pair's stocks: one row a common day (TSV)");
+  replay->add_option("key", options->key, "the pair's key")->required();
+  replay->callback([&context, options] {
+    StudySession session(context);
+    PairWaveLog log = WaveLog(session);
+    if (!log.replay(PairWithKey(log, options->key))) throw CliFailure("");
+    WriteList(context.out, kReplayColumnSpec, log.replayList().rows());
+  });
+}
 
 struct StakeOptions {
   std::string parent;
@@ -37,15 +103,8 @@ void Parents(const CliContext& context) {
 void List(const CliContext& context, const std::string& parent) {
   StudySession session(context);
   PairedPositions positions = Positions(session);
-  positions.chooseParent(parent);
-  Table out;
-  Row titles;
-  for (const ColumnSpecEntry& column : ParseColumnSpec(kStakeColumnSpec)) {
-    titles.push_back(column.title);
-  }
-  out.push_back(std::move(titles));
-  for (const StakeRow& row : positions.rows()) out.push_back(row.texts);
-  WriteTable(context.out, out, TableFormat::Tsv);
+  if (!positions.chooseParent(parent)) throw CliFailure("");
+  WriteList(context.out, kStakeColumnSpec, positions.list().rows());
   context.err << positions.totals().costText() << '\n'
               << positions.totals().profitText() << '\n'
               << positions.totals().ratioText() << '\n';
@@ -69,6 +128,7 @@ void Add(const CliContext& context, const StakeOptions& options) {
 }  // namespace
 
 void AddPositionsCommands(CLI::App& app, CliContext& context) {
+  AddWaveCommands(app, context);
   auto options = std::make_shared<StakeOptions>();
   auto* stakes = app.add_subcommand("stakes", "the stakes listed companies hold in others");
   stakes->require_subcommand(1);
@@ -105,6 +165,11 @@ void AddPositionsCommands(CLI::App& app, CliContext& context) {
       ->check(CLI::PositiveNumber);
   removeRow->callback([&context, options] {
     StudySession session(context);
+    Recordset stake =
+        session.database().query("select id from stockchild where id=?", {options->id});
+    const bool found = !stake.isEOF();
+    stake.close();
+    if (!found) throw CliFailure("no stake has the id " + std::to_string(options->id));
     if (!Positions(session).deleteStakeWithId(options->id)) throw CliFailure("");
   });
 }

@@ -83,17 +83,9 @@ void YearlyReturnsTable(const CliContext& context, const ResearchOptions& option
     const auto name = session.names().find(code);
     stocks.push_back({code, name == session.names().end() ? std::string() : name->second});
   }
-  Table out;
-  Row titles;
-  for (const ColumnSpecEntry& column : ParseColumnSpec(kYearlyReturnsColumnSpec)) {
-    titles.push_back(column.title);
-  }
-  out.push_back(std::move(titles));
-  for (Row& row : YearlyReturns(stocks, session.cache(), session.folders().studiesExport,
-                                session.prompter())) {
-    out.push_back(std::move(row));
-  }
-  WriteTable(context.out, out, TableFormat::Tsv);
+  WriteList(
+      context.out, kYearlyReturnsColumnSpec,
+      YearlyReturns(stocks, session.cache(), session.folders().studiesExport, session.prompter()));
 }
 
 }  // namespace

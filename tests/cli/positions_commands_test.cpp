@@ -12,7 +12,7 @@ class PositionsCommandsTest : public ::testing::Test {
  protected:
   void SetUp() override {
     ASSERT_EQ(
-        run({"demo", "--force", "--stocks", "12", "--price-stocks", "6", "--stockdata-stocks", "0"})
+        run({"demo", "--force", "--stocks", "12", "--price-stocks", "6", "--stockdata-stocks", "2"})
             .exitCode,
         0);
   }
@@ -66,6 +66,8 @@ TEST_F(PositionsCommandsTest, StakesAreListedAddedAndDeleted) {
   EXPECT_EQ(run({"stakes", "delete-row", id}).exitCode, 1);  // not confirmed
   ASSERT_EQ(run({"--yes", "stakes", "delete-row", id}).exitCode, 0);
   EXPECT_EQ(Count(run({"stakes", "list", "600000"}).out, '\n'), 1u);
+  EXPECT_EQ(run({"--yes", "stakes", "delete-row", id}).err,
+            "quillon-cli: no stake has the id " + id + "\n");
 
   ASSERT_EQ(run({"--yes", "stakes", "delete", parent}).exitCode, 0);
   EXPECT_EQ(run({"stakes", "parents"}).out.find(parent), std::string::npos);
@@ -73,6 +75,50 @@ TEST_F(PositionsCommandsTest, StakesAreListedAddedAndDeleted) {
                  "2012-05-07"})
                 .exitCode,
             2);
+}
+
+TEST_F(PositionsCommandsTest, PairsAreLoggedDatedReplayedAndDeleted) {
+  const auto list = run({"wave", "list"});
+  ASSERT_EQ(list.exitCode, 0) << list.err;
+  ASSERT_EQ(Count(list.out, '\n'), 2u) << list.out;  // the demo's pair of its two stockdata stocks
+  EXPECT_EQ(list.out.substr(0, list.out.find('\n')), "代码\t代码2\t日期\t录入日期");
+  EXPECT_NE(list.out.find("\t2012-01-04\t20120315093000\n"), std::string::npos) << list.out;
+
+  const auto replay = run({"wave", "replay", "20120315093000"});
+  ASSERT_EQ(replay.exitCode, 0) << replay.err;
+  EXPECT_EQ(replay.out.substr(0, replay.out.find('\n')),
+            "代码\t代码2\t价格1\t价格2\t数量1\t数量2\t日期\t状态");
+  // The start date is excluded; every row has eight columns and its weekday.
+  const std::string first = replay.out.substr(replay.out.find('\n') + 1);
+  const std::string row = first.substr(0, first.find('\n'));
+  EXPECT_EQ(Count(row, '\t'), 7u);
+  EXPECT_NE(row.find("\t2012-01-05(4)\t"), std::string::npos) << row;
+  EXPECT_NE(row.find("--100\t"), std::string::npos) << row;
+  const std::size_t days = Count(replay.out, '\n') - 1;
+  EXPECT_GT(days, 300u);
+
+  const std::string code = row.substr(0, 6);
+  EXPECT_EQ(run({"wave", "add", code, code}).err, "资料不全\n");
+  const auto added = run({"wave", "add", code, "600001"});
+  const auto again = run({"wave", "add", code, "600001"});
+  ASSERT_EQ(added.exitCode, 0) << added.err;
+  ASSERT_EQ(again.exitCode, 0) << again.err;
+  EXPECT_EQ(added.out.size(), 15u);
+  EXPECT_NE(added.out, again.out);  // a key of its own, even within one second
+  EXPECT_EQ(Count(run({"wave", "list"}).out, '\n'), 4u);
+
+  EXPECT_EQ(run({"wave", "date", "20120315093000", "2013-01-04"}).exitCode, 1);  // not confirmed
+  ASSERT_EQ(run({"--yes", "wave", "date", "20120315093000", "2013-01-04"}).exitCode, 0);
+  const auto later = run({"wave", "replay", "20120315093000"});
+  ASSERT_EQ(later.exitCode, 0) << later.err;
+  EXPECT_LT(Count(later.out, '\n') - 1, days);
+  EXPECT_NE(later.out.find("\t2013-01-07(1)\t"), std::string::npos);
+
+  ASSERT_EQ(run({"--yes", "wave", "delete", "20120315093000"}).exitCode, 0);
+  EXPECT_EQ(Count(run({"wave", "list"}).out, '\n'), 3u);
+  const auto gone = run({"wave", "replay", "20120315093000"});
+  EXPECT_EQ(gone.exitCode, 1);
+  EXPECT_NE(gone.err.find("no pair has the key 20120315093000"), std::string::npos);
 }
 
 }  // namespace

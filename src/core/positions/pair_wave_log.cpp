@@ -71,12 +71,12 @@ bool PairWaveLog::keyTaken(const std::string& key) {
   return taken;
 }
 
-bool PairWaveLog::add(const std::string& code, const std::string& code2) {
+std::optional<std::string> PairWaveLog::add(const std::string& code, const std::string& code2) {
   const std::string first = Trim(code);
   const std::string second = Trim(code2);
   if (first.empty() || second.empty() || first == second) {
     prompter_.message("资料不全");
-    return false;
+    return std::nullopt;
   }
   // Delete and modify act on every row with a key: two pairs entered within one second must not
   // share it.
@@ -89,7 +89,7 @@ bool PairWaveLog::add(const std::string& code, const std::string& code2) {
   database_.execute("insert into stockwave([code], [code2], [date])values(?,?,?)",
                     {first, second, key});
   refresh();
-  return true;
+  return key;
 }
 
 bool PairWaveLog::modifyDate(const std::string& key, std::chrono::sys_days startDate) {

@@ -44,8 +44,8 @@ class PairWaveLog {
   std::optional<WavePair> find(const std::string& key) const;
 
   // "添加": "资料不全" for an empty code or the same code twice. The key is the time now, or the
-  // next second no pair has taken.
-  bool add(const std::string& code, const std::string& code2);
+  // next second no pair has taken; it is returned.
+  std::optional<std::string> add(const std::string& code, const std::string& code2);
   // Each asks first, acts on the rows with the key and reads the pairs anew.
   bool modifyDate(const std::string& key, std::chrono::sys_days startDate);
   bool remove(const std::string& key);
