@@ -6,13 +6,12 @@
 #include <memory>
 
 #include "core/app/app_path.h"
+#include "gui/app/desktop_panels.h"
 #include "gui/app/main_frame.h"
 #include "gui/app/qt_prompter.h"
 #include "gui/app/translations.h"
-#include "gui/fundamentals/market_avg_dialog.h"
 #include "gui/login/keychain_password_store.h"
 #include "gui/login/login_dialog.h"
-#include "gui/screening/screen_dialog.h"
 
 int main(int argc, char** argv) {
   using namespace quillon;
@@ -49,19 +48,7 @@ int main(int argc, char** argv) {
     if (result != CLoginDlg::kLoggedIn && result != CLoginDlg::kOffline) return 0;
   }
 
-  CKestrelView::Panels panels;
-  panels[kScreeningPanel] = {
-      [&](QWidget* parent) -> QWidget* {
-        return new CScreenDlg(state, prompter, ini, state.listSort, &session, &database, parent);
-      },
-      [](QWidget* panel) { static_cast<CScreenDlg*>(panel)->takeOverNewData(); },
-      [](QWidget* panel) { static_cast<CScreenDlg*>(panel)->prepareToClose(); }};
-  panels[kMarketPanel] = {
-      [&](QWidget* parent) -> QWidget* {
-        return new CMarketAvgDlg(state.tables, state.locks, state.settings.dataYear, state.listSort,
-                                 prompter, parent);
-      },
-      [](QWidget* panel) { static_cast<CMarketAvgDlg*>(panel)->takeOverNewData(); }};
+  const CKestrelView::Panels panels = DesktopPanels({state, prompter, ini, &session, database});
   CMainFrame frame(state, database, prompter, ini, panels);
   prompter.setParent(&frame);
   frame.showMaximized();

@@ -14,6 +14,7 @@
 #include <filesystem>
 #include <iostream>
 
+#include "gui/app/desktop_panels.h"
 #include "gui/app/flash_notice_dialog.h"
 #include "gui/app/main_frame.h"
 #include "gui/app/qt_prompter.h"
@@ -22,6 +23,8 @@
 #include "gui/fundamentals/market_avg_dialog.h"
 #include "gui/login/apply_account_dialog.h"
 #include "gui/login/login_dialog.h"
+#include "gui/positions/stock_child_dialog.h"
+#include "gui/positions/stock_wave_dialog.h"
 #include "gui/screening/screen_dialog.h"
 #include "gui/studies/rank_select_dialog.h"
 #include "gui/studies/trend_track_dialog.h"
@@ -116,6 +119,35 @@ bool SaveResearchWindows(quillon::AppState& state, const quillon::QuillonIni& in
   return ok;
 }
 
+// The paired positions of the first parent with a stake clicked, and the pair wave log with its
+// first pair replayed.
+bool SavePositionPanels(quillon::CMainFrame& frame, const QString& out) {
+  using namespace quillon;
+  frame.view().command(kCommandPositions);
+  auto* positions = static_cast<CStockChildDlg*>(frame.view().panel(kPositionsPanel));
+  bool ok = positions != nullptr;
+  if (positions != nullptr) {
+    if (positions->parents().count() > 0) positions->parents().setCurrentRow(0);
+    if (positions->positions().list().size() > 0) {
+      positions->stakes().selectRow(0);
+      positions->clickStake(positions->stakes().model().index(0, 1));
+    }
+    ok &= Save(frame, out + "/positions.png");
+  }
+  frame.view().command(kCommandWaveLog);
+  auto* wave = static_cast<CStockWaveDlg*>(frame.view().panel(kWaveLogPanel));
+  ok &= wave != nullptr;
+  if (wave != nullptr) {
+    if (wave->log().pairList().size() > 0) {
+      wave->pairs().selectRow(0);
+      wave->replayPair(wave->pairs().model().index(0, 0));
+    }
+    ok &= Save(frame, out + "/wave-log.png");
+  }
+  frame.view().command(kCommandStocks);
+  return ok;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -154,14 +186,7 @@ int main(int argc, char** argv) {
                              [](const AccountForm&) { return false; });
     ok &= Save(account, out + "/apply-account.png");
   }
-  CKestrelView::Panels panels;
-  panels[kScreeningPanel] = {[&](QWidget* parent) -> QWidget* {
-    return new CScreenDlg(state, prompter, ini, state.listSort, &session, &database, parent);
-  }};
-  panels[kMarketPanel] = {[&](QWidget* parent) -> QWidget* {
-    return new CMarketAvgDlg(state.tables, state.locks, state.settings.dataYear, state.listSort,
-                             prompter, parent);
-  }};
+  const CKestrelView::Panels panels = DesktopPanels({state, prompter, ini, &session, database});
   CMainFrame frame(state, database, prompter, ini, panels);
   frame.resize(1366, 768);
   frame.view().startUp();
@@ -200,6 +225,7 @@ int main(int argc, char** argv) {
     ok &= Save(*screen->detailDialog(), out + "/stock-detail.png");
   frame.view().command(kCommandIndexes);
   ok &= Save(frame, out + "/market.png");
+  ok &= SavePositionPanels(frame, out);
   ok &= SaveGrowthDialog(state, ini, database, prompter, screen->panel().stockList().rows(), out);
   ok &= SaveResearchWindows(state, ini, prompter, frame, out);
   return ok ? 0 : 1;

@@ -15,6 +15,7 @@
 #include "core/fundamentals/stock_detail.h"
 #include "core/studies/breakout_study.h"
 #include "core/studies/macd_studies.h"
+#include "gui/app/kestrel_view.h"
 #include "gui/app/study_progress_dialog.h"
 #include "gui/login/apply_account_dialog.h"
 #include "gui/studies/rank_select_dialog.h"
@@ -279,6 +280,10 @@ QWidget* CScreenDlg::makeControls() {
        &CScreenDlg::runBreakoutStudy},
       {"走势跟踪", "id1551", "指数和结果列表中股票 2003 到 2012 年每年的涨跌", false,
        &CScreenDlg::openTrendTrack},
+      {"配对持仓", "positions", "上市公司参股其他上市公司的记录和今天的价值 (Ctrl+Alt+1)", false,
+       &CScreenDlg::openPositions},
+      {"配对波动记录", "waveLog", "两只股票的配对和它们之间切换的逐日回放 (Ctrl+Alt+3)", false,
+       &CScreenDlg::openWaveLog},
   };
   for (const auto& tool : tools) {
     auto* push = new QPushButton(Text(tool.caption), box);
@@ -570,5 +575,9 @@ void CScreenDlg::mouseDoubleClickEvent(QMouseEvent* event) {
   updateRadios();
   QWidget::mouseDoubleClickEvent(event);
 }
+
+void CScreenDlg::openPositions() { emit commandRequested(kCommandPositions); }
+
+void CScreenDlg::openWaveLog() { emit commandRequested(kCommandWaveLog); }
 
 }  // namespace quillon

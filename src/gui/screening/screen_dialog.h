@@ -60,6 +60,13 @@ class CScreenDlg final : public QWidget {
   void runHistogramBacktest();
   void runBreakoutStudy();
   void openTrendTrack();
+  // The panels of paired positions and of the pair wave log, through the main view.
+  void openPositions();
+  void openWaveLog();
+
+ signals:
+  // A research tool asks the main view for one of its commands (a panel of its own).
+  void commandRequested(int command);
 
  protected:
   void mouseDoubleClickEvent(QMouseEvent* event) override;

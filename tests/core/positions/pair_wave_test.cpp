@@ -2,12 +2,12 @@
 
 #include "core/base/calendar.h"
 #include "core/db/schema.h"
-#include "core/db/sqlite_backend.h"
 #include "core/positions/pair_replay.h"
 #include "core/positions/pair_wave_log.h"
 #include "support/recording_prompter.h"
 #include "support/stock_rows.h"
 #include "support/temp_home.h"
+#include "support/test_databases.h"
 
 namespace quillon {
 namespace {
@@ -104,10 +104,13 @@ TEST(ReplayPairTest, DaysWithAPriceOfZeroAreSkippedAndTheFirstIsReported) {
   EXPECT_EQ(replay.rows.size(), 1u);
 }
 
-class PairWaveLogTest : public ::testing::Test {
+// On every database the tests reach.
+class PairWaveLogTest : public ::testing::TestWithParam<test::TestDatabase> {
  protected:
   void SetUp() override {
-    database_.open(std::make_unique<SqliteBackend>(home_.path() / "server.db"));
+    auto backend = GetParam().open(home_);
+    if (!backend) GTEST_SKIP() << "no PostgreSQL server for the tests";
+    database_.open(std::move(backend));
     CreateSchema(database_);
     stocks_ = {test::StockRow("600000", {{"证券名称", "浦发银行"}}),
                test::StockRow("600001", {{"证券名称", "邯郸钢铁"}})};
@@ -128,7 +131,7 @@ class PairWaveLogTest : public ::testing::Test {
   std::unique_ptr<PairWaveLog> log_;
 };
 
-TEST_F(PairWaveLogTest, PairsAreAddedWithKeysOfTheirOwnModifiedAndDeleted) {
+TEST_P(PairWaveLogTest, PairsAreAddedWithKeysOfTheirOwnModifiedAndDeleted) {
   EXPECT_FALSE(log_->add("600000", " 600000 "));
   EXPECT_FALSE(log_->add("", "600001"));
   EXPECT_EQ(prompter_.messages, std::vector<std::string>(2, "资料不全"));
@@ -154,7 +157,7 @@ TEST_F(PairWaveLogTest, PairsAreAddedWithKeysOfTheirOwnModifiedAndDeleted) {
   EXPECT_EQ(log_->pairAt(0)->key, second);
 }
 
-TEST_F(PairWaveLogTest, AReplayReadsTheDaysAfterTheStartDateWithAStockCountAboveOne) {
+TEST_P(PairWaveLogTest, AReplayReadsTheDaysAfterTheStartDateWithAStockCountAboveOne) {
   for (const char* date : {"2012-01-04", "2012-01-05", "2012-01-06", "2012-01-09"}) {
     price(date, "600000", 10);
     price(date, "600002", 5);
@@ -184,13 +187,16 @@ TEST_F(PairWaveLogTest, AReplayReadsTheDaysAfterTheStartDateWithAStockCountAbove
   EXPECT_EQ(log_->replayList().size(), 2u);
 }
 
-TEST_F(PairWaveLogTest, ADatabaseErrorReadingThePairsIsShownWithItsOwnText) {
+TEST_P(PairWaveLogTest, ADatabaseErrorReadingThePairsIsShownWithItsOwnText) {
   database_.execute("drop table stockwave");
   EXPECT_FALSE(log_->refresh());
   ASSERT_EQ(prompter_.errors.size(), 1u);
   EXPECT_NE(prompter_.errors[0].find("stockwave"), std::string::npos) << prompter_.errors[0];
   EXPECT_EQ(log_->pairList().size(), 0u);
 }
+
+INSTANTIATE_TEST_SUITE_P(Backends, PairWaveLogTest, ::testing::ValuesIn(test::TestDatabases()),
+                         [](const auto& backend) { return backend.param.name; });
 
 }  // namespace
 }  // namespace quillon

@@ -4,10 +4,10 @@
 
 #include "core/base/calendar.h"
 #include "core/db/schema.h"
-#include "core/db/sqlite_backend.h"
 #include "support/recording_prompter.h"
 #include "support/stock_rows.h"
 #include "support/temp_home.h"
+#include "support/test_databases.h"
 
 namespace quillon {
 namespace {
@@ -26,10 +26,13 @@ std::string DayFile(const std::vector<std::pair<std::uint32_t, std::uint32_t>>& 
   return bytes;
 }
 
-class PairedPositionsTest : public ::testing::Test {
+// On every database the tests reach.
+class PairedPositionsTest : public ::testing::TestWithParam<test::TestDatabase> {
  protected:
   void SetUp() override {
-    database_.open(std::make_unique<SqliteBackend>(home_.path() / "server.db"));
+    auto backend = GetParam().open(home_);
+    if (!backend) GTEST_SKIP() << "no PostgreSQL server for the tests";
+    database_.open(std::move(backend));
     CreateSchema(database_);
     stocks_ = {
         test::StockRow("600036", {{"证券名称", "招商银行"}, {"股价", "8.50"}, {"总股本", "2.5"}}),
@@ -52,7 +55,7 @@ class PairedPositionsTest : public ::testing::Test {
   std::unique_ptr<PairedPositions> positions_;
 };
 
-TEST_F(PairedPositionsTest, TheFormFollowsCodesDatesAndPeriods) {
+TEST_P(PairedPositionsTest, TheFormFollowsCodesDatesAndPeriods) {
   StakeForm& form = positions_->form();
   positions_->lookUpParent(" 600036 ");
   EXPECT_EQ(form.parentName, "招商银行");
@@ -85,7 +88,7 @@ TEST_F(PairedPositionsTest, TheFormFollowsCodesDatesAndPeriods) {
   EXPECT_EQ(form.perSharePrice, "");
 }
 
-TEST_F(PairedPositionsTest, StakesAreAddedListedAndDeleted) {
+TEST_P(PairedPositionsTest, StakesAreAddedListedAndDeleted) {
   StakeForm& form = positions_->form();
   form.parentCode = "600036";
   form.childCode = "000002";
@@ -124,7 +127,7 @@ TEST_F(PairedPositionsTest, StakesAreAddedListedAndDeleted) {
   EXPECT_TRUE(positions_->parents().empty());
 }
 
-TEST_F(PairedPositionsTest, ADatabaseErrorIsShownAndThePanelGoesOn) {
+TEST_P(PairedPositionsTest, ADatabaseErrorIsShownAndThePanelGoesOn) {
   database_.execute("drop table stockchild");
   EXPECT_TRUE(positions_->parents().empty());
   EXPECT_FALSE(positions_->chooseParent("600036"));
@@ -134,6 +137,9 @@ TEST_F(PairedPositionsTest, ADatabaseErrorIsShownAndThePanelGoesOn) {
   ASSERT_EQ(prompter_.errors.size(), 2u);
   EXPECT_NE(prompter_.errors[0].find("stockchild"), std::string::npos) << prompter_.errors[0];
 }
+
+INSTANTIATE_TEST_SUITE_P(Backends, PairedPositionsTest, ::testing::ValuesIn(test::TestDatabases()),
+                         [](const auto& backend) { return backend.param.name; });
 
 }  // namespace
 }  // namespace quillon
