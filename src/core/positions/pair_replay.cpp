@@ -1,5 +1,6 @@
 #include "core/positions/pair_replay.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstddef>
 
@@ -14,10 +15,7 @@ constexpr float kSwitchSum = 100000;
 constexpr double kSwitchThreshold = 0.015;
 
 bool AllDigits(std::string_view text) {
-  for (const char c : text) {
-    if (c < '0' || c > '9') return false;
-  }
-  return true;
+  return std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
 }
 
 // The state of the replay, in single precision as the switching sums are kept.
