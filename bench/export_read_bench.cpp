@@ -20,16 +20,13 @@
 #include "demo/demo_random.h"
 #include "demo/demo_terminal.h"
 
+#include "bench_support.h"
+
 namespace quillon {
 namespace {
 
-class QuietPrompter final : public Prompter {
- public:
-  void message(const std::string&) override {}
-  void flash(const std::string&) override {}
-  bool confirm(const std::string&, const std::string&) override { return false; }
-  void open(const std::string&) override {}
-};
+using bench::QuietPrompter;
+using bench::Seconds;
 
 // Twenty years of weekdays from 2000 (the terminal's lines of an earlier century never count),
 // one random walk per stock, written by the demo's export writer.
@@ -63,10 +60,6 @@ std::vector<std::string> WriteSet(const std::filesystem::path& folder, int stock
                         error);
   }
   return codes;
-}
-
-double Seconds(std::chrono::steady_clock::time_point since) {
-  return std::chrono::duration<double>(std::chrono::steady_clock::now() - since).count();
 }
 
 double PandasSeconds(const std::filesystem::path& folder) {
@@ -119,7 +112,7 @@ int main(int argc, char** argv) {
     bestRaw = std::min(bestRaw, Seconds(start));
 
     PriceHistoryCache cache;
-    QuietPrompter prompter;
+    QuietPrompter prompter(false);
     ExportReader reader(cache, prompter);
     start = std::chrono::steady_clock::now();
     bars = 0;
@@ -137,7 +130,7 @@ int main(int argc, char** argv) {
   // The growth tables' pattern: one range per month of a five-year window, stock after stock.
   const auto monthly = [&](std::size_t capacity) {
     PriceHistoryCache cache(capacity);
-    QuietPrompter prompter;
+    QuietPrompter prompter(false);
     ExportReader reader(cache, prompter);
     const auto start = std::chrono::steady_clock::now();
     for (std::size_t s = 0; s < std::min<std::size_t>(codes.size(), 100); ++s) {

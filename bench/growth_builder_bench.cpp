@@ -21,20 +21,13 @@
 #include "demo/demo_home.h"
 #include "demo/demo_universe.h"
 
+#include "bench_support.h"
+
 namespace quillon {
 namespace {
 
-class QuietPrompter final : public Prompter {
- public:
-  void message(const std::string&) override {}
-  void flash(const std::string&) override {}
-  bool confirm(const std::string&, const std::string&) override { return true; }
-  void open(const std::string&) override {}
-};
-
-double Seconds(std::chrono::steady_clock::time_point since) {
-  return std::chrono::duration<double>(std::chrono::steady_clock::now() - since).count();
-}
+using bench::QuietPrompter;
+using bench::Seconds;
 
 // The same rows from pandas: monthly first and last close of the months with more than ten
 // lines, the growth, the next month's growth, the 3/6/12/24-month compound windows over the

@@ -8,8 +8,11 @@
 #include <string>
 #include <vector>
 
+#include <gtest/gtest.h>
+
 #include "core/db/app_database.h"
 #include "core/db/odbc_backend.h"
+#include "core/db/schema.h"
 #include "core/db/sqlite_backend.h"
 #include "support/temp_home.h"
 
@@ -109,5 +112,20 @@ inline std::vector<TestDatabase> TestDatabases() {
                        }});
   return databases;
 }
+
+// A test on each database of TestDatabases(), with the schema created; skipped where the
+// database is not there. A SetUp of its own calls this one first and returns when IsSkipped().
+class SchemaTest : public ::testing::TestWithParam<TestDatabase> {
+ protected:
+  void SetUp() override {
+    auto backend = GetParam().open(home_);
+    if (!backend) GTEST_SKIP() << "no PostgreSQL test server: run the tests with scripts/test";
+    database_.open(std::move(backend));
+    CreateSchema(database_);
+  }
+
+  TempHome home_;
+  AppDatabase database_;
+};
 
 }  // namespace quillon::test

@@ -19,13 +19,11 @@ namespace {
 // A yearly figure that names its field and year: field f of year 2002 + y is f * 100 + y.
 double Figure(int field, int slot) { return field * 100 + slot; }
 
-class CacheRebuildTest : public ::testing::TestWithParam<test::TestDatabase> {
+class CacheRebuildTest : public test::SchemaTest {
  protected:
   void SetUp() override {
-    auto backend = GetParam().open(home_);
-    if (!backend) GTEST_SKIP() << "no PostgreSQL test server: run the tests with scripts/test";
-    database_.open(std::move(backend));
-    CreateSchema(database_);
+    SchemaTest::SetUp();
+    if (IsSkipped()) return;
     database_.execute(
         "insert into inuse values('0','2012-05-01 10:00:00','1033','2012-05-02','2011')");
     addStock("600036", "招商银行", "2002-04-09");
@@ -49,9 +47,7 @@ class CacheRebuildTest : public ::testing::TestWithParam<test::TestDatabase> {
     }
   }
 
-  test::TempHome home_;
   AppState state_{home_.path()};
-  AppDatabase database_;
   test::RecordingPrompter prompter_;
 };
 

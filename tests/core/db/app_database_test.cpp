@@ -17,22 +17,12 @@
 namespace quillon {
 namespace {
 
-class AppDatabaseTest : public ::testing::TestWithParam<test::TestDatabase> {
+class AppDatabaseTest : public test::SchemaTest {
  protected:
-  void SetUp() override {
-    auto backend = GetParam().open(home_);
-    if (!backend) GTEST_SKIP() << "no PostgreSQL test server: run the tests with scripts/test";
-    database_.open(std::move(backend));
-    CreateSchema(database_);
-  }
-
   void addUser(const std::string& login, const std::string& name) {
     database_.execute("insert into [user]([loginname],[pass],[name],[applydate]) values(?,?,?,?)",
                       {login, "hash", name, "2012-01-01"});
   }
-
-  test::TempHome home_;
-  AppDatabase database_;
 };
 
 TEST_P(AppDatabaseTest, SchemaCanBeCreatedAgain) {

@@ -105,13 +105,11 @@ TEST(ReplayPairTest, DaysWithAPriceOfZeroAreSkippedAndTheFirstIsReported) {
 }
 
 // On every database the tests reach.
-class PairWaveLogTest : public ::testing::TestWithParam<test::TestDatabase> {
+class PairWaveLogTest : public test::SchemaTest {
  protected:
   void SetUp() override {
-    auto backend = GetParam().open(home_);
-    if (!backend) GTEST_SKIP() << "no PostgreSQL server for the tests";
-    database_.open(std::move(backend));
-    CreateSchema(database_);
+    SchemaTest::SetUp();
+    if (IsSkipped()) return;
     stocks_ = {test::StockRow("600000", {{"证券名称", "浦发银行"}}),
                test::StockRow("600001", {{"证券名称", "邯郸钢铁"}})};
     log_ = std::make_unique<PairWaveLog>(database_, stocks_, prompter_, [this] { return now_; });
@@ -123,8 +121,6 @@ class PairWaveLogTest : public ::testing::TestWithParam<test::TestDatabase> {
         {std::string(date), std::string(code), std::string("名"), today, count});
   }
 
-  test::TempHome home_;
-  AppDatabase database_;
   Table stocks_;
   test::RecordingPrompter prompter_;
   std::chrono::system_clock::time_point now_ = std::chrono::sys_days(MakeDay(2012, 3, 15));

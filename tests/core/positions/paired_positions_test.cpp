@@ -27,13 +27,11 @@ std::string DayFile(const std::vector<std::pair<std::uint32_t, std::uint32_t>>& 
 }
 
 // On every database the tests reach.
-class PairedPositionsTest : public ::testing::TestWithParam<test::TestDatabase> {
+class PairedPositionsTest : public test::SchemaTest {
  protected:
   void SetUp() override {
-    auto backend = GetParam().open(home_);
-    if (!backend) GTEST_SKIP() << "no PostgreSQL server for the tests";
-    database_.open(std::move(backend));
-    CreateSchema(database_);
+    SchemaTest::SetUp();
+    if (IsSkipped()) return;
     stocks_ = {
         test::StockRow("600036", {{"证券名称", "招商银行"}, {"股价", "8.50"}, {"总股本", "2.5"}}),
         test::StockRow("000002", {{"证券名称", "万科'A"}})};
@@ -48,8 +46,6 @@ class PairedPositionsTest : public ::testing::TestWithParam<test::TestDatabase> 
         prompter_, MakeDay(2012, 1, 4));
   }
 
-  test::TempHome home_;
-  AppDatabase database_;
   Table stocks_;
   test::RecordingPrompter prompter_;
   std::unique_ptr<PairedPositions> positions_;

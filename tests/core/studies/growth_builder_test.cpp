@@ -36,13 +36,11 @@ class CancelAt final : public StudyProgress {
   int step_;
 };
 
-class GrowthBuilderTest : public ::testing::TestWithParam<test::TestDatabase> {
+class GrowthBuilderTest : public test::SchemaTest {
  protected:
   void SetUp() override {
-    auto backend = GetParam().open(home_);
-    if (!backend) GTEST_SKIP() << "no PostgreSQL server for the tests";
-    database_.open(std::move(backend));
-    CreateSchema(database_);
+    SchemaTest::SetUp();
+    if (IsSkipped()) return;
     index_ = Lines(MakeDay(2008, 3, 1), MakeDay(2010, 12, 31), 1);
     stock_ = Lines(MakeDay(2008, 3, 1), MakeDay(2010, 12, 31), 3);
     test::WriteExport(home_, kExports, "999999", index_);
@@ -65,8 +63,6 @@ class GrowthBuilderTest : public ::testing::TestWithParam<test::TestDatabase> {
     return value;
   }
 
-  test::TempHome home_;
-  AppDatabase database_;
   PriceHistoryCache cache_;
   test::RecordingPrompter prompter_;
   SilentProgress silent_;

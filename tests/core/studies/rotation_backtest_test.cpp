@@ -40,13 +40,11 @@ double Growth(int stock, int month) {
   return 0.9;
 }
 
-class RotationBacktestTest : public ::testing::TestWithParam<test::TestDatabase> {
+class RotationBacktestTest : public test::SchemaTest {
  protected:
   void SetUp() override {
-    auto backend = GetParam().open(home_);
-    if (!backend) GTEST_SKIP() << "no PostgreSQL server for the tests";
-    database_.open(std::move(backend));
-    CreateSchema(database_);
+    SchemaTest::SetUp();
+    if (IsSkipped()) return;
     AppDatabase::Transaction transaction(database_);
     for (int stock = 0; stock < kStocks; ++stock) {
       database_.execute("insert into baseinfo(code,date) values(?,?)",
@@ -89,8 +87,6 @@ class RotationBacktestTest : public ::testing::TestWithParam<test::TestDatabase>
     EXPECT_EQ(journal().substr(0, opening.size()), opening);
   }
 
-  test::TempHome home_;
-  AppDatabase database_;
   PriceHistoryCache cache_;
   test::RecordingPrompter prompter_;
 };

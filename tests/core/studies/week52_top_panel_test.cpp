@@ -13,13 +13,11 @@
 namespace quillon {
 namespace {
 
-class Week52TopPanelTest : public ::testing::TestWithParam<test::TestDatabase> {
+class Week52TopPanelTest : public test::SchemaTest {
  protected:
   void SetUp() override {
-    auto backend = GetParam().open(home_);
-    if (!backend) GTEST_SKIP() << "no PostgreSQL server for the tests";
-    database_.open(std::move(backend));
-    CreateSchema(database_);
+    SchemaTest::SetUp();
+    if (IsSkipped()) return;
     stocks_ = {test::StockRow("600000", {{"证券名称", "浦发银行"}}),
                test::StockRow("000002", {{"证券名称", "万科Ａ"}})};
     panel_ = std::make_unique<Week52TopPanel>(
@@ -46,8 +44,6 @@ class Week52TopPanelTest : public ::testing::TestWithParam<test::TestDatabase> {
     return texts;
   }
 
-  test::TempHome home_;
-  AppDatabase database_;
   PriceHistoryCache cache_;
   test::RecordingPrompter prompter_;
   Table stocks_;
