@@ -53,11 +53,10 @@ WindowStats SeriesStats(const Row& stock, FinanceSeries series, bool downside, P
   float sum = 0;
   for (std::size_t k = 0; k < kWindowSize; ++k) {
     // The newest slot first: slot 9 is the data year.
-    const int slot = kYearSlots - 1 - static_cast<int>(k);
+    const int cell = field + kYearSlots - 1 - static_cast<int>(k);
     const float value =
-        field < 0
-            ? 0.0F
-            : static_cast<float>(ReadDouble(Cell(stock, static_cast<std::size_t>(field + slot))));
+        field < 0 ? 0.0F
+                  : static_cast<float>(ReadDouble(Cell(stock, static_cast<std::size_t>(cell))));
     stats.values[k] = Clamped(series, value);
     sum += stats.values[k];
   }
