@@ -1,6 +1,7 @@
 #include "core/screening/screening_panel.h"
 
 #include <algorithm>
+#include <set>
 
 #include "core/base/file_io.h"
 #include "core/base/format.h"
@@ -151,6 +152,14 @@ void ScreeningPanel::FillStockList(const std::string& industry) {
       }
     }
   }
+  showCount(stockList_.size());
+}
+
+void ScreeningPanel::narrowStockList(const std::vector<std::string>& codes) {
+  if (codes.empty()) return;
+  FillStockList("");
+  const std::set<std::string, std::less<>> kept(codes.begin(), codes.end());
+  std::erase_if(stockList_.rows(), [&](const Row& row) { return !kept.contains(row[0]); });
   showCount(stockList_.size());
 }
 

@@ -61,6 +61,9 @@ class ScreeningPanel {
   void FillStockList(const std::string& industry);
   void FillIndustryList();
   void FillOwnList();
+  // A study's hand-back: the stock list anew, keeping the rows of the given codes; nothing
+  // handed back leaves the list as it was.
+  void narrowStockList(const std::vector<std::string>& codes);
   // "查询" or Enter: refills the list of the universe from its table.
   void query();
   void ApplyCriteria(std::chrono::sys_days today);
