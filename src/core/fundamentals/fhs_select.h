@@ -1,0 +1,41 @@
+#pragma once
+
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "core/data/table.h"
+
+namespace quillon {
+
+inline constexpr const char* kFhsFile = "fhsselstock.dat";
+
+// The FHS figures: the codes, and per code three holding-rise and three price-rise values.
+struct FhsFigures {
+  Row codes;
+  std::vector<float> holdingRise;  // three per code, in code order
+  std::vector<float> priceRise;
+};
+
+// Reads the file whole: its three sections, each a 32-bit byte count and then archive data.
+// Nothing when it cannot be opened; a file that is not whole says why in the error.
+std::optional<FhsFigures> ReadFhsFigures(const std::filesystem::path& file, std::string& error);
+
+// The element of the triples in use: the second with "历史" (ticked with "现在" too), the third
+// with "现在" alone, else the first.
+std::size_t FhsElement(bool history, bool now);
+
+struct FhsChoice {
+  int fhsRise = 10;    // "FHS上涨高于%": the holding rose by at least this much
+  int priceRise = 10;  // "股价上涨低于%": while the price rose by at most this much
+  bool history = false;
+  bool now = false;
+};
+
+// The codes of the figures, in the file's order, whose holding and price rise meet the choice
+// and that the stock list holds (its rows' first cells).
+std::vector<std::string> FhsSelect(const FhsFigures& figures, const FhsChoice& choice,
+                                   const std::vector<std::string>& listedCodes);
+
+}  // namespace quillon
