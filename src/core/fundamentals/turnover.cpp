@@ -13,7 +13,7 @@ TurnoverSeries ReadTurnover(AppDatabase& database, const std::string& code) {
       database.query("select rate,type from trunoverrateavg where code=? order by id", {code});
   for (; !rows.isEOF(); rows.moveNext()) {
     const std::string type = rows.text("type");
-    const auto window = std::find(kTurnoverWindows.begin(), kTurnoverWindows.end(), type);
+    const auto* const window = std::find(kTurnoverWindows.begin(), kTurnoverWindows.end(), type);
     if (window == kTurnoverWindows.end()) continue;
     const double rate = ReadDouble(Format("%0.2f", ReadDouble(rows.text("rate"))));
     series[static_cast<std::size_t>(window - kTurnoverWindows.begin())].push_back(
