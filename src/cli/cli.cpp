@@ -36,6 +36,7 @@ int RunCli(int argc, const char* const* argv, std::ostream& out, std::ostream& e
   AddScreeningCommands(app, context);
   AddLoginCommands(app, context);
   AddFundamentalsCommands(app, context);
+  AddFundamentalViewsCommands(app, context);
   AddStudiesCommands(app, context);
   AddResearchCommands(app, context);
   AddPositionsCommands(app, context);

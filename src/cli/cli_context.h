@@ -42,6 +42,7 @@ void AddHistoryCommands(CLI::App& app, CliContext& context);
 void AddScreeningCommands(CLI::App& app, CliContext& context);
 void AddLoginCommands(CLI::App& app, CliContext& context);
 void AddFundamentalsCommands(CLI::App& app, CliContext& context);
+void AddFundamentalViewsCommands(CLI::App& app, CliContext& context);
 void AddStudiesCommands(CLI::App& app, CliContext& context);
 void AddResearchCommands(CLI::App& app, CliContext& context);
 void AddPositionsCommands(CLI::App& app, CliContext& context);
