@@ -1,4 +1,6 @@
 #include <CLI/CLI.hpp>
+#include <algorithm>
+#include <cstdlib>
 #include <memory>
 #include <ostream>
 
@@ -12,6 +14,21 @@
 
 namespace quillon {
 namespace {
+
+// A number above 0 (or 0 itself where allowed), said in words when it is not.
+CLI::Validator NumberCheck(const std::string& what, bool zeroAllowed = false) {
+  return CLI::Validator(
+      [what, zeroAllowed](const std::string& text) {
+        char* end = nullptr;
+        const double value = std::strtod(text.c_str(), &end);
+        const bool number = !text.empty() && end == text.c_str() + text.size();
+        const bool inRange = zeroAllowed ? value >= 0 : value > 0;
+        return number && inRange
+                   ? std::string()
+                   : "not " + what + (zeroAllowed ? " of 0 or more: " : " above 0: ") + text;
+      },
+      "NUMBER");
+}
 
 struct WaveOptions {
   std::string code;
@@ -96,7 +113,9 @@ PairedPositions Positions(StudySession& session) {
 void Parents(const CliContext& context) {
   StudySession session(context);
   Table out = {Row{"code"}};
-  for (const std::string& code : Positions(session).parents()) out.push_back({code});
+  const auto parents = Positions(session).parents();
+  if (!parents) throw CliFailure("");
+  for (const std::string& code : *parents) out.push_back({code});
   WriteTable(context.out, out, TableFormat::Tsv);
 }
 
@@ -144,8 +163,12 @@ void AddPositionsCommands(CLI::App& app, CliContext& context) {
       "add", "record a stake; the price on the day comes from the child's day file");
   add->add_option("parent", options->parent, "parent code")->required()->check(CodeCheck());
   add->add_option("child", options->child, "child code")->required()->check(CodeCheck());
-  add->add_option("--shares", options->shares, "child shares held")->required();
-  add->add_option("--amount", options->amount, "amount paid, yuan")->required();
+  add->add_option("--shares", options->shares, "child shares held")
+      ->required()
+      ->check(NumberCheck("a share count"));
+  add->add_option("--amount", options->amount, "amount paid, yuan")
+      ->required()
+      ->check(NumberCheck("an amount", true));
   add->add_option("--date", options->date, "investment date, YYYY-MM-DD")
       ->required()
       ->check(DateCheck());
@@ -157,12 +180,18 @@ void AddPositionsCommands(CLI::App& app, CliContext& context) {
   remove->add_option("parent", options->parent, "parent code")->required()->check(CodeCheck());
   remove->callback([&context, options] {
     StudySession session(context);
-    if (!Positions(session).deleteParent(options->parent)) throw CliFailure("");
+    PairedPositions positions = Positions(session);
+    const auto parents = positions.parents();
+    if (!parents) throw CliFailure("");
+    if (std::find(parents->begin(), parents->end(), options->parent) == parents->end()) {
+      throw CliFailure("no stakes of the parent " + options->parent);
+    }
+    if (!positions.deleteParent(options->parent)) throw CliFailure("");
   });
   auto* removeRow = stakes->add_subcommand("delete-row", "delete one stake by its id (asks)");
-  removeRow->add_option("id", options->id, "the stake's id")
+  removeRow->add_option("id", options->id, "the stake's id (the first column of stakes list)")
       ->required()
-      ->check(CLI::PositiveNumber);
+      ->check(NumberCheck("a stake id"));
   removeRow->callback([&context, options] {
     StudySession session(context);
     Recordset stake =

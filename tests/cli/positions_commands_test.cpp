@@ -69,6 +69,14 @@ TEST_F(PositionsCommandsTest, StakesAreListedAddedAndDeleted) {
   EXPECT_EQ(run({"--yes", "stakes", "delete-row", id}).err,
             "quillon-cli: no stake has the id " + id + "\n");
 
+  EXPECT_EQ(run({"--yes", "stakes", "delete-row", "0"}).err.substr(0, 60),
+            "quillon-cli: id: not a stake id above 0: 0\nRun with --help f");
+  EXPECT_EQ(run({"stakes", "add", "600000", child, "--shares", "0", "--amount", "1", "--date",
+                 "2012-05-07"})
+                .exitCode,
+            2);
+  EXPECT_EQ(run({"--yes", "stakes", "delete", "999999"}).err,
+            "quillon-cli: no stakes of the parent 999999\n");
   ASSERT_EQ(run({"--yes", "stakes", "delete", parent}).exitCode, 0);
   EXPECT_EQ(run({"stakes", "parents"}).out.find(parent), std::string::npos);
   EXPECT_EQ(run({"stakes", "add", "60000", child, "--shares", "1", "--amount", "1", "--date",

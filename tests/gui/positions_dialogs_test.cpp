@@ -65,6 +65,8 @@ class PositionsDialogsTest : public QObject {
     return event.isAccepted();
   }
 
+  static const StakeForm& FormOf(CStockChildDlg& panel) { return panel.positions().form(); }
+
   static QString Cell(CReportListView& list, int row, int column) {
     return list.model().index(row, column).data().toString();
   }
@@ -106,6 +108,12 @@ class PositionsDialogsTest : public QObject {
     Child<QPushButton>(*panel, "deleteStake")->click();
     QCOMPARE(f.prompter.questions.back(), std::string("确认: 提醒!!! 是否删除?"));
     QCOMPARE(panel->stakes().model().rowCount(), static_cast<int>(stakes) - 1);
+
+    // The parent with its stakes, after the same question.
+    f.prompter.questions.clear();
+    Child<QPushButton>(*panel, "deleteParent")->click();
+    QCOMPARE(f.prompter.questions, std::vector<std::string>{"确认: 提醒!!! 是否删除?"});
+    QCOMPARE(panel->parents().count(), 1);
   }
 
   void aStakeIsEnteredThroughTheForm() {
@@ -126,9 +134,15 @@ class PositionsDialogsTest : public QObject {
     panel->parents().setCurrentRow(0);
     const QString childCode = Cell(panel->stakes(), 0, 1);
     Child<QComboBox>(*panel, "childCode")->setEditText(childCode);
+    // What is typed by hand stays while the other fields change.
+    QTest::keyClicks(Child<QLineEdit>(*panel, "dayPrice"), "9.99");
+    QTest::keyClicks(Child<QLineEdit>(*panel, "expiry"), "2015-01-01");
     QTest::keyClicks(Child<QLineEdit>(*panel, "shares"), "1000");
     QTest::keyClicks(Child<QLineEdit>(*panel, "amount"), "5000");
     QCOMPARE(Child<QLineEdit>(*panel, "perSharePrice")->text(), QString("5.00"));
+    QCOMPARE(Child<QLineEdit>(*panel, "dayPrice")->text(), QString("9.99"));
+    QCOMPARE(Child<QLineEdit>(*panel, "expiry")->text(), QString("2015-01-01"));
+    QCOMPARE(FormOf(*panel).dayPrice, std::string("9.99"));
     Child<QDateEdit>(*panel, "date")->setDate(QDate(2012, 5, 7));
     QVERIFY(!Child<QLineEdit>(*panel, "dayPrice")->text().isEmpty());
     Child<QComboBox>(*panel, "period")->setCurrentIndex(2);

@@ -48,8 +48,8 @@ class PostgresTestBackend final : public DatabaseBackend {
     }
   }
   SqlDialect dialect() const override { return inner_.dialect(); }
-  void execute(const std::string& sql, const SqlParams& params) override {
-    inner_.execute(sql, params);
+  std::int64_t execute(const std::string& sql, const SqlParams& params) override {
+    return inner_.execute(sql, params);
   }
   std::unique_ptr<SqlCursor> query(const std::string& sql, const SqlParams& params) override {
     return inner_.query(sql, params);

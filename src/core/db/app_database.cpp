@@ -83,8 +83,8 @@ DatabaseBackend& AppDatabase::idleBackend() const {
 
 SqlDialect AppDatabase::dialect() const { return backend().dialect(); }
 
-void AppDatabase::execute(std::string_view sql, const SqlParams& params) {
-  idleBackend().execute(TranslateSql(sql, dialect()), params);
+std::int64_t AppDatabase::execute(std::string_view sql, const SqlParams& params) {
+  return idleBackend().execute(TranslateSql(sql, dialect()), params);
 }
 
 AppDatabase::Statement AppDatabase::prepare(std::string_view sql) {

@@ -26,8 +26,8 @@ class AppDatabase {
   bool isOpen() const { return backend_ != nullptr; }
   SqlDialect dialect() const;
 
-  // A statement without result (insert, update, delete).
-  void execute(std::string_view sql, const SqlParams& params = {});
+  // A statement without result (insert, update, delete); the number of rows it changed.
+  std::int64_t execute(std::string_view sql, const SqlParams& params = {});
   // A statement sent many times with different values (bulk writes): translated once, and the
   // backend keeps it prepared.
   class Statement {

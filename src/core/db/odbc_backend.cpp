@@ -260,9 +260,12 @@ OdbcBackend::OdbcBackend(const std::string& connectText) : handles_(std::make_un
 
 OdbcBackend::~OdbcBackend() = default;
 
-void OdbcBackend::execute(const std::string& sql, const SqlParams& params) {
+std::int64_t OdbcBackend::execute(const std::string& sql, const SqlParams& params) {
   OdbcStatement statement(handles_->connection, queryTimeout_);
   statement.run(sql, params);
+  SQLLEN changed = 0;
+  if (!SQL_SUCCEEDED(SQLRowCount(statement.handle(), &changed)) || changed < 0) changed = 0;
+  return static_cast<std::int64_t>(changed);
 }
 
 std::unique_ptr<SqlCursor> OdbcBackend::query(const std::string& sql, const SqlParams& params) {

@@ -26,7 +26,7 @@ class OdbcBackend final : public DatabaseBackend {
   OdbcBackend& operator=(const OdbcBackend&) = delete;
 
   SqlDialect dialect() const override { return dialect_; }
-  void execute(const std::string& sql, const SqlParams& params) override;
+  std::int64_t execute(const std::string& sql, const SqlParams& params) override;
   std::unique_ptr<SqlCursor> query(const std::string& sql, const SqlParams& params) override;
   void executeScript(const std::string& sql) override;
   void beginTransaction() override;

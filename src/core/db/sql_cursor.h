@@ -40,7 +40,8 @@ class DatabaseBackend {
  public:
   virtual ~DatabaseBackend() = default;
   virtual SqlDialect dialect() const = 0;
-  virtual void execute(const std::string& sql, const SqlParams& params) = 0;
+  // Runs a statement without result; the number of rows it changed.
+  virtual std::int64_t execute(const std::string& sql, const SqlParams& params) = 0;
   // By default the statement text is kept and sent again each time.
   virtual std::unique_ptr<PreparedSql> prepare(const std::string& sql);
   virtual std::unique_ptr<SqlCursor> query(const std::string& sql, const SqlParams& params) = 0;

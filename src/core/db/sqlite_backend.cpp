@@ -153,7 +153,7 @@ SqliteBackend::~SqliteBackend() {
   sqlite3_close(db_);
 }
 
-void SqliteBackend::execute(const std::string& sql, const SqlParams& params) {
+std::int64_t SqliteBackend::execute(const std::string& sql, const SqlParams& params) {
   std::lock_guard guard(preparedMutex_);
   auto found = prepared_.find(sql);
   if (found == prepared_.end()) {
@@ -177,6 +177,7 @@ void SqliteBackend::execute(const std::string& sql, const SqlParams& params) {
     throw DatabaseError(text);
   }
   sqlite3_reset(statement);
+  return sqlite3_changes64(db_);
 }
 
 std::unique_ptr<SqlCursor> SqliteBackend::query(const std::string& sql, const SqlParams& params) {

@@ -23,7 +23,7 @@ class SqliteBackend final : public DatabaseBackend {
   SqliteBackend& operator=(const SqliteBackend&) = delete;
 
   SqlDialect dialect() const override { return SqlDialect::Sqlite; }
-  void execute(const std::string& sql, const SqlParams& params) override;
+  std::int64_t execute(const std::string& sql, const SqlParams& params) override;
   std::unique_ptr<PreparedSql> prepare(const std::string& sql) override;
   std::unique_ptr<SqlCursor> query(const std::string& sql, const SqlParams& params) override;
   void executeScript(const std::string& sql) override;

@@ -64,7 +64,7 @@ class Switching {
  private:
   // A price of 0 would be divided by: at the start it would become a reference that the next
   // day's return divides by, later it would be divided by at a switch. The day gets no row and
-  // the first such day is reported.
+  // the first such day is reported, by where the zero would have gone.
   void skipZeroPrice(bool starting, float priceA, float priceB) {
     if (!replay_.zeroPriceMessage.empty()) return;
     if (starting) {
@@ -77,6 +77,9 @@ class Switching {
       replay_.zeroPriceMessage = "出错了3";
     } else if (static_cast<double>(rB - rA) > kSwitchThreshold) {
       replay_.zeroPriceMessage = "出错了4";
+    } else {
+      // No switch would divide by it: the zero went into the day's returns.
+      replay_.zeroPriceMessage = "出错了2";
     }
   }
 

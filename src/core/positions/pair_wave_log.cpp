@@ -12,6 +12,9 @@
 namespace quillon {
 namespace {
 
+// Seconds tried after the one of the entry before giving up: an hour.
+constexpr int kKeyAttempts = 3600;
+
 // The columns of a pair list row.
 enum PairColumn : std::size_t { kCode, kCode2, kStartDate, kKey };
 
@@ -72,24 +75,30 @@ bool PairWaveLog::keyTaken(const std::string& key) {
 }
 
 std::optional<std::string> PairWaveLog::add(const std::string& code, const std::string& code2) {
-  const std::string first = Trim(code);
-  const std::string second = Trim(code2);
-  if (first.empty() || second.empty() || first == second) {
+  const std::string one = Trim(code);
+  const std::string two = Trim(code2);
+  if (one.empty() || two.empty() || one == two) {
     prompter_.message("资料不全");
     return std::nullopt;
   }
   // Delete and modify act on every row with a key: two pairs entered within one second must not
-  // share it.
+  // share it. The insert takes a key only while no row has it, so another program adding a pair
+  // at the same moment cannot take the same one.
   auto moment = clock_();
-  std::string key = LocalStampText(moment);
-  while (keyTaken(key)) {
-    moment += std::chrono::seconds(1);
-    key = LocalStampText(moment);
+  for (int attempt = 0; attempt < kKeyAttempts; ++attempt, moment += std::chrono::seconds(1)) {
+    const std::string key = LocalStampText(moment);
+    if (keyTaken(key)) continue;
+    const std::int64_t added = database_.execute(
+        "insert into stockwave([code], [code2], [date]) select ?,?,? where not exists "
+        "(select 1 from stockwave where [date]=?)",
+        {one, two, key, key});
+    if (added == 1) {
+      refresh();
+      return key;
+    }
   }
-  database_.execute("insert into stockwave([code], [code2], [date])values(?,?,?)",
-                    {first, second, key});
-  refresh();
-  return key;
+  prompter_.error("没有空闲的录入时间, 配对没有添加");
+  return std::nullopt;
 }
 
 bool PairWaveLog::modifyDate(const std::string& key, std::chrono::sys_days startDate) {

@@ -53,12 +53,13 @@ bool PairedPositions::reported(Work&& work) {
   }
 }
 
-std::vector<std::string> PairedPositions::parents() {
+std::optional<std::vector<std::string>> PairedPositions::parents() {
   std::vector<std::string> codes;
-  reported([&] {
+  const bool read = reported([&] {
     Recordset rows = database_.query("select distinct(code) as pcode from stockchild");
     for (; !rows.isEOF(); rows.moveNext()) codes.push_back(rows.text("pcode"));
   });
+  if (!read) return std::nullopt;
   std::sort(codes.begin(), codes.end());
   return codes;
 }

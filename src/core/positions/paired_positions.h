@@ -1,6 +1,7 @@
 #pragma once
 
 #include <chrono>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -34,8 +35,8 @@ class PairedPositions {
                   Prompter& prompter, std::chrono::sys_days today);
 
   StakeForm& form() { return form_; }
-  // The parents that hold stakes, sorted.
-  std::vector<std::string> parents();
+  // The parents that hold stakes, sorted; nothing when the query failed (the error is shown).
+  std::optional<std::vector<std::string>> parents();
 
   // A code typed or chosen: the fields of a stock found in the stock table (first match); a code
   // not there leaves them as they were.

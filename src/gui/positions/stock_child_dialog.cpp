@@ -17,6 +17,12 @@ namespace {
 
 QString Text(const std::string& text) { return QString::fromStdString(text); }
 
+// Sets a field only when its text differs, so the user's cursor and undo stay as they are.
+void Show(QLineEdit* field, const std::string& text) {
+  const QString shown = Text(text);
+  if (field->text() != shown) field->setText(shown);
+}
+
 QLineEdit* Field(const QString& objectName, bool readOnly, QWidget* parent) {
   auto* field = new QLineEdit(parent);
   field->setObjectName(objectName);
@@ -142,6 +148,15 @@ QWidget* CStockChildDlg::makeForm() {
       showForm();
     });
   }
+  // Typed by hand (a child without a day file, another lock-up end): kept in the form at once.
+  const auto typed = [this](QLineEdit* field, std::string StakeForm::*member) {
+    connect(field, &QLineEdit::textEdited, this, [this, member](const QString& text) {
+      positions_.form().*member = text.toStdString();
+    });
+  };
+  typed(dayPrice_, &StakeForm::dayPrice);
+  typed(perSharePrice_, &StakeForm::perSharePrice);
+  typed(expiry_, &StakeForm::expiry);
   connect(date_, &QDateEdit::dateChanged, this, [this](const QDate& date) {
     positions_.setDate(DayOf(date));
     showForm();
@@ -164,18 +179,18 @@ void CStockChildDlg::showForm() {
   const QSignalBlocker quietDate(date_);
   const QSignalBlocker quietPeriod(period_);
   parentCode_->setCode(Text(form.parentCode));
-  parentName_->setText(Text(form.parentName));
-  parentPrice_->setText(Text(form.parentPrice));
-  parentValue_->setText(Text(form.parentValue));
+  Show(parentName_, form.parentName);
+  Show(parentPrice_, form.parentPrice);
+  Show(parentValue_, form.parentValue);
   childCode_->setCode(Text(form.childCode));
-  childName_->setText(Text(form.childName));
-  shares_->setText(Text(form.shares));
-  amount_->setText(Text(form.amount));
-  dayPrice_->setText(Text(form.dayPrice));
-  perSharePrice_->setText(Text(form.perSharePrice));
+  Show(childName_, form.childName);
+  Show(shares_, form.shares);
+  Show(amount_, form.amount);
+  Show(dayPrice_, form.dayPrice);
+  Show(perSharePrice_, form.perSharePrice);
   date_->setDate(DateOf(form.date));
   period_->setCurrentIndex(form.period);
-  expiry_->setText(Text(form.expiry));
+  Show(expiry_, form.expiry);
 }
 
 void CStockChildDlg::showStakes() {
@@ -187,7 +202,7 @@ void CStockChildDlg::showStakes() {
 
 void CStockChildDlg::fillParents() {
   const QSignalBlocker quiet(parents_);
-  parents_->setEntries(positions_.parents());
+  parents_->setEntries(positions_.parents().value_or(std::vector<std::string>()));
 }
 
 void CStockChildDlg::add() {

@@ -143,6 +143,20 @@ TEST_P(AppDatabaseTest, TopBecomesALimitAndLiteralsStayAsTheyAre) {
   EXPECT_EQ(codes, (std::vector<std::string>{"600000", "000002"}));
 }
 
+TEST_P(AppDatabaseTest, AStatementSaysHowManyRowsItChanged) {
+  const auto insertUnlessThere = [&](const std::string& key) {
+    return database_.execute(
+        "insert into stockwave([code],[code2],[date]) select ?,?,? where not exists "
+        "(select 1 from stockwave where [date]=?)",
+        {std::string("600000"), std::string("600001"), key, key});
+  };
+  EXPECT_EQ(insertUnlessThere("20120315093000"), 1);
+  EXPECT_EQ(insertUnlessThere("20120315093000"), 0);
+  EXPECT_EQ(insertUnlessThere("20120315093001"), 1);
+  EXPECT_EQ(database_.execute("update stockwave set [date2]=?", {std::string("2012-01-04")}), 2);
+  EXPECT_EQ(database_.execute("delete from stockwave where [date]=?", {std::string("x")}), 0);
+}
+
 TEST_P(AppDatabaseTest, ErrorsCarryTheDriversText) {
   try {
     database_.query("select * from nosuchtable");

@@ -102,6 +102,11 @@ TEST(ReplayPairTest, DaysWithAPriceOfZeroAreSkippedAndTheFirstIsReported) {
                       prices);
   EXPECT_EQ(replay.zeroPriceMessage, "出错了4");
   EXPECT_EQ(replay.rows.size(), 1u);
+  // Both at 0: no switch, but the day is skipped and reported all the same.
+  replay = ReplayPair("A", "B", Days({{"2012-01-04", 10}, {"2012-01-05", 0}, {"2012-01-06", 10}}),
+                      Days({{"2012-01-04", 10}, {"2012-01-05", 0}, {"2012-01-06", 10}}));
+  EXPECT_EQ(replay.zeroPriceMessage, "出错了2");
+  EXPECT_EQ(replay.rows.size(), 2u);
 }
 
 // On every database the tests reach.

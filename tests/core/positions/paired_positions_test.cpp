@@ -98,7 +98,7 @@ TEST_P(PairedPositionsTest, StakesAreAddedListedAndDeleted) {
   form.dayPrice = "7.10";
   positions_->choosePeriod(1);
   ASSERT_TRUE(positions_->add());
-  EXPECT_EQ(positions_->parents(), std::vector<std::string>{"600036"});
+  EXPECT_EQ(positions_->parents(), std::optional(std::vector<std::string>{"600036"}));
 
   positions_->chooseParent("600036");
   ASSERT_EQ(positions_->rows().size(), 1u);
@@ -120,12 +120,12 @@ TEST_P(PairedPositionsTest, StakesAreAddedListedAndDeleted) {
   EXPECT_EQ(prompter_.questions.back(), "确认: 提醒!!! 是否删除?");
   EXPECT_TRUE(positions_->rows().empty());
   EXPECT_EQ(positions_->totals().ratioText(), "幅度:-");
-  EXPECT_TRUE(positions_->parents().empty());
+  EXPECT_TRUE(positions_->parents()->empty());
 }
 
 TEST_P(PairedPositionsTest, ADatabaseErrorIsShownAndThePanelGoesOn) {
   database_.execute("drop table stockchild");
-  EXPECT_TRUE(positions_->parents().empty());
+  EXPECT_FALSE(positions_->parents().has_value());
   EXPECT_FALSE(positions_->chooseParent("600036"));
   EXPECT_TRUE(positions_->rows().empty());
   EXPECT_EQ(positions_->totals().costText(), "初始成本:0.0000");

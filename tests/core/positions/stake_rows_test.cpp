@@ -16,6 +16,7 @@ TEST(StakePrices, FirstLineOnOrAfterTheDateAndTheLastPriceLine) {
                  "\r\n"
                  "2012-03-05 \t 1    1\t1  \t10.80\t\t100   2000\r\n"
                  "2012-03-06\t1\t1\t1\t11.20\t100\t3000\r\n"
+                 "2013 note\r\n"  // starts with "20" but is no price line
                  "source\r\n");
   home.writeFile("export/SZ000001.txt", "2012-03-09\t1\t1\t1\t7.05\t1\t1\n");
   const auto folder = home.path() / "export";
