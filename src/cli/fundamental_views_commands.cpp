@@ -39,9 +39,9 @@ void FinanceStatistics(const CliContext& context, const ViewOptions& options) {
   const bool downside = options.downside;
   if (options.target == "select") {
     Table out = {Row{"代码", "证券名称"}};
-    for (const Row& stock : stocks) {
-      if (PassesVarianceSelection(stock, downside, prompter)) out.push_back({stock[0], stock[1]});
-    }
+    FinanceStatPanel panel(loaded.state.tables, loaded.state.settings.dataYear, prompter);
+    panel.setDownside(downside);
+    for (const Row* stock : panel.select()) out.push_back({(*stock)[0], (*stock)[1]});
     WriteTable(context.out, out, TableFormat::Tsv);
     return;
   }

@@ -20,6 +20,7 @@
 #include "gui/app/qt_prompter.h"
 #include "gui/app/study_progress_dialog.h"
 #include "gui/app/translations.h"
+#include "gui/fundamentals/finance_stat_dialog.h"
 #include "gui/fundamentals/market_avg_dialog.h"
 #include "gui/login/apply_account_dialog.h"
 #include "gui/login/login_dialog.h"
@@ -148,6 +149,21 @@ bool SavePositionPanels(quillon::CMainFrame& frame, const QString& out) {
   return ok;
 }
 
+// The financial statistics of the first stock (the panel is for a logged-in user).
+bool SaveStatisticsPanel(quillon::AppState& state, quillon::CMainFrame& frame, const QString& out) {
+  using namespace quillon;
+  const int online = state.login.online;
+  state.login.online = 1;
+  frame.view().command(kCommandStatistics);
+  state.login.online = online;
+  auto* statistics = static_cast<CFinanceStatDlg*>(frame.view().panel(kStatisticsPanel));
+  if (statistics == nullptr) return false;
+  statistics->stocks().setCurrentRow(0);
+  const bool ok = Save(frame, out + "/finance-stat.png");
+  frame.view().command(kCommandStocks);
+  return ok;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -226,6 +242,7 @@ int main(int argc, char** argv) {
   frame.view().command(kCommandIndexes);
   ok &= Save(frame, out + "/market.png");
   ok &= SavePositionPanels(frame, out);
+  ok &= SaveStatisticsPanel(state, frame, out);
   ok &= SaveGrowthDialog(state, ini, database, prompter, screen->panel().stockList().rows(), out);
   ok &= SaveResearchWindows(state, ini, prompter, frame, out);
   return ok ? 0 : 1;

@@ -163,19 +163,21 @@ void FinanceStatPanel::clickChart(std::size_t chart) {
   types_[chart] = kTurn[static_cast<std::size_t>(clicks_[chart]++ % 3)];
 }
 
-std::vector<std::string> FinanceStatPanel::select() const {
-  std::vector<std::string> lines;
+std::vector<const Row*> FinanceStatPanel::select() const {
+  std::vector<const Row*> passing;
   for (const Row& stock : tables_.stockTable) {
-    if (PassesVarianceSelection(stock, downside_, prompter_)) {
-      lines.push_back(Cell(stock, 0) + " " + Cell(stock, 1));
-    }
+    if (PassesVarianceSelection(stock, downside_, prompter_)) passing.push_back(&stock);
   }
-  return lines;
+  return passing;
 }
 
-std::string FinanceStatPanel::SelectionMessage(const std::vector<std::string>& lines) {
+std::string FinanceStatPanel::SelectionLine(const Row& stock) {
+  return Cell(stock, 0) + " " + Cell(stock, 1);
+}
+
+std::string FinanceStatPanel::SelectionMessage(const std::vector<const Row*>& stocks) {
   std::string text = "符合目标:\r\n";
-  for (const std::string& line : lines) text += line + "\r\n";
+  for (const Row* stock : stocks) text += SelectionLine(*stock) + "\r\n";
   return text;
 }
 

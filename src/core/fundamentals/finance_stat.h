@@ -83,9 +83,11 @@ class FinanceStatPanel {
   void clickChart(std::size_t chart);
   FinanceChartType chartType(std::size_t chart) const { return types_[chart]; }
 
-  // "方差选股": "代码 证券名称" of every passing stock, in table order.
-  std::vector<std::string> select() const;
-  static std::string SelectionMessage(const std::vector<std::string>& lines);
+  // "方差选股": every passing stock row, in table order.
+  std::vector<const Row*> select() const;
+  // "代码 证券名称" of a stock, and the message listing the passing stocks.
+  static std::string SelectionLine(const Row& stock);
+  static std::string SelectionMessage(const std::vector<const Row*>& stocks);
 
  private:
   const DataTables& tables_;

@@ -1,6 +1,7 @@
 #include "gui/app/desktop_panels.h"
 
 #include "core/history/terminal_paths.h"
+#include "gui/fundamentals/finance_stat_dialog.h"
 #include "gui/fundamentals/market_avg_dialog.h"
 #include "gui/positions/stock_child_dialog.h"
 #include "gui/positions/stock_wave_dialog.h"
@@ -28,6 +29,9 @@ CKestrelView::Panels DesktopPanels(const DesktopServices& services) {
                                  s.state.listSort, s.prompter, parent);
       },
       [](QWidget* panel) { static_cast<CMarketAvgDlg*>(panel)->takeOverNewData(); }};
+  panels[kStatisticsPanel] = {[s](QWidget* parent) -> QWidget* {
+    return new CFinanceStatDlg(s.state, s.prompter, parent);
+  }};
   panels[kPositionsPanel] = {[s](QWidget* parent) -> QWidget* {
     return new CStockChildDlg(s.database, s.state.tables.stockTable,
                               ReadTerminalFolders(s.state.home, s.ini), s.prompter,

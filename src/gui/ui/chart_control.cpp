@@ -11,6 +11,7 @@
 #include <QLineSeries>
 #include <QMenu>
 #include <QMessageBox>
+#include <QMouseEvent>
 #include <QPieSeries>
 #include <QToolTip>
 #include <QVBoxLayout>
@@ -25,9 +26,18 @@ CChartControl::CChartControl(QWidget* parent) : QWidget(parent) {
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);
   layout->addWidget(view_);
+  view_->viewport()->installEventFilter(this);
 }
 
 CChartControl::~CChartControl() = default;
+
+bool CChartControl::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == view_->viewport() && event->type() == QEvent::MouseButtonRelease &&
+      static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
+    emit clicked();
+  }
+  return QWidget::eventFilter(watched, event);
+}
 
 void CChartControl::setRowCount(int rows) {
   rowLabels_.resize(static_cast<std::size_t>(std::max(0, rows)));
@@ -90,6 +100,10 @@ void CChartControl::refresh() {
   auto* chart = new QChart;
   chart->setTitle(title_);
   chart->legend()->setVisible(columnCount() > 1 || type_ == Type::Pie);
+  if (compact_) {
+    chart->setMargins(QMargins(4, 2, 4, 2));
+    chart->legend()->setAlignment(Qt::AlignRight);
+  }
   if (background_) {
     chart->setPlotAreaBackgroundBrush(*background_);
     chart->setPlotAreaBackgroundVisible(true);
@@ -112,6 +126,7 @@ void CChartControl::refresh() {
     auto* categoryAxis = new QBarCategoryAxis;
     categoryAxis->append(categories);
     auto* valueAxis = new QValueAxis;
+    if (!valueAxisTitle_.isEmpty()) valueAxis->setTitleText(valueAxisTitle_);
     chart->addAxis(categoryAxis, Qt::AlignBottom);
     chart->addAxis(valueAxis, Qt::AlignLeft);
     if (type_ == Type::Bar) {

@@ -41,6 +41,9 @@ class CChartControl final : public QWidget {
   void setData(int row, int column, double value, bool null = false);
   std::optional<double> data(int row, int column) const;
   void setValueAxisRange(double minimum, double maximum);
+  void setValueAxisTitle(const QString& title) { valueAxisTitle_ = title; }
+  // Small margins and the legend at the right: for charts stacked in little height.
+  void setCompact(bool compact) { compact_ = compact; }
   void setPlotBackground(const QColor& color) { background_ = color; }
   void setSeriesColor(int column, const QColor& color);
   // Draws what was filled.
@@ -50,8 +53,13 @@ class CChartControl final : public QWidget {
   // What the tooltip says for a point: "row label, column label: value".
   QString pointText(int row, int column) const;
 
+ signals:
+  // A left click on the chart.
+  void clicked();
+
  protected:
   void contextMenuEvent(QContextMenuEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
   bool valid(int row, int column) const;
@@ -64,6 +72,8 @@ class CChartControl final : public QWidget {
   std::optional<std::pair<double, double>> range_;
   std::optional<QColor> background_;
   QString title_;
+  QString valueAxisTitle_;
+  bool compact_ = false;
   int row_ = 1;
   int column_ = 1;
   QChartView* view_;

@@ -102,8 +102,8 @@ TEST(FinanceStatTest, ThePanelSearchesShowsCyclesChartTypesAndSelects) {
   panel.clickChart(3);  // each chart on its own turn
   EXPECT_EQ(panel.chartType(3), FinanceChartType::Bar);
 
-  const std::vector<std::string> passing = panel.select();
-  EXPECT_EQ(passing, std::vector<std::string>{"600002 名600002"});
+  const std::vector<const Row*> passing = panel.select();
+  EXPECT_EQ(passing, std::vector<const Row*>{&tables.stockTable[0]});
   EXPECT_EQ(FinanceStatPanel::SelectionMessage(passing), "符合目标:\r\n600002 名600002\r\n");
 }
 
