@@ -14,14 +14,20 @@
 #include <filesystem>
 #include <iostream>
 
+#include "core/data/cache_files.h"
+#include "core/fundamentals/fhs_select.h"
 #include "gui/app/desktop_panels.h"
 #include "gui/app/flash_notice_dialog.h"
 #include "gui/app/main_frame.h"
 #include "gui/app/qt_prompter.h"
 #include "gui/app/study_progress_dialog.h"
 #include "gui/app/translations.h"
+#include "gui/fundamentals/block_money_dialog.h"
+#include "gui/fundamentals/fhs_select_dialog.h"
 #include "gui/fundamentals/finance_stat_dialog.h"
+#include "gui/fundamentals/fund_hold_dialog.h"
 #include "gui/fundamentals/market_avg_dialog.h"
+#include "gui/fundamentals/turnover_chart_dialog.h"
 #include "gui/login/apply_account_dialog.h"
 #include "gui/login/login_dialog.h"
 #include "gui/positions/stock_child_dialog.h"
@@ -164,6 +170,54 @@ bool SaveStatisticsPanel(quillon::AppState& state, quillon::CMainFrame& frame, c
   return ok;
 }
 
+// The fundamental views over the screening's result list, as a logged-in user sees them.
+bool SaveFundamentalViews(quillon::AppState& state, quillon::CScreenDlg& screen,
+                          quillon::AppDatabase& database, quillon::Prompter& prompter,
+                          const QString& out) {
+  using namespace quillon;
+  const int online = state.login.online;
+  state.login.online = 1;
+  bool ok = true;
+  {
+    CFundHoldDlg holdings(database, prompter, state.listSort, &screen);
+    holdings.growth().button(0)->click();
+    ok &= Save(holdings, out + "/fund-holdings.png");
+  }
+  {
+    std::vector<std::string> codes;
+    for (const Row& row : screen.panel().stockList().rows()) codes.emplace_back(row[0]);
+    CFhsSelectDlg fhs(DataFilePath(state.home, kFhsFile), codes, state.tables.stockTable,
+                      screen.chartPanel(), prompter, &screen);
+    fhs.resize(1200, 700);
+    fhs.run();
+    fhs.results().setCurrentRow(0);
+    ok &= Save(fhs, out + "/fhs-select.png");
+  }
+  {
+    CBlockMoneyDlg money(&database, true, screen.chartPanel(), prompter, &screen);
+    money.resize(1200, 700);
+    ok &= Save(money, out + "/block-money.png");
+    CTopHoldDlg top(&database, prompter, &money);
+    ok &= Save(top, out + "/top-holdings.png");
+  }
+  {
+    CBlockProfitDlg profit(&database, true, screen.chartPanel(), prompter, state.listSort, &screen);
+    profit.resize(1200, 700);
+    ok &= Save(profit, out + "/block-profit.png");
+  }
+  {
+    std::vector<std::string> entries;
+    for (const Row& row : screen.panel().stockList().rows()) {
+      entries.push_back(std::string(row[0]) + " " + std::string(row[1]));
+    }
+    CTurnoverChartDlg turnover(entries, &database, prompter, &screen);
+    turnover.stocks().setCurrentRow(0);
+    ok &= Save(turnover, out + "/turnover.png");
+  }
+  state.login.online = online;
+  return ok;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -243,6 +297,7 @@ int main(int argc, char** argv) {
   ok &= Save(frame, out + "/market.png");
   ok &= SavePositionPanels(frame, out);
   ok &= SaveStatisticsPanel(state, frame, out);
+  ok &= SaveFundamentalViews(state, *screen, database, prompter, out);
   ok &= SaveGrowthDialog(state, ini, database, prompter, screen->panel().stockList().rows(), out);
   ok &= SaveResearchWindows(state, ini, prompter, frame, out);
   return ok ? 0 : 1;

@@ -12,11 +12,18 @@
 
 #include "core/base/calendar.h"
 #include "core/base/format.h"
+#include "core/data/cache_files.h"
+#include "core/fundamentals/fhs_select.h"
 #include "core/fundamentals/stock_detail.h"
+#include "core/screening/field_export.h"
 #include "core/studies/breakout_study.h"
 #include "core/studies/macd_studies.h"
 #include "gui/app/kestrel_view.h"
 #include "gui/app/study_progress_dialog.h"
+#include "gui/fundamentals/block_money_dialog.h"
+#include "gui/fundamentals/fhs_select_dialog.h"
+#include "gui/fundamentals/fund_hold_dialog.h"
+#include "gui/fundamentals/turnover_chart_dialog.h"
 #include "gui/login/apply_account_dialog.h"
 #include "gui/studies/rank_select_dialog.h"
 #include "gui/studies/trend_track_dialog.h"
@@ -284,8 +291,29 @@ QWidget* CScreenDlg::makeControls() {
        &CScreenDlg::openPositions},
       {"配对波动记录", "waveLog", "两只股票的配对和它们之间切换的逐日回放 (Ctrl+Alt+3)", false,
        &CScreenDlg::openWaveLog},
+      {nullptr, nullptr, nullptr, false, nullptr},  // the fundamental views in a row of their own
+      {"财务统计", "statistics", "ROE、毛利率、PE、PB 六年的均值和均方差 (需要登录, Ctrl+Alt+2)",
+       true, &CScreenDlg::openStatistics},
+      {"机构持股", "fundHold", "2010 年各季机构持股, 按第四季增长缩小股票列表 (需要登录)", true,
+       &CScreenDlg::openFundHoldings},
+      {"FHS选股", "fhsSelect", "机构持股上涨而股价没有上涨的股票", false,
+       &CScreenDlg::openFhsSelect},
+      {"板块资金", "blockMoney", "资金流入流出和持股比例变化最大的十个板块或行业 (需要登录)", true,
+       &CScreenDlg::openBlockMoney},
+      {"历年利润", "blockProfit", "板块和行业的资金排名 (需要登录)", true,
+       &CScreenDlg::openBlockProfit},
+      {"成交量图表", "turnoverChart", "结果列表中股票的平均换手率 (需要登录)", true,
+       &CScreenDlg::openTurnoverChart},
+      {"导出资料", "id1498", "把股票列表各行业的历年资料写到 export 文件夹", false,
+       &CScreenDlg::exportFields},
   };
   for (const auto& tool : tools) {
+    if (tool.caption == nullptr) {
+      studies->addStretch(1);
+      studies = new QHBoxLayout;
+      rows->addLayout(studies);
+      continue;
+    }
     auto* push = new QPushButton(Text(tool.caption), box);
     push->setObjectName(tool.id);
     push->setToolTip(Text(tool.tip));
@@ -579,5 +607,55 @@ void CScreenDlg::mouseDoubleClickEvent(QMouseEvent* event) {
 void CScreenDlg::openPositions() { emit commandRequested(kCommandPositions); }
 
 void CScreenDlg::openWaveLog() { emit commandRequested(kCommandWaveLog); }
+
+void CScreenDlg::openStatistics() { emit commandRequested(kCommandStatistics); }
+
+CChartPanel& CScreenDlg::chartPanel() {
+  if (chartPanel_ == nullptr) chartPanel_ = new CChartPanel(this);
+  return *chartPanel_;
+}
+
+void CScreenDlg::openFundHoldings() {
+  if (database_ == nullptr) return;
+  CFundHoldDlg dialog(*database_, prompter_, state_.listSort, this);
+  if (dialog.exec() != QDialog::Accepted || dialog.codes().empty()) return;
+  panel_.narrowStockList(dialog.codes());
+  refreshLists();
+}
+
+void CScreenDlg::openFhsSelect() {
+  std::vector<std::string> codes;
+  for (const Row* row : resultRows()) codes.emplace_back(row->at(0));
+  CFhsSelectDlg dialog(DataFilePath(state_.home, kFhsFile), std::move(codes),
+                       state_.tables.stockTable, chartPanel(), prompter_, this);
+  dialog.exec();
+}
+
+void CScreenDlg::openBlockMoney() {
+  CBlockMoneyDlg dialog(database_, state_.login.online == 1, chartPanel(), prompter_, this);
+  dialog.exec();
+}
+
+void CScreenDlg::openBlockProfit() {
+  CBlockProfitDlg dialog(database_, state_.login.online == 1, chartPanel(), prompter_,
+                         state_.listSort, this);
+  dialog.exec();
+}
+
+void CScreenDlg::openTurnoverChart() {
+  std::vector<std::string> entries;
+  for (const Row* row : resultRows()) {
+    entries.push_back(std::string(row->at(0)) + " " + std::string(row->at(1)));
+  }
+  CTurnoverChartDlg dialog(std::move(entries), state_.login.online == 1 ? database_ : nullptr,
+                           prompter_, this);
+  dialog.exec();
+}
+
+void CScreenDlg::exportFields() {
+  const FieldExportResult result = ExportFields(panel_.stockList().rows(), state_.tables.stockTable,
+                                                state_.settings.dataYear, state_.home / "export");
+  prompter_.message(FieldExportMessage(result));
+}
 
 }  // namespace quillon

@@ -15,6 +15,7 @@
 #include "core/history/price_history_cache.h"
 #include "core/login/login_session.h"
 #include "core/screening/screening_panel.h"
+#include "gui/fundamentals/chart_panel.h"
 #include "gui/fundamentals/stock_detail_dialog.h"
 #include "gui/positions/diary_dialog.h"
 #include "gui/ui/report_list_view.h"
@@ -63,6 +64,18 @@ class CScreenDlg final : public QWidget {
   // The panels of paired positions and of the pair wave log, through the main view.
   void openPositions();
   void openWaveLog();
+  // The fundamental views: financial statistics (a panel of the main view), institutional
+  // holdings (narrowing the stock list), the FHS selection, the sector rankings, the turnover
+  // chart, and the export of the stock list's fields.
+  void openStatistics();
+  void openFundHoldings();
+  void openFhsSelect();
+  void openBlockMoney();
+  void openBlockProfit();
+  void openTurnoverChart();
+  void exportFields();
+  // The two charts the FHS and sector dialogs borrow.
+  CChartPanel& chartPanel();
 
  signals:
   // A research tool asks the main view for one of its commands (a panel of its own).
@@ -113,6 +126,7 @@ class CScreenDlg final : public QWidget {
   QPushButton* details_ = nullptr;
   CStockDetailDlg* detail_ = nullptr;
   CDiaryDlg* diary_ = nullptr;
+  CChartPanel* chartPanel_ = nullptr;
 };
 
 }  // namespace quillon

@@ -16,6 +16,7 @@
 #include <QToolTip>
 #include <QVBoxLayout>
 #include <QValueAxis>
+#include <algorithm>
 #include <cmath>
 
 namespace quillon {
@@ -108,8 +109,13 @@ void CChartControl::refresh() {
     chart->setPlotAreaBackgroundBrush(*background_);
     chart->setPlotAreaBackgroundVisible(true);
   }
+  // The category axis keeps one of equal labels: empty or repeated row labels are made apart by
+  // zero-width spaces, so every row keeps its place.
   QStringList categories;
-  for (const QString& label : rowLabels_) categories << label;
+  for (QString label : rowLabels_) {
+    while (categories.contains(label)) label += QChar(0x200B);
+    categories << label;
+  }
   const auto showTip = [this](int row, int column) {
     QToolTip::showText(QCursor::pos(), pointText(row, column), this);
   };
@@ -175,13 +181,32 @@ void CChartControl::refresh() {
     }
     if (range_) {
       valueAxis->setRange(range_->first, range_->second);
-    } else {
+    } else if (const auto span = dataSpan()) {
+      // The axis does not follow the points by itself: it spans them, in round numbers.
+      valueAxis->setRange(span->first, span->second);
       valueAxis->applyNiceNumbers();
     }
   }
   QChart* old = view_->chart();
   view_->setChart(chart);
   delete old;
+}
+
+std::optional<std::pair<double, double>> CChartControl::dataSpan() const {
+  std::optional<std::pair<double, double>> span;
+  for (const auto& row : values_) {
+    for (const auto& value : row) {
+      if (!value) continue;
+      if (!span) span = std::make_pair(*value, *value);
+      span->first = std::min(span->first, *value);
+      span->second = std::max(span->second, *value);
+    }
+  }
+  if (span && span->first == span->second) {
+    span->first -= 1;
+    span->second += 1;
+  }
+  return span;
 }
 
 bool CChartControl::savePng(const QString& path) { return view_->grab().save(path, "PNG"); }

@@ -63,6 +63,8 @@ class CChartControl final : public QWidget {
 
  private:
   bool valid(int row, int column) const;
+  // The smallest and largest value filled, if any.
+  std::optional<std::pair<double, double>> dataSpan() const;
 
   Type type_ = Type::Bar;
   std::vector<QString> rowLabels_;

@@ -1,0 +1,168 @@
+#include "gui/fundamentals/block_money_dialog.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScrollBar>
+#include <QVBoxLayout>
+
+#include "core/db/database_error.h"
+
+namespace quillon {
+namespace {
+
+QString Text(const std::string& text) { return QString::fromStdString(text); }
+
+constexpr int kTopHoldExtraWidth = 5000;
+
+}  // namespace
+
+void DrawRanking(CChartControl& chart, const RankingChart& ranking) {
+  chart.setChartType(CChartControl::Type::Line);
+  chart.setRowCount(static_cast<int>(ranking.labels.size()));
+  chart.setColumnCount(2);
+  chart.setColumn(1);
+  chart.setColumnLabel("金额");
+  chart.setColumn(2);
+  chart.setColumnLabel("比例");
+  for (std::size_t i = 0; i < ranking.labels.size(); ++i) {
+    const int row = static_cast<int>(i) + 1;
+    chart.setRow(row);
+    chart.setRowLabel(Text(ranking.labels[i]));
+    chart.setData(row, 1, ranking.money[i]);
+    chart.setData(row, 2, ranking.scale[i]);
+  }
+  chart.setValueAxisRange(0, 100);
+  chart.setSeriesColor(1, QColor(255, 0, 0));
+  chart.setSeriesColor(2, QColor(0, 255, 0));
+  chart.setTitle(Text(ranking.title()));
+  chart.refresh();
+}
+
+CSectorRankingDlg::CSectorRankingDlg(AppDatabase* database, bool online, CChartPanel& charts,
+                                     Prompter& prompter, QWidget* parent)
+    : QDialog(parent),
+      database_(database),
+      online_(online && database != nullptr),
+      charts_(charts),
+      owner_(charts.parentWidget()),
+      prompter_(prompter) {
+  setWindowTitle("FHS选股");
+  controls_ = new QVBoxLayout;
+  group_ = new QButtonGroup(this);
+  auto* groupRow = new QHBoxLayout;
+  for (const auto& [caption, id] : {std::pair{"板块", 0}, std::pair{"行业", 1}}) {
+    auto* radio = new QRadioButton(caption, this);
+    radio->setObjectName(QString("group%1").arg(id));
+    group_->addButton(radio, id);
+    groupRow->addWidget(radio);
+  }
+  group_->button(0)->setChecked(true);
+  connect(group_, &QButtonGroup::idClicked, this,
+          [this](int id) { fillGroups(static_cast<SectorGroup>(id)); });
+  controls_->addLayout(groupRow);
+  ranking_ = new QButtonGroup(this);
+  for (int id = 0; id < 4; ++id) {
+    auto* radio = new QRadioButton(kSectorRankings[id], this);
+    radio->setObjectName(QString("ranking%1").arg(id));
+    ranking_->addButton(radio, id);
+    controls_->addWidget(radio);
+  }
+  ranking_->button(0)->setChecked(true);
+  connect(ranking_, &QButtonGroup::idClicked, this, &CSectorRankingDlg::drawRanking);
+  groups_ = new CTextListBox("板块", "groups", this);
+  controls_->addWidget(groups_, 1);
+  chart_ = new CChartControl(this);
+  chart_->setObjectName("ranking");
+  auto* frame = new QWidget(this);
+  frame->setObjectName("frame");
+  auto* charts_column = new QVBoxLayout;
+  charts_column->addWidget(chart_, 1);
+  charts_column->addWidget(frame, 1);
+  auto* layout = new QHBoxLayout(this);
+  layout->addLayout(controls_);
+  layout->addLayout(charts_column, 1);
+  if (parent != nullptr) resize(parent->window()->size());
+  charts_.lendTo(frame);
+}
+
+CSectorRankingDlg::~CSectorRankingDlg() { charts_.giveBackTo(owner_); }
+
+void CSectorRankingDlg::fillGroups(SectorGroup group) {
+  if (database() == nullptr) return;
+  try {
+    groups_->setEntries(SectorGroupNames(*database_, group));
+  } catch (const DatabaseError& error) {
+    prompter_.error(error.what());
+  }
+}
+
+void CSectorRankingDlg::drawRanking() {
+  if (database() == nullptr) return;
+  try {
+    DrawRanking(*chart_, RankSectors(*database_, static_cast<SectorGroup>(group_->checkedId()),
+                                     ranking_->checkedId()));
+  } catch (const DatabaseError& error) {
+    prompter_.error(error.what());
+  }
+}
+
+CBlockMoneyDlg::CBlockMoneyDlg(AppDatabase* database, bool online, CChartPanel& charts,
+                               Prompter& prompter, QWidget* parent)
+    : CSectorRankingDlg(database, online, charts, prompter, parent) {
+  setObjectName("dialog389");
+  auto* top = new QPushButton("top 100", this);
+  top->setObjectName("top100");
+  top->setToolTip("2011-03-31 机构持股市值最大的 100 只股票");
+  top->setEnabled(this->database() != nullptr);
+  connect(top, &QPushButton::clicked, this, &CBlockMoneyDlg::openTopHoldings);
+  controls()->addWidget(top);
+  fillGroups(SectorGroup::Block);
+  drawRanking();
+}
+
+void CBlockMoneyDlg::openTopHoldings() {
+  CTopHoldDlg top(database(), prompter(), this);
+  top.exec();
+}
+
+CBlockProfitDlg::CBlockProfitDlg(AppDatabase* database, bool online, CChartPanel& charts,
+                                 Prompter& prompter, ReportSortState& sort, QWidget* parent)
+    : CSectorRankingDlg(database, online, charts, prompter, parent) {
+  setObjectName("dialog395");
+  profitList_.setHeadings(kSectorProfitColumnSpec);
+  profits_ = new CReportListView(profitList_, sort, "106", this);
+  controls()->addWidget(new QLabel("历年利润", this));
+  controls()->addWidget(profits_, 1);
+  fillGroups(SectorGroup::Block);
+  drawRanking();
+}
+
+CBlockProfitDlg::~CBlockProfitDlg() { delete profits_; }
+
+CTopHoldDlg::CTopHoldDlg(AppDatabase* database, Prompter& prompter, QWidget* parent)
+    : QDialog(parent) {
+  setObjectName("dialog391");
+  setWindowTitle("FHS选股");
+  scroller_ = new QScrollArea(this);
+  scroller_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  chart_ = new CChartControl;
+  chart_->setObjectName("topHoldings");
+  scroller_->setWidget(chart_);
+  QScrollBar* bar = scroller_->horizontalScrollBar();
+  bar->setSingleStep(50);
+  bar->setPageStep(500);
+  auto* layout = new QVBoxLayout(this);
+  layout->addWidget(scroller_);
+  resize(parent != nullptr ? parent->window()->width() : 1000, 520);
+  chart_->resize(width() + kTopHoldExtraWidth, 460);
+  if (database == nullptr) return;
+  try {
+    DrawRanking(*chart_, TopHoldings(*database));
+  } catch (const DatabaseError& error) {
+    prompter.error(error.what());
+  }
+}
+
+}  // namespace quillon

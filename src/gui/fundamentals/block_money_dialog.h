@@ -1,0 +1,93 @@
+#pragma once
+
+#include <QButtonGroup>
+#include <QDialog>
+#include <QScrollArea>
+#include <QVBoxLayout>
+
+#include "core/app/prompter.h"
+#include "core/fundamentals/sector_ranking.h"
+#include "gui/fundamentals/chart_panel.h"
+#include "gui/ui/report_list_view.h"
+#include "gui/ui/text_list_box.h"
+
+namespace quillon {
+
+// The sector money flow shared by "FHS选股" and "历年利润": the groups (板块 or 行业), the ten
+// sectors first by a ranking in a two-series chart, and the screening panel's charts borrowed
+// while open. Without a login to the server the group list and the chart stay empty.
+class CSectorRankingDlg : public QDialog {
+  Q_OBJECT
+ public:
+  ~CSectorRankingDlg() override;
+
+  CTextListBox& groups() { return *groups_; }
+  CChartControl& chart() { return *chart_; }
+  QButtonGroup& groupRadios() { return *group_; }
+  QButtonGroup& rankingRadios() { return *ranking_; }
+
+  // A group radio: the names of the group; a ranking radio: the chart anew.
+  void fillGroups(SectorGroup group);
+  void drawRanking();
+
+ protected:
+  CSectorRankingDlg(AppDatabase* database, bool online, CChartPanel& charts, Prompter& prompter,
+                    QWidget* parent);
+  QVBoxLayout* controls() { return controls_; }
+  AppDatabase* database() { return online_ ? database_ : nullptr; }
+  Prompter& prompter() { return prompter_; }
+
+ private:
+  AppDatabase* database_;
+  bool online_;
+  CChartPanel& charts_;
+  QWidget* owner_;
+  Prompter& prompter_;
+  QButtonGroup* group_;
+  QButtonGroup* ranking_;
+  CTextListBox* groups_;
+  CChartControl* chart_;
+  QVBoxLayout* controls_;
+};
+
+// Draws a ranking: its money in red and its ratio change in green, from 0 to 100.
+void DrawRanking(CChartControl& chart, const RankingChart& ranking);
+
+// The sector money flow, with "top 100" for the largest institutional holdings.
+class CBlockMoneyDlg final : public CSectorRankingDlg {
+  Q_OBJECT
+ public:
+  CBlockMoneyDlg(AppDatabase* database, bool online, CChartPanel& charts, Prompter& prompter,
+                 QWidget* parent = nullptr);
+  void openTopHoldings();
+};
+
+// "历年利润": the same ranking, and a list of yearly profits per sector that nothing fills yet.
+class CBlockProfitDlg final : public CSectorRankingDlg {
+  Q_OBJECT
+ public:
+  CBlockProfitDlg(AppDatabase* database, bool online, CChartPanel& charts, Prompter& prompter,
+                  ReportSortState& sort, QWidget* parent = nullptr);
+  ~CBlockProfitDlg() override;
+  CReportListView& profits() { return *profits_; }
+
+ private:
+  ReportList profitList_;
+  CReportListView* profits_;
+};
+
+// "top 100": the hundred largest institutional holdings of 2011-03-31 in a chart far wider than
+// the dialog, which scrolls sideways.
+class CTopHoldDlg final : public QDialog {
+  Q_OBJECT
+ public:
+  CTopHoldDlg(AppDatabase* database, Prompter& prompter, QWidget* parent = nullptr);
+  CChartControl& chart() { return *chart_; }
+  QScrollArea& scroller() { return *scroller_; }
+
+ private:
+  CChartControl* chart_;
+  QScrollArea* scroller_;
+};
+
+}  // namespace quillon
