@@ -75,10 +75,13 @@ int OnValue(void* user, const char* section, const char* name, const char* value
 }  // namespace
 
 QuillonIni ReadQuillonIni(const std::filesystem::path& home) {
-  QuillonIni ini;
   const auto text = ReadWholeFile(home / kQuillonIniFileName);
-  if (!text) return ini;
-  const int line = ini_parse_string(text->c_str(), OnValue, &ini);
+  return text ? ParseQuillonIni(*text) : QuillonIni();
+}
+
+QuillonIni ParseQuillonIni(const std::string& text) {
+  QuillonIni ini;
+  const int line = ini_parse_string(text.c_str(), OnValue, &ini);
   if (line > 0) ini.problems += "quillon.ini: line " + std::to_string(line) + " cannot be read\n";
   return ini;
 }

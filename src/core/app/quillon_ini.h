@@ -48,6 +48,8 @@ struct QuillonIni {
 };
 
 QuillonIni ReadQuillonIni(const std::filesystem::path& home);
+// The same from the file's text (read up to its first zero byte).
+QuillonIni ParseQuillonIni(const std::string& text);
 
 inline constexpr const char* kQuillonIniFileName = "quillon.ini";
 

@@ -23,8 +23,12 @@ std::vector<float> Floats(std::string_view section, std::size_t expected) {
 std::optional<FhsFigures> ReadFhsFigures(const std::filesystem::path& file, std::string& error) {
   const std::optional<std::string> bytes = ReadWholeFile(file);
   if (!bytes) return std::nullopt;
+  return ParseFhsFigures(*bytes, error);
+}
+
+std::optional<FhsFigures> ParseFhsFigures(std::string_view bytes, std::string& error) {
   try {
-    std::string_view rest = *bytes;
+    std::string_view rest = bytes;
     std::vector<std::string_view> sections;
     for (int i = 0; i < 3; ++i) {
       ArchiveReader length(rest);

@@ -21,6 +21,8 @@ struct FhsFigures {
 // Reads the file whole: its three sections, each a 32-bit byte count and then archive data.
 // Nothing when it cannot be opened; a file that is not whole says why in the error.
 std::optional<FhsFigures> ReadFhsFigures(const std::filesystem::path& file, std::string& error);
+// The same over the file's bytes.
+std::optional<FhsFigures> ParseFhsFigures(std::string_view bytes, std::string& error);
 
 // The element of the triples in use: the second with "历史" (ticked with "现在" too), the third
 // with "现在" alone, else the first.

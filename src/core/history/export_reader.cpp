@@ -59,9 +59,13 @@ std::optional<float> DayFileCloseOn(std::string_view code, const TerminalFolders
                                     std::int32_t date) {
   const auto bytes = ReadWholeFile(DayFilePath(code, folders));
   if (!bytes) return std::nullopt;
-  const std::size_t records = bytes->size() / kDayRecordSize;
+  return DayRecordsCloseOn(*bytes, date);
+}
+
+float DayRecordsCloseOn(std::string_view bytes, std::int32_t date) {
+  const std::size_t records = bytes.size() / kDayRecordSize;
   for (std::size_t i = 0; i < records; ++i) {
-    ArchiveReader record(std::string_view(*bytes).substr(i * kDayRecordSize, kDayRecordSize));
+    ArchiveReader record(bytes.substr(i * kDayRecordSize, kDayRecordSize));
     const std::uint32_t day = record.readUInt32();
     if (day < static_cast<std::uint32_t>(date)) continue;
     for (int word = 1; word < 4; ++word) record.readUInt32();

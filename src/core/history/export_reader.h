@@ -41,5 +41,7 @@ class ExportReader {
 // holds no such record (or not even one record); nothing when the file is missing.
 std::optional<float> DayFileCloseOn(std::string_view code, const TerminalFolders& folders,
                                     std::int32_t date);
+// The same over a day file's bytes (32-byte records; a shorter tail is not a record).
+float DayRecordsCloseOn(std::string_view bytes, std::int32_t date);
 
 }  // namespace quillon

@@ -14,21 +14,28 @@ std::vector<std::string> Diary::days() const {
   std::vector<std::string> days;
   for (const auto& entry : std::filesystem::directory_iterator(folder_, error)) {
     if (!entry.is_regular_file(error) || entry.path().extension() != ".day") continue;
-    // Cut as the file name's GBK bytes are: the last fourteen, and of those the first ten.
-    const std::string name = ToGbk(entry.path().filename().string());
-    const std::string last = name.size() > 14 ? name.substr(name.size() - 14) : name;
-    days.push_back(FromGbk(last.substr(0, 10)));
+    days.push_back(EntryOfFileName(entry.path().filename().string()));
   }
   std::sort(days.begin(), days.end());
   return days;
 }
 
-// A listed entry names a file of the diary folder only: no separators, no "." or "..".
+std::string Diary::EntryOfFileName(std::string_view name) {
+  // Cut as the file name's GBK bytes are: the last fourteen, and of those the first ten.
+  const std::string bytes = ToGbk(name);
+  const std::string last = bytes.size() > 14 ? bytes.substr(bytes.size() - 14) : bytes;
+  return FromGbk(last.substr(0, 10));
+}
+
+bool Diary::IsPlainEntry(std::string_view entry) {
+  return !entry.empty() && entry != "." && entry != ".." &&
+         entry.find_first_of("/\\:") == std::string_view::npos &&
+         entry.find('\0') == std::string_view::npos;
+}
+
+// A listed entry names a file of the diary folder only.
 std::optional<std::filesystem::path> Diary::file(const std::string& entry) const {
-  if (entry.empty() || entry == "." || entry == ".." ||
-      entry.find_first_of("/\\:") != std::string::npos || entry.find('\0') != std::string::npos) {
-    return std::nullopt;
-  }
+  if (!IsPlainEntry(entry)) return std::nullopt;
   return folder_ / (entry + ".day");
 }
 

@@ -33,6 +33,10 @@ class Diary {
 
   // "YYYY-MM-DD" of a real date.
   static bool IsDay(std::string_view text);
+  // The entry a "*.day" file name (UTF-8) is listed as.
+  static std::string EntryOfFileName(std::string_view name);
+  // An entry that names a file of the diary folder only: no separators, no "." or "..".
+  static bool IsPlainEntry(std::string_view entry);
   // The date a listed entry stands for: year, month and day before, between and after its
   // "-"s, the year at least 1971; an empty entry is 1971-01-01.
   static std::chrono::year_month_day DateOf(const std::string& entry);
