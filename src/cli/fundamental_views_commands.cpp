@@ -14,6 +14,7 @@
 #include "core/fundamentals/sector_ranking.h"
 #include "core/fundamentals/turnover.h"
 #include "core/screening/field_export.h"
+#include "core/ui/cell_compare.h"
 #include "core/ui/table_text.h"
 
 namespace quillon {
@@ -76,18 +77,14 @@ void Fhs(const CliContext& context, const ViewOptions& options) {
     for (const Row& stock : loaded.state.tables.stockTable) listed.emplace_back(stock[0]);
   }
   const auto file = DataFilePath(loaded.state.home, kFhsFile);
-  std::string error;
-  const auto figures = ReadFhsFigures(file, error);
-  if (!figures) {
-    throw CliFailure(error.empty() ? "cannot open " + file.string()
-                                   : "cannot read " + file.string() + ": " + error);
+  const FhsRun run = RunFhsSelection(file, options.fhs, listed);
+  if (!run.read) {
+    throw CliFailure(run.error.empty() ? "cannot open " + file.string() : run.error);
   }
-  std::vector<std::string> selected = FhsSelect(*figures, options.fhs, listed);
-  std::sort(selected.begin(), selected.end());
   Table out = {Row{"代码"}};
-  for (const std::string& code : selected) out.push_back({code});
+  for (const std::string& code : run.codes) out.push_back({code});
   WriteTable(context.out, out, TableFormat::Tsv);
-  context.err << selected.size() << '\n';
+  context.err << run.codes.size() << '\n';
 }
 
 void WriteRanking(const CliContext& context, const RankingChart& chart, const char* labelTitle) {
@@ -117,11 +114,8 @@ void ExportFieldsCommand(const CliContext& context, bool sortIndustry) {
   Table rows = loaded.state.tables.stockTable;
   std::stable_sort(rows.begin(), rows.end(),
                    [](const Row& a, const Row& b) { return a[0] < b[0]; });
-  if (sortIndustry) {
-    std::stable_sort(rows.begin(), rows.end(), [](const Row& a, const Row& b) {
-      return a.at(3) < b.at(3);  // "行业"
-    });
-  }
+  // As a click on the list's 行业 title sorts it.
+  if (sortIndustry) SortRowsByColumn(rows, 3, true);
   const FieldExportResult result =
       ExportFields(rows, loaded.state.tables.stockTable, loaded.state.settings.dataYear,
                    loaded.state.home / "export");

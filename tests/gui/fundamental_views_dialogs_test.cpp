@@ -5,6 +5,7 @@
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScrollBar>
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QtTest/QtTest>
@@ -130,11 +131,12 @@ class FundamentalViewsDialogsTest : public QObject {
                            charts, f.prompter, &screen);
       dialog.show();
       QVERIFY(charts.parentWidget() != &screen);
-      QCOMPARE(dialog.results().count(), 0);  // nothing until 开始
-      dialog.fhsRise().setValue(0);
-      QCOMPARE(dialog.results().count(), 0);
-      dialog.findChild<QPushButton*>("start")->click();
+      QCOMPARE(dialog.results().count(), 0);  // empty until the selection first runs
+      dialog.fhsRise().setValue(0);           // every change runs it
       const int atZero = dialog.results().count();
+      QVERIFY(atZero > 0);
+      dialog.findChild<QPushButton*>("start")->click();
+      QCOMPARE(dialog.results().count(), atZero);
       QCOMPARE(dialog.countText(), QString::number(atZero));
       dialog.fhsRise().setValue(100);  // once run, every change runs again
       QVERIFY(dialog.results().count() < atZero || atZero == 0);
@@ -162,7 +164,11 @@ class FundamentalViewsDialogsTest : public QObject {
       CTopHoldDlg top(&f.database, f.prompter, &money);
       QVERIFY(top.chart().rowCount() > 0);
       QCOMPARE(top.chart().data(1, 1), std::optional<double>(100.0));
-      QVERIFY(top.chart().width() >= top.width() + 5000);
+      top.show();
+      QCOMPARE(top.scroller().horizontalScrollBar()->maximum(), 5000);
+      top.resize(1600, 520);
+      QApplication::processEvents();
+      QCOMPARE(top.scroller().horizontalScrollBar()->maximum(), 5000);
     }
     CBlockMoneyDlg offline(&f.database, false, screen.chartPanel(), f.prompter, &screen);
     QCOMPARE(offline.groups().count(), 0);

@@ -1,5 +1,6 @@
 #include "core/fundamentals/fhs_select.h"
 
+#include <algorithm>
 #include <set>
 
 #include "core/base/file_io.h"
@@ -68,6 +69,20 @@ std::vector<std::string> FhsSelect(const FhsFigures& figures, const FhsChoice& c
     }
   }
   return selected;
+}
+
+FhsRun RunFhsSelection(const std::filesystem::path& file, const FhsChoice& choice,
+                       const std::vector<std::string>& listedCodes) {
+  FhsRun run;
+  const auto figures = ReadFhsFigures(file, run.error);
+  if (!figures) {
+    if (!run.error.empty()) run.error = file.string() + ": " + run.error;
+    return run;
+  }
+  run.read = true;
+  run.codes = FhsSelect(*figures, choice, listedCodes);
+  std::sort(run.codes.begin(), run.codes.end());
+  return run;
 }
 
 }  // namespace quillon

@@ -40,4 +40,15 @@ struct FhsChoice {
 std::vector<std::string> FhsSelect(const FhsFigures& figures, const FhsChoice& choice,
                                    const std::vector<std::string>& listedCodes);
 
+// "开始" and every change: the figures file read, the codes selected and sorted as the result
+// list shows them. A file that is not there gives nothing read and no error (the list stays as
+// it was); a damaged one says why.
+struct FhsRun {
+  bool read = false;
+  std::string error;
+  std::vector<std::string> codes;
+};
+FhsRun RunFhsSelection(const std::filesystem::path& file, const FhsChoice& choice,
+                       const std::vector<std::string>& listedCodes);
+
 }  // namespace quillon

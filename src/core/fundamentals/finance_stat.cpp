@@ -111,9 +111,23 @@ FinanceChart MakeFinanceChart(const WindowStats& stats, FinanceSeries series, in
   return chart;
 }
 
+FinanceChart FinanceChartSetUp(FinanceSeries series, int dataYear) {
+  FinanceChart chart = MakeFinanceChart(WindowStats(), series, dataYear);
+  chart.columnLabels = {SeriesTitle(series), "算术平均"};
+  if (HasLowerBound(series)) chart.columnLabels.emplace_back("低限值");
+  chart.columnLabels.emplace_back("均方差");
+  for (auto& row : chart.values) row.clear();
+  chart.minimum = 0;
+  chart.maximum = 100;
+  return chart;
+}
+
 FinanceStatPanel::FinanceStatPanel(const DataTables& tables, int dataYear, Prompter& prompter)
     : tables_(tables), dataYear_(dataYear), prompter_(prompter) {
   types_.fill(FinanceChartType::Line);
+  for (std::size_t i = 0; i < charts_.size(); ++i) {
+    charts_[i] = FinanceChartSetUp(kFinanceSeries[i], dataYear);
+  }
 }
 
 std::optional<std::size_t> FinanceStatPanel::refill(Source source, const std::string& search) {

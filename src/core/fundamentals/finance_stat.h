@@ -53,6 +53,9 @@ struct FinanceChart {
 };
 
 FinanceChart MakeFinanceChart(const WindowStats& stats, FinanceSeries series, int dataYear);
+// A chart before any stock is shown: its six year rows and its columns ("ROE", "算术平均",
+// "低限值", "均方差"), without values.
+FinanceChart FinanceChartSetUp(FinanceSeries series, int dataYear);
 
 // The chart types the panel cycles through.
 enum class FinanceChartType { Line, Bar, Pie };

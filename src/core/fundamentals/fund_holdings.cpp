@@ -9,17 +9,25 @@
 namespace quillon {
 namespace {
 
-// The column of a quarter end of 2010, or 0 for any other date.
+// The column of a quarter end of 2010, or 0 for any other date: the date without its "-"s,
+// read as a number (so a time after it does not count).
 std::size_t QuarterColumn(const std::string& date) {
   std::string digits;
   for (const char c : date) {
     if (c != '-') digits += c;
   }
-  if (digits == "20101231") return 1;
-  if (digits == "20100930") return 2;
-  if (digits == "20100630") return 3;
-  if (digits == "20100331") return 4;
-  return 0;
+  switch (ReadInt(digits)) {
+    case 20101231:
+      return 1;
+    case 20100930:
+      return 2;
+    case 20100630:
+      return 3;
+    case 20100331:
+      return 4;
+    default:
+      return 0;
+  }
 }
 
 }  // namespace

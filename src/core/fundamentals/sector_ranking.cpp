@@ -4,6 +4,7 @@
 
 #include "core/base/format.h"
 #include "core/base/numbers.h"
+#include "core/ui/cell_compare.h"
 
 namespace quillon {
 namespace {
@@ -42,7 +43,9 @@ std::vector<std::string> SectorGroupNames(AppDatabase& database, SectorGroup gro
                                                  : "select distinct(blockname) as cot from block2");
   std::vector<std::string> names;
   for (; !rows.isEOF(); rows.moveNext()) names.push_back(rows.text("cot"));
-  std::sort(names.begin(), names.end());
+  // As a sorted list box orders them: in GBK order.
+  std::sort(names.begin(), names.end(),
+            [](const std::string& a, const std::string& b) { return CompareCells(a, b) < 0; });
   return names;
 }
 

@@ -89,12 +89,23 @@ FieldExportResult ExportFields(const Table& listRows, const Table& stockTable, i
                                const std::filesystem::path& folder) {
   FieldExportResult result;
   // Each industry's report, in the order the industries came; a later run adds to its file.
+  // Industries whose names make the same file name get files of their own ("-2", "-3", ...).
   std::vector<std::string> order;
   std::map<std::string, std::string> reports;
+  std::map<std::string, std::string, std::less<>> fileOfIndustry;
+  const auto fileOf = [&](std::string_view industry) {
+    if (const auto found = fileOfIndustry.find(industry); found != fileOfIndustry.end()) {
+      return found->second;
+    }
+    const std::string base = IndustryFileName(industry);
+    std::string file = base + ".txt";
+    for (int n = 2; reports.contains(file); ++n) file = base + "-" + std::to_string(n) + ".txt";
+    fileOfIndustry.emplace(industry, file);
+    return file;
+  };
   for (std::size_t i = 0; i < listRows.size(); ++i) {
     const Row& row = listRows[i];
-    const std::string file =
-        IndustryFileName(row.size() > kIndustryColumn ? row[kIndustryColumn] : "") + ".txt";
+    const std::string file = fileOf(row.size() > kIndustryColumn ? row[kIndustryColumn] : "");
     const Row* stock = FindStock(stockTable, row.empty() ? std::string_view() : row[0]);
     if (stock == nullptr) {
       result.missingCode = row.empty() ? std::string() : std::string(row[0]);

@@ -1,5 +1,6 @@
 #include "gui/fundamentals/block_money_dialog.h"
 
+#include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
@@ -150,19 +151,28 @@ CTopHoldDlg::CTopHoldDlg(AppDatabase* database, Prompter& prompter, QWidget* par
   chart_ = new CChartControl;
   chart_->setObjectName("topHoldings");
   scroller_->setWidget(chart_);
+  scroller_->viewport()->installEventFilter(this);
   QScrollBar* bar = scroller_->horizontalScrollBar();
   bar->setSingleStep(50);
   bar->setPageStep(500);
   auto* layout = new QVBoxLayout(this);
   layout->addWidget(scroller_);
   resize(parent != nullptr ? parent->window()->width() : 1000, 520);
-  chart_->resize(width() + kTopHoldExtraWidth, 460);
   if (database == nullptr) return;
   try {
     DrawRanking(*chart_, TopHoldings(*database));
   } catch (const DatabaseError& error) {
     prompter.error(error.what());
   }
+}
+
+bool CTopHoldDlg::eventFilter(QObject* watched, QEvent* event) {
+  // Always 5000 pixels wider than what shows: the scroll position runs from 0 to 5000.
+  if (watched == scroller_->viewport() && event->type() == QEvent::Resize) {
+    const QSize shown = scroller_->viewport()->size();
+    chart_->resize(shown.width() + kTopHoldExtraWidth, shown.height());
+  }
+  return QDialog::eventFilter(watched, event);
 }
 
 }  // namespace quillon

@@ -85,6 +85,9 @@ class CTopHoldDlg final : public QDialog {
   CChartControl& chart() { return *chart_; }
   QScrollArea& scroller() { return *scroller_; }
 
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
  private:
   CChartControl* chart_;
   QScrollArea* scroller_;

@@ -4,7 +4,6 @@
 #include <QHBoxLayout>
 #include <QPushButton>
 #include <QVBoxLayout>
-#include <algorithm>
 
 #include "core/data/stock_fields.h"
 
@@ -29,9 +28,7 @@ CFhsSelectDlg::CFhsSelectDlg(std::filesystem::path figuresFile,
     box->setRange(0, 100);
     box->setValue(10);
     box->setToolTip(tip);
-    connect(box, &QSpinBox::valueChanged, this, [this] {
-      if (ran_) run();
-    });
+    connect(box, &QSpinBox::valueChanged, this, &CFhsSelectDlg::run);
     return box;
   };
   fhsRise_ = spin("fhsRise", "机构持股至少上涨这么多 (%)");
@@ -43,9 +40,7 @@ CFhsSelectDlg::CFhsSelectDlg(std::filesystem::path figuresFile,
   now_ = new QCheckBox("现在", this);
   now_->setObjectName("now");
   for (QCheckBox* box : {history_, now_}) {
-    connect(box, &QCheckBox::toggled, this, [this] {
-      if (ran_) run();
-    });
+    connect(box, &QCheckBox::toggled, this, &CFhsSelectDlg::run);
   }
   auto* checks = new QHBoxLayout;
   checks->addWidget(history_);
@@ -75,19 +70,12 @@ CFhsSelectDlg::CFhsSelectDlg(std::filesystem::path figuresFile,
 CFhsSelectDlg::~CFhsSelectDlg() { charts_.giveBackTo(owner_); }
 
 void CFhsSelectDlg::run() {
-  ran_ = true;
-  std::string error;
-  const auto figures = ReadFhsFigures(figuresFile_, error);
-  if (!figures) {
-    // A file that is not there leaves the list as it was; a damaged one says why.
-    if (!error.empty()) prompter_.error(figuresFile_.string() + ": " + error);
-    return;
-  }
   const FhsChoice choice{fhsRise_->value(), priceRise_->value(), history_->isChecked(),
                          now_->isChecked()};
-  std::vector<std::string> selected = FhsSelect(*figures, choice, listedCodes_);
-  std::sort(selected.begin(), selected.end());
-  results_->setEntries(selected);
+  const FhsRun run = RunFhsSelection(figuresFile_, choice, listedCodes_);
+  if (!run.error.empty()) prompter_.error(run.error);
+  if (!run.read) return;
+  results_->setEntries(run.codes);
   count_->setText(QString::number(results_->count()));
 }
 

@@ -32,7 +32,7 @@ class CFhsSelectDlg final : public QDialog {
   QCheckBox& history() { return *history_; }
   QCheckBox& now() { return *now_; }
 
-  // "开始", and every change once it has run.
+  // "开始", and every change of a threshold or a check box once the dialog is open.
   void run();
 
  private:
@@ -50,7 +50,6 @@ class CFhsSelectDlg final : public QDialog {
   QCheckBox* now_;
   CTextListBox* results_;
   QLabel* count_;
-  bool ran_ = false;
 };
 
 }  // namespace quillon

@@ -150,14 +150,6 @@ void CFinanceStatDlg::drawCharts() {
     const FinanceChart& chart = panel_.charts()[i];
     control.setChartType(ControlType(panel_.chartType(i)));
     control.setValueAxisTitle("数值");
-    if (!panel_.shown()) {
-      control.setColumnCount(1);
-      control.setColumn(1);
-      control.setColumnLabel(SeriesTitle(kFinanceSeries[i]));
-      control.setValueAxisRange(0, 100);
-      control.refresh();
-      continue;
-    }
     const int columns = static_cast<int>(chart.columnLabels.size());
     control.setRowCount(static_cast<int>(chart.rowLabels.size()));
     control.setColumnCount(columns);
@@ -169,8 +161,11 @@ void CFinanceStatDlg::drawCharts() {
       control.setRow(static_cast<int>(row) + 1);
       control.setRowLabel(Text(chart.rowLabels[row]));
       for (int column = 1; column <= columns; ++column) {
-        control.setData(static_cast<int>(row) + 1, column,
-                        chart.values[row][static_cast<std::size_t>(column - 1)]);
+        // Before a stock is shown the rows hold no values.
+        const std::vector<double>& cells = chart.values[row];
+        const auto cell = static_cast<std::size_t>(column - 1);
+        control.setData(static_cast<int>(row) + 1, column, cell < cells.size() ? cells[cell] : 0,
+                        cell >= cells.size());
       }
     }
     control.setValueAxisRange(chart.minimum, chart.maximum);

@@ -152,8 +152,10 @@ void CChartControl::refresh() {
       bars->attachAxis(valueAxis);
     } else {
       for (int column = 1; column <= columnCount(); ++column) {
-        // A null point breaks the line: each unbroken run is a series of its own.
+        // A null point breaks the line: each unbroken run is a series of its own; a column
+        // without any point still shows in the legend.
         QLineSeries* line = nullptr;
+        bool drawn = false;
         for (int row = 1; row <= rowCount(); ++row) {
           const auto value = data(row, column);
           if (!value) {
@@ -176,6 +178,17 @@ void CChartControl::refresh() {
             line->attachAxis(valueAxis);
           }
           line->append(row - 1, *value);
+          drawn = true;
+        }
+        if (!drawn) {
+          auto* empty = new QLineSeries;
+          empty->setName(columnLabels_[static_cast<std::size_t>(column - 1)]);
+          if (const auto& color = colors_[static_cast<std::size_t>(column - 1)]) {
+            empty->setColor(*color);
+          }
+          chart->addSeries(empty);
+          empty->attachAxis(categoryAxis);
+          empty->attachAxis(valueAxis);
         }
       }
     }

@@ -81,6 +81,11 @@ TEST(FinanceStatTest, ThePanelSearchesShowsCyclesChartTypesAndSelects) {
   tables.ownStockList = {Row{"000001", "名000001", "1", "2", "2012-01-01 00:00:00"}};
   FinanceStatPanel panel(tables, 2012, prompter);
 
+  // Before a stock is shown: the charts' rows and columns, without values.
+  EXPECT_EQ(panel.charts()[0].columnLabels,
+            (std::vector<std::string>{"ROE", "算术平均", "低限值", "均方差"}));
+  EXPECT_EQ(panel.charts()[3].rowLabels.back(), "2012");
+  EXPECT_TRUE(panel.charts()[3].values.back().empty());
   EXPECT_FALSE(panel.refill(FinanceStatPanel::Source::AllStocks, "").has_value());
   EXPECT_EQ(panel.entries(), (std::vector<std::string>{"000001   名000001", "600002   名600002"}));
   EXPECT_EQ(panel.refill(FinanceStatPanel::Source::AllStocks, " 600002 "), 1u);

@@ -91,6 +91,16 @@ TEST_F(FieldExportTest, IndustryNamesFromTheDatabaseAreMadeSafeAsFileNames) {
   const FieldExportResult result = run({Listed("600000", "../../outside")});
   ASSERT_EQ(result.written.size(), 1u);
   EXPECT_EQ(result.written[0], home_.path() / "export" / "_.._.._outside.txt");
+  // Names that make the same file name keep files of their own.
+  const FieldExportResult apart =
+      run({Listed("600000", "a/b"), Listed("000001", "a_b"), Listed("000002", ""),
+           Listed("600000", "无行业"), Listed("000001", "a/b")});
+  std::vector<std::string> files;
+  for (const auto& path : apart.written) files.push_back(path.filename().string());
+  EXPECT_EQ(files,
+            (std::vector<std::string>{"a_b.txt", "a_b-2.txt", "无行业.txt", "无行业-2.txt"}));
+  EXPECT_NE(Report(home_, "a_b.txt").find("000001平安银行"), std::string::npos);
+  EXPECT_EQ(Report(home_, "a_b-2.txt").find("600000"), std::string::npos);
 }
 
 }  // namespace
