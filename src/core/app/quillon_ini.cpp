@@ -83,6 +83,15 @@ QuillonIni ParseQuillonIni(const std::string& text) {
   QuillonIni ini;
   const int line = ini_parse_string(text.c_str(), OnValue, &ini);
   if (line > 0) ini.problems += "quillon.ini: line " + std::to_string(line) + " cannot be read\n";
+  // The discovery ports rotate from the base port: every one of them must be a port.
+  const long long last = static_cast<long long>(ini.discoveryBasePort) + ini.discoveryPorts - 1;
+  if (ini.discoveryBasePort < 1 || ini.discoveryPorts < 1 || last > 65535) {
+    ini.problems += "discovery.base_port and ports must name ports from 1 to 65535, not " +
+                    std::to_string(ini.discoveryBasePort) + " and " +
+                    std::to_string(ini.discoveryPorts) + "\n";
+    ini.discoveryBasePort = QuillonIni{}.discoveryBasePort;
+    ini.discoveryPorts = QuillonIni{}.discoveryPorts;
+  }
   return ini;
 }
 

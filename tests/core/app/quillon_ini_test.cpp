@@ -39,5 +39,26 @@ TEST(QuillonIni, ProblemsAreSaidAndTheRestIsUsed) {
   EXPECT_EQ(ini.userId, "me");
 }
 
+TEST(QuillonIni, DiscoveryPortsOutsideThePortRangeKeepTheirDefaults) {
+  // Found by fuzzing: a base port near INT_MAX made the port rotation overflow.
+  const std::pair<const char*, const char*> cases[] = {
+      {"base_port = 99999999999\n",
+       "discovery.base_port and ports must name ports from 1 to 65535, not 2147483647 and 7\n"},
+      {"ports = 0\n",
+       "discovery.base_port and ports must name ports from 1 to 65535, not 8387 and 0\n"},
+      {"base_port = 65530\nports = 7\n",
+       "discovery.base_port and ports must name ports from 1 to 65535, not 65530 and 7\n"},
+      {"base_port = 65529\nports = 7\n", ""},
+  };
+  for (const auto& [lines, problem] : cases) {
+    const QuillonIni ini = ParseQuillonIni(std::string("[discovery]\n") + lines);
+    EXPECT_EQ(ini.problems, problem) << lines;
+    if (*problem != '\0') {
+      EXPECT_EQ(ini.discoveryBasePort, QuillonIni{}.discoveryBasePort) << lines;
+      EXPECT_EQ(ini.discoveryPorts, QuillonIni{}.discoveryPorts) << lines;
+    }
+  }
+}
+
 }  // namespace
 }  // namespace quillon
