@@ -14,12 +14,7 @@
 namespace quillon {
 namespace {
 
-std::vector<std::string> Lines(const std::string& text) {
-  std::vector<std::string> lines;
-  std::istringstream in(text);
-  for (std::string line; std::getline(in, line);) lines.push_back(line);
-  return lines;
-}
+using test::Lines;
 
 std::size_t Fields(const std::string& line) {
   return static_cast<std::size_t>(std::count(line.begin(), line.end(), '\t')) + 1;

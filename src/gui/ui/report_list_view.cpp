@@ -142,7 +142,7 @@ void CReportListView::fitColumns() {
   const std::size_t screenful = std::min<std::size_t>(
       list_.size(), static_cast<std::size_t>(std::max(kScreenfulRows, visibleRows)));
   for (std::size_t column = 0; column < list_.columns().size(); ++column) {
-    // A column its spec gives no width (a row key) stays hidden.
+    // A column given no width (a row key) stays hidden.
     if (list_.columns()[column].width == 0) {
       setColumnWidth(static_cast<int>(column), 0);
       continue;
