@@ -79,19 +79,24 @@ std::filesystem::path DataFilePath(const std::filesystem::path& home, const char
 
 TableReadResult ReadTableFile(const std::filesystem::path& path, std::int32_t rowCount,
                               Table& table) {
-  TableReadResult result;
   table.clear();
   const auto bytes = ReadWholeFile(path);
-  if (!bytes) return result;
+  if (!bytes) return {};
+  return DecodeTableBytes(*bytes, rowCount, table);
+}
+
+TableReadResult DecodeTableBytes(std::string_view bytes, std::int32_t rowCount, Table& table) {
+  TableReadResult result;
   result.opened = true;
+  table.clear();
   const std::size_t wanted = rowCount > 0 ? static_cast<std::size_t>(rowCount) : 0;
-  table.resize(std::min(wanted, bytes->size() / kSmallestRowBytes));
+  table.resize(std::min(wanted, bytes.size() / kSmallestRowBytes));
 
   // A first pass finds where each row starts and where the file stops delivering rows; the
   // complete rows are then decoded, on two threads when there are enough of them.
   std::vector<std::size_t> rowStarts;
   rowStarts.reserve(table.size());
-  ArchiveReader scanner(*bytes);
+  ArchiveReader scanner(bytes);
   try {
     while (rowStarts.size() < table.size()) {
       const std::size_t start = scanner.offset();
@@ -101,7 +106,7 @@ TableReadResult ReadTableFile(const std::filesystem::path& path, std::int32_t ro
   } catch (const ArchiveError& error) {
     result.error = error.what();
   }
-  DecodeRows(*bytes, rowStarts, table);
+  DecodeRows(bytes, rowStarts, table);
   result.rowsRead = rowStarts.size();
   if (result.error.empty() && table.size() < wanted) {
     result.error = Format("the file is too short for %zu rows", wanted);

@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <string>
+#include <string_view>
 #include <system_error>
 #include <vector>
 
@@ -36,6 +37,9 @@ struct TableReadResult {
 // count the file cannot possibly hold (every row takes at least two bytes) is cut to what it can.
 TableReadResult ReadTableFile(const std::filesystem::path& path, std::int32_t rowCount,
                               Table& table);
+
+// The same over a file's bytes (the result counts as opened).
+TableReadResult DecodeTableBytes(std::string_view bytes, std::int32_t rowCount, Table& table);
 
 // Writes every row, replacing the file whole.
 bool WriteTableFile(const std::filesystem::path& path, const Table& table, std::error_code& error);

@@ -30,6 +30,8 @@ class Diary {
   // plain name in the diary folder.
   std::optional<std::string> load(const std::string& entry) const;
   bool remove(const std::string& entry) const;
+  // The file of a plain entry in the diary folder; nothing for any other entry.
+  std::optional<std::filesystem::path> file(const std::string& entry) const;
 
   // "YYYY-MM-DD" of a real date.
   static bool IsDay(std::string_view text);
@@ -45,8 +47,6 @@ class Diary {
   static std::string EditorText(std::string_view fileText);
 
  private:
-  std::optional<std::filesystem::path> file(const std::string& entry) const;
-
   std::filesystem::path folder_;
 };
 

@@ -52,13 +52,16 @@ std::string FifthField(std::string_view line) {
 
 StakePrices LookupStakePrices(std::string_view code, std::string_view date,
                               const std::filesystem::path& positionsExport) {
-  StakePrices prices{"", "", "0"};
   const auto bytes = ReadWholeFile(ExportFilePath(code, positionsExport));
-  if (!bytes) return prices;
+  if (!bytes) return {"", "", "0"};
+  return StakePricesInText(*bytes, date);
+}
+
+StakePrices StakePricesInText(std::string_view text, std::string_view date) {
+  StakePrices prices{"", "", "0"};
   const unsigned long wanted = LineDate(date);
   bool found = false;
   std::string_view lastPriceLine;
-  std::string_view text = *bytes;
   while (!text.empty()) {
     const std::size_t end = text.find('\n');
     std::string_view line = text.substr(0, end);

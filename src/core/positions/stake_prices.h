@@ -18,6 +18,9 @@ struct StakePrices {
 StakePrices LookupStakePrices(std::string_view code, std::string_view date,
                               const std::filesystem::path& positionsExport);
 
+// The same over the export file's text.
+StakePrices StakePricesInText(std::string_view text, std::string_view date);
+
 // The fifth field of a price line: tabs and blanks become "#", runs of them one "#", and the
 // four fields before it are cut off.
 std::string FifthField(std::string_view line);
