@@ -26,10 +26,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   } catch (const ArchiveError&) {
   }
   fuzz::Require(result.rowsRead == expected.size());
-  fuzz::Require(table.size() >= expected.size());
+  fuzz::Require(table.size() == expected.size());
   for (std::size_t row = 0; row < table.size(); ++row) {
-    fuzz::Require(row < expected.size() ? table[row].cells() == expected[row].cells()
-                                        : table[row].empty());
+    fuzz::Require(table[row].cells() == expected[row].cells());
   }
   fuzz::Require(result.error.empty() == (static_cast<std::int64_t>(expected.size()) ==
                                          std::max<std::int32_t>(rowCount, 0)));

@@ -106,6 +106,9 @@ TableReadResult DecodeTableBytes(std::string_view bytes, std::int32_t rowCount, 
   } catch (const ArchiveError& error) {
     result.error = error.what();
   }
+  // Rows the file does not hold are not shown: a count ahead of its file (a write that stopped
+  // between the data and its count) shows the rows there are, not empty ones.
+  table.resize(rowStarts.size());
   DecodeRows(bytes, rowStarts, table);
   result.rowsRead = rowStarts.size();
   if (result.error.empty() && table.size() < wanted) {

@@ -32,9 +32,9 @@ struct TableReadResult {
   std::string error;  // why reading stopped early; empty when every row was read
 };
 
-// Sizes the table to the row count and reads that many string arrays into it. Reading stops at
-// the first row the file cannot deliver: the rows read so far stay and the rest stay empty. A
-// count the file cannot possibly hold (every row takes at least two bytes) is cut to what it can.
+// Reads up to the row count of string arrays into the table. Reading stops at the first row the
+// file cannot deliver: the table holds the rows read so far. A count the file cannot possibly
+// hold (every row takes at least two bytes) is never allocated.
 TableReadResult ReadTableFile(const std::filesystem::path& path, std::int32_t rowCount,
                               Table& table);
 

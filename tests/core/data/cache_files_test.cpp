@@ -101,11 +101,7 @@ TEST_F(CacheFilesTest, ShortOrCorruptFileKeepsTheRowsReadSoFar) {
   settings_.stockCount = 5;
 
   const CacheLoadReport report = LoadCacheFiles(home_.path(), settings_, tables_);
-  ASSERT_EQ(tables_.stockTable.size(), 5u);
-  EXPECT_EQ(tables_.stockTable[0], stocks[0]);
-  EXPECT_EQ(tables_.stockTable[1], stocks[1]);
-  EXPECT_TRUE(tables_.stockTable[2].empty());
-  EXPECT_TRUE(tables_.stockTable[4].empty());
+  EXPECT_EQ(tables_.stockTable, stocks);  // no empty rows for the ones the file lacks
   ASSERT_EQ(report.problems.size(), 1u);
   EXPECT_NE(report.problems[0].find("2 of 5 rows"), std::string::npos) << report.problems[0];
 }
