@@ -15,6 +15,15 @@
 namespace quillon {
 namespace {
 
+FileReplaceStepHook& StepHook() {
+  static FileReplaceStepHook hook;
+  return hook;
+}
+
+void Step(std::string_view name) {
+  if (StepHook()) StepHook()(name);
+}
+
 std::filesystem::path TemporarySibling(const std::filesystem::path& path) {
   static std::atomic<unsigned> counter{0};
 #ifdef _WIN32
@@ -37,6 +46,8 @@ bool FlushToDisk(std::FILE* file) {
 }
 
 }  // namespace
+
+void SetFileReplaceStepHook(FileReplaceStepHook hook) { StepHook() = std::move(hook); }
 
 std::optional<FileStamp> StampOf(const std::filesystem::path& path) {
 #ifdef _WIN32
@@ -91,18 +102,30 @@ std::optional<std::filesystem::path> WriteTemporary(const std::filesystem::path&
                                                     std::error_code& error) {
   error.clear();
   if (path.has_parent_path()) {
+    Step("create folder");
     std::filesystem::create_directories(path.parent_path(), error);
     if (error) return std::nullopt;
   }
   const std::filesystem::path temporary = TemporarySibling(path);
+  Step("open");
   std::FILE* file = std::fopen(temporary.string().c_str(), "wb");
   if (file == nullptr) {
     error.assign(errno, std::generic_category());
     return std::nullopt;
   }
-  const bool written =
-      std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size() && FlushToDisk(file);
+  // In two halves, so that a test can stop the writer between them.
+  const std::size_t half = bytes.size() / 2;
+  const auto writeSome = [&](std::string_view part) {
+    return std::fwrite(part.data(), 1, part.size(), file) == part.size() && std::fflush(file) == 0;
+  };
+  Step("write");
+  bool written = writeSome(bytes.substr(0, half));
+  Step("write rest");
+  written = written && writeSome(bytes.substr(half));
+  Step("flush");
+  written = written && FlushToDisk(file);
   const int savedErrno = errno;
+  Step("close");
   const bool closed = std::fclose(file) == 0;
   if (!written || !closed) {
     error.assign(written ? errno : savedErrno, std::generic_category());
@@ -146,6 +169,7 @@ bool WriteFilesAtomically(
       continue;
     }
     std::filesystem::path old = TemporarySibling(path);
+    Step("keep old");
     std::error_code linkError;
     std::filesystem::create_hard_link(path, old, linkError);
     keptOld.emplace_back(linkError ? std::nullopt : std::optional(old));
@@ -161,6 +185,7 @@ bool WriteFilesAtomically(
     }
   };
   for (std::size_t i = 0; i < files.size(); ++i) {
+    Step("rename");
     std::filesystem::rename(temporaries[i], files[i].first, error);
     if (error) {
       putBack(i);
@@ -172,7 +197,9 @@ bool WriteFilesAtomically(
     }
   }
   for (const auto& old : keptOld) {
-    if (old) discard({*old});
+    if (!old) continue;
+    Step("discard old");
+    discard({*old});
   }
   return true;
 }

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -43,5 +44,12 @@ bool WriteFileAtomically(const std::filesystem::path& path, std::string_view byt
 bool WriteFilesAtomically(
     const std::vector<std::pair<std::filesystem::path, std::string_view>>& files,
     std::error_code& error);
+
+// For tests of what a crash leaves behind: called before every step of replacing files (the
+// step's name: "create folder", "open", "write", "write rest", "flush", "close", "keep old",
+// "rename", "discard old"). A hook that throws stops the replacement right
+// there, as a killed process would: nothing is cleaned up. Not for use while other threads write.
+using FileReplaceStepHook = std::function<void(std::string_view step)>;
+void SetFileReplaceStepHook(FileReplaceStepHook hook);
 
 }  // namespace quillon
