@@ -38,10 +38,10 @@ class BackgroundProcess {
 
   bool running() const { return pid_ > 0; }
 
-  // The exit code after SIGTERM (-1 when it did not exit by itself).
-  int stop() {
+  // The exit code after the signal, SIGTERM unless told (-1 when it did not exit by itself).
+  int stop(int signal = SIGTERM) {
     if (pid_ <= 0) return exitCode_;
-    kill(pid_, SIGTERM);
+    kill(pid_, signal);
     int status = 0;
     waitpid(pid_, &status, 0);
     pid_ = -1;
