@@ -44,6 +44,13 @@ struct LoginContext {
   LoginSession session;
 };
 
+// The database the login works on, or a failure that says why it could not be reached.
+void OpenServerDatabase(LoginContext& login) {
+  if (!login.session.EnsureDatabase()) {
+    throw CliFailure("连接服务器失败, 请稍候再试! (" + login.session.connectionProblem() + ")");
+  }
+}
+
 void Locate(const CliContext& context) {
   LoginContext login(context);
   PortRotation ports(login.ini.discoveryBasePort, login.ini.discoveryPorts);
@@ -56,7 +63,7 @@ void Locate(const CliContext& context) {
       return;
     }
   }
-  throw CliFailure("no discovery server answered");
+  throw CliFailure("no discovery server answered: " + locator.failure());
 }
 
 void Login(const CliContext& context, const LoginOptions& options) {
@@ -64,7 +71,7 @@ void Login(const CliContext& context, const LoginOptions& options) {
   const std::string password = PasswordFromInput();
   if (options.user.empty() || password.empty())
     throw CliFailure("a user name and a password are needed");
-  if (!login.session.EnsureDatabase()) throw CliFailure("连接服务器失败, 请稍候再试!");
+  OpenServerDatabase(login);
   if (login.session.login(options.user, password, false) != LoginOutcome::LoggedIn) {
     throw CliFailure(login.session.status().empty() ? "登录失败" : login.session.status());
   }
@@ -80,7 +87,7 @@ void CreateAccount(const CliContext& context, LoginOptions options) {
   options.account.loginName = options.user;
   options.account.password = PasswordFromInput();
   options.account.confirmation = options.account.password;
-  if (!login.session.EnsureDatabase()) throw CliFailure("连接服务器失败, 请稍候再试!");
+  OpenServerDatabase(login);
   if (!login.session.applyAccount(options.account, AccountMode::Apply))
     throw CliFailure("no account created");
 }

@@ -79,12 +79,14 @@ bool LoginSession::openAt(const std::string& address) {
     database_.open(OpenConfiguredDatabase(state_.home, ini_, address));
     address_ = address;
     return true;
-  } catch (const DatabaseError&) {
+  } catch (const DatabaseError& error) {
+    connectionProblem_ = error.what();
     return false;
   }
 }
 
 bool LoginSession::EnsureDatabase() {
+  connectionProblem_.clear();
   if (database_.isOpen()) return true;
   if (ini_.backend == "sqlite") return openAt("");
   const auto cache = state_.home / kAddressCacheFile;
@@ -95,7 +97,11 @@ bool LoginSession::EnsureDatabase() {
   for (int attempt = 0; attempt < 5 && address.empty() && !cancelled_; ++attempt) {
     address = locator.attempt();
   }
-  return !address.empty() && !cancelled_ && openAt(address);
+  if (address.empty() || cancelled_) {
+    connectionProblem_ = cancelled_ ? "cancelled" : locator.failure();
+    return false;
+  }
+  return openAt(address);
 }
 
 void LoginSession::commonFailure() {

@@ -51,6 +51,8 @@ class LoginSession {
   // address file, else at an address discovery finds (up to five attempts).
   bool EnsureDatabase();
   const std::string& serverAddress() const { return address_; }
+  // Why EnsureDatabase() failed: the last discovery attempt's failure or the database's error.
+  const std::string& connectionProblem() const { return connectionProblem_; }
   // From any thread: the discovery under way stops at its next look or wait, and no further
   // attempt starts.
   void cancel() { cancelled_ = true; }
@@ -90,6 +92,7 @@ class LoginSession {
   PortRotation ports_;
   std::string address_;
   std::string status_;
+  std::string connectionProblem_;
   std::atomic<bool> cancelled_{false};
   std::function<std::string(const std::string&)> hashPassword_ = HashPassword;
 };

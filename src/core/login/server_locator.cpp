@@ -12,6 +12,7 @@
 
 #include "core/base/calendar.h"
 #include "core/base/file_io.h"
+#include "core/base/format.h"
 #include "core/login/transport_frame.h"
 
 namespace quillon {
@@ -126,7 +127,10 @@ void ServerLocator::onFrame(int /*socket*/, TransportEvent event, std::string_vi
     case TransportFrame::HelloReply:
       if (const auto reply = ParseHelloReply(body)) {
         clientId_ = reply->clientId;
-        if (reply->result != 0) closeRequested_ = true;
+        if (reply->result != 0) {
+          refused_ = true;
+          closeRequested_ = true;
+        }
       }
       break;
     case TransportFrame::RequestReply:
@@ -184,7 +188,12 @@ void ServerLocator::pause(int milliseconds) const {
 
 std::string ServerLocator::attempt() {
   closeRequested_ = false;
-  if (cancelled_ || !connectToDiscovery()) return "";
+  refused_ = false;
+  failure_.clear();
+  if (cancelled_ || !connectToDiscovery()) {
+    failure_ = cancelled_ ? "cancelled" : "no discovery server could be reached";
+    return "";
+  }
   for (int poll = 0; poll < ini_.helloPolls && clientId_ == -1 && !closeRequested_ && !cancelled_;
        ++poll) {
     pause(ini_.helloPollMs);
@@ -195,21 +204,36 @@ std::string ServerLocator::attempt() {
                      RequestBody(clientId_, kAddressRequestCode, std::string(4, '\0'))}
           .encode();
   if (closeRequested_ || cancelled_ || endpoint_->send(request) < 0) {
+    failure_ = cancelled_ ? "cancelled"
+               : refused_ ? "the discovery server refused the client"
+                          : "the discovery server closed the connection before it answered";
     closeEndpoint();
     return "";
   }
+  const bool helloAnswered = clientId_ != -1;
   std::string address;
+  bool answered = false;
   for (int look = 0; look < ini_.replyLooks; ++look) {
     if (replyArrived_) {
       std::lock_guard guard(replyMutex_);
       address = replyText_;
+      answered = true;
       break;
     }
     if (closeRequested_ || cancelled_) break;
     pause(ini_.replyPauseMs);
   }
   closeEndpoint();
-  if (address.find('.') == std::string::npos) return "";
+  if (address.find('.') == std::string::npos) {
+    const int waitedMs = ini_.replyLooks * ini_.replyPauseMs +
+                         (helloAnswered ? 0 : ini_.helloPolls * ini_.helloPollMs);
+    failure_ = cancelled_ ? "cancelled"
+               : answered ? "the discovery server's answer holds no address"
+               : closeRequested_
+                   ? "the discovery server closed the connection before it answered"
+                   : Format("no answer from the discovery server within %d ms", waitedMs);
+    return "";
+  }
   std::error_code error;
   WriteFileAtomically(home_ / kAddressCacheFile, address, error);
   return address;

@@ -52,6 +52,8 @@ class ServerLocator {
   ~ServerLocator();
 
   std::string attempt();
+  // Why the last attempt found no address, for the user ("" after a success).
+  const std::string& failure() const { return failure_; }
 
   static const std::atomic<bool> kNeverCancelled;
 
@@ -72,6 +74,8 @@ class ServerLocator {
   std::atomic<std::int32_t> clientId_{-1};
   std::atomic<bool> replyArrived_{false};
   std::atomic<bool> closeRequested_{false};
+  std::atomic<bool> refused_{false};
+  std::string failure_;
   std::mutex replyMutex_;
   std::string replyText_;
 };

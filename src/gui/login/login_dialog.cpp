@@ -152,7 +152,9 @@ void CLoginDlg::startLogin() {
 void CLoginDlg::finishLogin(LoginOutcome outcome) {
   busy_ = false;
   setBusy(false);
-  status_->setText(QString::fromStdString(session_.status()));
+  // When the server could not be reached, the status line says why.
+  const std::string& problem = session_.connectionProblem();
+  status_->setText(QString::fromStdString(problem.empty() ? session_.status() : problem));
   if (outcome == LoginOutcome::LoggedIn) done(kLoggedIn);
 }
 
