@@ -1,6 +1,7 @@
 // quillon-discoveryd: the discovery server the login asks for the database server's address.
 // Listens on a range of ports, answers each hello with a fresh client id and each address
-// request (code 14) with the configured address; drops anything else.
+// request (code 14) with the configured address; drops anything else. SIGUSR1 prints a status
+// line: open connections and what was answered so far.
 
 #include <CLI/CLI.hpp>
 #include <atomic>
@@ -16,8 +17,10 @@
 namespace {
 
 std::atomic<bool> stopRequested{false};
+std::atomic<bool> statusRequested{false};
 
 void RequestStop(int) { stopRequested = true; }
+void RequestStatus(int) { statusRequested = true; }
 
 class DiscoveryServer {
  public:
@@ -34,6 +37,7 @@ class DiscoveryServer {
     const auto command = TransportFrame::CommandOf(message);
     if (command == TransportFrame::Hello) {
       const std::int32_t id = nextClientId_++;
+      ++hellos_;
       TransportFrame reply{TransportFrame::HelloReply, quillon::HelloReplyBody({id, 0})};
       quillon::TransportSocket::SendTo(socket, reply.encode());
     } else if (command == TransportFrame::Request) {
@@ -42,8 +46,15 @@ class DiscoveryServer {
       TransportFrame reply{TransportFrame::RequestReply,
                            quillon::RequestBody(request->clientId, request->code, address_)};
       quillon::TransportSocket::SendTo(socket, reply.encode());
+      ++addresses_;
       log("address sent to client " + std::to_string(request->clientId));
     }
+  }
+
+  void logStatus(std::size_t openConnections) {
+    log("status: " + std::to_string(openConnections) + " open connections, " +
+        std::to_string(hellos_) + " hellos answered, " + std::to_string(addresses_) +
+        " addresses sent");
   }
 
  private:
@@ -54,6 +65,8 @@ class DiscoveryServer {
 
   std::string address_;
   std::atomic<std::int32_t> nextClientId_{1};
+  std::atomic<std::uint64_t> hellos_{0};
+  std::atomic<std::uint64_t> addresses_{0};
   std::mutex logMutex_;
 };
 
@@ -77,6 +90,7 @@ int main(int argc, char** argv) {
   }
   std::signal(SIGINT, RequestStop);
   std::signal(SIGTERM, RequestStop);
+  std::signal(SIGUSR1, RequestStatus);
 
   quillon::TransportNetwork network;
   DiscoveryServer server(address);
@@ -96,7 +110,13 @@ int main(int argc, char** argv) {
   }
   std::cerr << "quillon-discoveryd: listening on " << bind << " ports " << first << "-" << last
             << std::endl;
-  while (!stopRequested) std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  while (!stopRequested) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    // The server table holds a listening entry for each port besides the connections.
+    if (statusRequested.exchange(false)) {
+      server.logStatus(network.servers.count() - endpoints.size());
+    }
+  }
   for (auto& endpoint : endpoints) endpoint->close();
   std::cerr << "quillon-discoveryd: stopped" << std::endl;
   return 0;

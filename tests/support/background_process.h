@@ -22,13 +22,19 @@ namespace quillon::test {
 class BackgroundProcess {
  public:
   // quiet: its standard error goes to /dev/null.
-  explicit BackgroundProcess(const std::vector<std::string>& args, bool quiet = false) {
+  explicit BackgroundProcess(const std::vector<std::string>& args, bool quiet = false)
+      : BackgroundProcess(args, std::string(quiet ? "/dev/null" : "")) {}
+  // Its standard error goes to the file (none: the test's own).
+  BackgroundProcess(const std::vector<std::string>& args, const std::string& errorFile) {
     std::vector<char*> argv;
     for (const std::string& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
     argv.push_back(nullptr);
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
-    if (quiet) posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+    if (!errorFile.empty()) {
+      posix_spawn_file_actions_addopen(&actions, 2, errorFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
+                                       0644);
+    }
     if (posix_spawnp(&pid_, argv[0], &actions, nullptr, argv.data(), environ) != 0) pid_ = -1;
     posix_spawn_file_actions_destroy(&actions);
   }
@@ -37,6 +43,7 @@ class BackgroundProcess {
   BackgroundProcess& operator=(const BackgroundProcess&) = delete;
 
   bool running() const { return pid_ > 0; }
+  pid_t pid() const { return pid_; }
 
   // The exit code after the signal, SIGTERM unless told (-1 when it did not exit by itself).
   int stop(int signal = SIGTERM) {
