@@ -17,32 +17,6 @@
 namespace quillon {
 namespace {
 
-// The test server's connect text with the address, user id and password taken out again, as a
-// connect format for quillon.ini.
-struct PostgresSettings {
-  std::string format, user, password;
-};
-
-// Takes the value of KEY=value; out of a connect text and puts "%s" in its place.
-std::string TakeValue(std::string& text, const std::string& key) {
-  const std::size_t at = text.find(key + "=");
-  if (at == std::string::npos) return "";
-  const std::size_t begin = at + key.size() + 1;
-  const std::size_t end = text.find(';', begin);
-  const std::string value = text.substr(begin, end - begin);
-  text.replace(begin, end - begin, "%s");
-  return value;
-}
-
-PostgresSettings FromConnectText(const std::string& connect) {
-  PostgresSettings settings;
-  settings.format = connect;
-  TakeValue(settings.format, "Server");
-  settings.user = TakeValue(settings.format, "UID");
-  settings.password = TakeValue(settings.format, "PWD");
-  return settings;
-}
-
 class LoginCommandsTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -52,7 +26,7 @@ class LoginCommandsTest : public ::testing::Test {
     }
     // A database of this test's own: tests running side by side never share tables.
     scratchDatabase_.emplace(server);
-    pg_ = FromConnectText(scratchDatabase_->connectText());
+    pg_ = test::FromConnectText(scratchDatabase_->connectText());
     basePort_ = test::OwnBasePort(0);
     user_ = "user" + std::to_string(getpid());
     writeIni("127.0.0.1", "http://127.0.0.1:1", "http://127.0.0.1:1");
@@ -103,7 +77,7 @@ class LoginCommandsTest : public ::testing::Test {
   }
 
   std::optional<test::PostgresScratchDatabase> scratchDatabase_;
-  PostgresSettings pg_;
+  test::PostgresSettings pg_;
   int basePort_ = 0;
   std::string user_;
   test::TempHome home_, temp_, scratch_;

@@ -128,4 +128,30 @@ class SchemaTest : public ::testing::TestWithParam<TestDatabase> {
   AppDatabase database_;
 };
 
+// The test server's connect text with the address, user id and password taken out again, as a
+// connect format for quillon.ini.
+struct PostgresSettings {
+  std::string format, user, password;
+};
+
+// Takes the value of KEY=value; out of a connect text and puts "%s" in its place.
+inline std::string TakeValue(std::string& text, const std::string& key) {
+  const std::size_t at = text.find(key + "=");
+  if (at == std::string::npos) return "";
+  const std::size_t begin = at + key.size() + 1;
+  const std::size_t end = text.find(';', begin);
+  const std::string value = text.substr(begin, end - begin);
+  text.replace(begin, end - begin, "%s");
+  return value;
+}
+
+inline PostgresSettings FromConnectText(const std::string& connect) {
+  PostgresSettings settings;
+  settings.format = connect;
+  TakeValue(settings.format, "Server");
+  settings.user = TakeValue(settings.format, "UID");
+  settings.password = TakeValue(settings.format, "PWD");
+  return settings;
+}
+
 }  // namespace quillon::test

@@ -68,6 +68,8 @@ AppDatabase::~AppDatabase() = default;
 
 void AppDatabase::open(std::unique_ptr<DatabaseBackend> backend) { backend_ = std::move(backend); }
 
+void AppDatabase::close() { backend_.reset(); }
+
 DatabaseBackend& AppDatabase::backend() const {
   if (!backend_) throw DatabaseError("the database is not open");
   return *backend_;

@@ -23,6 +23,8 @@ class AppDatabase {
   AppDatabase& operator=(const AppDatabase&) = delete;
 
   void open(std::unique_ptr<DatabaseBackend> backend);
+  // Drops the connection; open() starts a new one.
+  void close();
   bool isOpen() const { return backend_ != nullptr; }
   SqlDialect dialect() const;
 

@@ -159,6 +159,8 @@ LoginOutcome LoginSession::login(const std::string& user, const std::string& pas
     if (info.serverDate.size() >= 10) loginTime.replace(0, 10, info.serverDate.substr(0, 10));
     database_.execute("insert into log values(?, ?, ?)", {info.loginName, loginTime, HostName()});
   } catch (const DatabaseError&) {
+    // The connection may be gone with the server: the next attempt opens a new one.
+    database_.close();
     commonFailure();
     return LoginOutcome::Failed;
   } catch (const std::exception& error) {
