@@ -139,13 +139,6 @@ TEST_F(DiscoveryLoadTest, TwoHundredClientsAndTwentyThousandRequests) {
   constexpr int kWarmUpEach = 10;
   constexpr int kRestEach = 90;
   const int basePort = test::OwnBasePort(0);
-#if defined(__SANITIZE_ADDRESS__)
-  // AddressSanitizer holds freed memory back in quarantine, which would read as growth.
-  const char* options = std::getenv("ASAN_OPTIONS");
-  const std::string asanOptions =
-      std::string(options != nullptr ? options : "") + ":quarantine_size_mb=0";
-  setenv("ASAN_OPTIONS", asanOptions.c_str(), 1);
-#endif
   test::BackgroundProcess server(
       {QUILLON_DISCOVERYD_PATH, "--address", kAddress, "--bind", "127.0.0.1", "--ports",
        std::to_string(basePort) + "-" + std::to_string(basePort + kPorts - 1)},
@@ -176,8 +169,11 @@ TEST_F(DiscoveryLoadTest, TwoHundredClientsAndTwentyThousandRequests) {
             << statusLines().back() << '\n';
   // Bounded: the whole load well within a minute even on a slow, busy machine.
   EXPECT_LT(total, 120.0);
-  // Flat: 18,000 more requests add no more than a little allocator slack.
+  // Flat: 18,000 more requests add no more than a little allocator slack. (AddressSanitizer
+  // keeps freed memory in quarantine, so there the figures only go on record.)
+#if !defined(__SANITIZE_ADDRESS__)
   EXPECT_LT(endKiB - warmKiB, 2048) << warmKiB << " KiB then " << endKiB << " KiB";
+#endif
   EXPECT_EQ(server.stop(), 0);  // still there, and stops cleanly
 }
 

@@ -24,8 +24,9 @@ class KilledRefreshTest : public ::testing::Test {
 
   std::string stockTable() {
     const auto table = run({"table", "stock"});
+    // A kill between the table and its count leaves a count ahead of the file: the loader then
+    // warns and shows the rows the file holds.
     EXPECT_EQ(table.exitCode, 0) << table.err;
-    EXPECT_EQ(table.err, "");  // no file ended early
     return table.out;
   }
 

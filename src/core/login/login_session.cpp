@@ -98,7 +98,12 @@ bool LoginSession::EnsureDatabase() {
     address = locator.attempt();
   }
   if (address.empty() || cancelled_) {
+    // The cached address's own failure, when there was one, comes first.
+    const std::string cachedFailure = connectionProblem_;
     connectionProblem_ = cancelled_ ? "cancelled" : locator.failure();
+    if (!cachedFailure.empty() && !cancelled_) {
+      connectionProblem_ = cachedFailure + "; then: " + connectionProblem_;
+    }
     return false;
   }
   return openAt(address);

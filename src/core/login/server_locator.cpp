@@ -189,6 +189,8 @@ void ServerLocator::pause(int milliseconds) const {
 std::string ServerLocator::attempt() {
   closeRequested_ = false;
   refused_ = false;
+  // Before connecting: an address that comes right behind the hello reply must not be lost.
+  replyArrived_ = false;
   failure_.clear();
   if (cancelled_ || !connectToDiscovery()) {
     failure_ = cancelled_ ? "cancelled" : "no discovery server could be reached";
@@ -198,7 +200,6 @@ std::string ServerLocator::attempt() {
        ++poll) {
     pause(ini_.helloPollMs);
   }
-  replyArrived_ = false;
   const std::string request =
       TransportFrame{TransportFrame::Request,
                      RequestBody(clientId_, kAddressRequestCode, std::string(4, '\0'))}

@@ -62,8 +62,9 @@ class InjectionTest : public test::SchemaTest {
   }
 
   // Runs the operation and checks that only the one table changed, by the rows expected.
+  // Unless the operation changes rows in place, every earlier row of the table stays as it was.
   void expectOnly(const std::string& table, int rowsAdded, const std::function<void()>& operation,
-                  const std::string& storedText = "") {
+                  const std::string& storedText = "", bool changesInPlace = false) {
     const auto before = everything();
     operation();
     const auto after = everything();
@@ -75,6 +76,11 @@ class InjectionTest : public test::SchemaTest {
       }
       EXPECT_EQ(static_cast<int>(after.at(name).size()) - static_cast<int>(rows.size()), rowsAdded)
           << name;
+      if (!changesInPlace && rowsAdded >= 0) {
+        EXPECT_TRUE(
+            std::includes(after.at(name).begin(), after.at(name).end(), rows.begin(), rows.end()))
+            << "earlier rows of " << name << " changed";
+      }
       if (!storedText.empty()) {
         const bool stored =
             std::any_of(after.at(name).begin(), after.at(name).end(), [&](const std::string& row) {
@@ -121,7 +127,8 @@ TEST_P(InjectionTest, CodesOfTheBuyRecordAndThePairLogAreValuesOnly) {
           record.add({text, text, "2012-03-06"}, kBought);
         },
         text);
-    expectOnly("buystock", 0, [&] { record.sell(text, "2012-04-01"); });
+    expectOnly(
+        "buystock", 0, [&] { record.sell(text, "2012-04-01"); }, text, true);
     expectOnly("buystock", -1, [&] { record.remove(text, kSold); });
     expectOnly("buystock", 0, [&] { EXPECT_TRUE(ShareholderCounts(database_, text).empty()); });
     expectOnly(
@@ -133,11 +140,16 @@ TEST_P(InjectionTest, CodesOfTheBuyRecordAndThePairLogAreValuesOnly) {
 
 TEST_P(InjectionTest, NamesNeverReachAFileOutsideTheirFolder) {
   Diary diary(home_.path());
+  home_.writeFile("secret.day", "outside the diary");
+  for (const std::string name : {"../secret", "..\\secret", "/etc/passwd"}) {
+    EXPECT_FALSE(diary.load(name).has_value()) << name;
+    EXPECT_FALSE(diary.remove(name)) << name;
+  }
+  EXPECT_EQ(home_.readFile("secret.day"), "outside the diary");
   for (const std::string& text : kHostileTexts) {
     SCOPED_TRACE(text);
     std::error_code error;
     EXPECT_EQ(diary.save(text, "note", error), DiarySave::NotADay);
-    EXPECT_FALSE(diary.load(text).has_value() && text.find_first_of("/\\") != std::string::npos);
     const std::string file = IndustryFileName(text);
     EXPECT_EQ(file.find_first_of("/\\"), std::string::npos) << file;
     EXPECT_NE(file, "..");
