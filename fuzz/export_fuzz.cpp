@@ -1,5 +1,5 @@
-// The export line scanner: any text gives price lines in date order of the file, and the
-// paired positions' fifth-field cut takes any line.
+// The export line scanner: any text gives no more price lines than its bytes could hold (a
+// price line takes at least ten), and the paired positions' fifth-field cut takes any line.
 #include "core/history/export_file.h"
 #include "core/positions/stake_prices.h"
 #include "fuzz_input.h"

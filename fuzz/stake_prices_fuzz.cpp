@@ -1,5 +1,5 @@
 // The positions export's line scanner: any text and date give either no prices and the status
-// "0", or two fifth fields without separators and an empty status.
+// "0", or two fifth fields taken from the text, without separators, and an empty status.
 #include "core/positions/stake_prices.h"
 #include "fuzz_input.h"
 
@@ -15,8 +15,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     return 0;
   }
   fuzz::Require(prices.status.empty());
+  // Each price is one field of the text as it stands: no separator in it, cut from a line.
   for (const std::string* price : {&prices.price1, &prices.price2}) {
     fuzz::Require(price->find_first_of("#\t \n") == std::string::npos);
+    fuzz::Require(rest.find(*price) != std::string_view::npos);
   }
   return 0;
 }

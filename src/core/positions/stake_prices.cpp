@@ -8,19 +8,6 @@
 namespace quillon {
 namespace {
 
-void ReplaceAll(std::string& text, std::string_view from, std::string_view to) {
-  std::string result;
-  std::size_t at = 0;
-  for (std::size_t found = text.find(from); found != std::string::npos;
-       found = text.find(from, at)) {
-    result.append(text, at, found - at);
-    result.append(to);
-    at = found + from.size();
-  }
-  result.append(text, at, std::string::npos);
-  text = std::move(result);
-}
-
 // The date of a price line: its first ten characters without the dashes, as a number.
 unsigned long LineDate(std::string_view line) {
   std::string digits;
@@ -35,11 +22,15 @@ bool IsPriceLine(std::string_view line) { return line.size() >= 10 && line.subst
 }  // namespace
 
 std::string FifthField(std::string_view line) {
-  std::string text(line);
-  for (char& c : text) {
+  // Every run of separators becomes one "#". (Collapsing runs of five, four, three and two in
+  // turn gives the same up to 38 in a row, but leaves "##" for some longer runs, which would
+  // shift the fields.)
+  std::string text;
+  text.reserve(line.size());
+  for (char c : line) {
     if (c == '\t' || c == ' ') c = '#';
+    if (c != '#' || text.empty() || text.back() != '#') text += c;
   }
-  for (const std::string_view run : {"#####", "####", "###", "##"}) ReplaceAll(text, run, "#");
   std::size_t start = 0;
   for (int field = 0; field < 4; ++field) {
     const std::size_t cut = text.find('#', start);

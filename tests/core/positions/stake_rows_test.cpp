@@ -43,6 +43,8 @@ TEST(StakePrices, FirstLineOnOrAfterTheDateAndTheLastPriceLine) {
   }
   EXPECT_EQ(FifthField("2012-03-05#######1##1#1#9.99#7"), "9.99");
   EXPECT_EQ(FifthField("2012-03-05\t1\t1"), "");
+  // A long run of blanks is one separator too.
+  EXPECT_EQ(FifthField("2012-03-05" + std::string(39, ' ') + "1 1 1 9.99 7"), "9.99");
 }
 
 TEST(StakeRows, TextsAndTotals) {
