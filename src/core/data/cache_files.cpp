@@ -27,14 +27,25 @@ void CheckFirstRow(const char* file, std::size_t expected, Table& table, CacheLo
   table.clear();
 }
 
+// Loads every row the file holds when the count is above zero. The count and its file are
+// written one after the other; a write stopped between them leaves the file ahead of its count,
+// and the file, always written whole, is what holds the user's data.
 void LoadTable(const std::filesystem::path& home, const char* file, std::int32_t rowCount,
                Table& table, CacheLoadReport& report) {
-  if (rowCount == 0) return;
+  if (rowCount <= 0) return;
   const auto path = DataFilePath(home, file);
-  const TableReadResult result = ReadTableFile(path, rowCount, table);
-  if (result.opened && !result.error.empty()) {
+  TableReadResult result = ReadTableFile(path, kEveryRow, table);
+  if (!result.opened) return;
+  const auto counted = static_cast<std::size_t>(rowCount);
+  if (result.error.empty() && result.rowsRead < counted) {
+    result.error = Format("the file is too short for %d rows", rowCount);
+  }
+  if (!result.error.empty()) {
     report.problems.push_back(Format("%s: %zu of %d rows read (%s)", Describe(path).c_str(),
                                      result.rowsRead, rowCount, result.error.c_str()));
+  } else if (result.rowsRead > counted) {
+    report.problems.push_back(Format("%s: %zu rows, more than the %d counted; all are loaded",
+                                     Describe(path).c_str(), result.rowsRead, rowCount));
   }
 }
 
@@ -98,7 +109,7 @@ TableReadResult DecodeTableBytes(std::string_view bytes, std::int32_t rowCount, 
   rowStarts.reserve(table.size());
   ArchiveReader scanner(bytes);
   try {
-    while (rowStarts.size() < table.size()) {
+    while (rowStarts.size() < table.size() && !(rowCount == kEveryRow && scanner.atEnd())) {
       const std::size_t start = scanner.offset();
       scanner.skipStringArray();
       rowStarts.push_back(start);
@@ -111,7 +122,7 @@ TableReadResult DecodeTableBytes(std::string_view bytes, std::int32_t rowCount, 
   table.resize(rowStarts.size());
   DecodeRows(bytes, rowStarts, table);
   result.rowsRead = rowStarts.size();
-  if (result.error.empty() && table.size() < wanted) {
+  if (result.error.empty() && table.size() < wanted && rowCount != kEveryRow) {
     result.error = Format("the file is too short for %zu rows", wanted);
   }
   return result;

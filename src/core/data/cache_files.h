@@ -1,6 +1,7 @@
 #pragma once
 
 #include <filesystem>
+#include <limits>
 #include <string>
 #include <string_view>
 #include <system_error>
@@ -35,6 +36,8 @@ struct TableReadResult {
 // Reads up to the row count of string arrays into the table. Reading stops at the first row the
 // file cannot deliver: the table holds the rows read so far. A count the file cannot possibly
 // hold (every row takes at least two bytes) is never allocated.
+// As a row count: every row the file holds, to its end.
+inline constexpr std::int32_t kEveryRow = std::numeric_limits<std::int32_t>::max();
 TableReadResult ReadTableFile(const std::filesystem::path& path, std::int32_t rowCount,
                               Table& table);
 
@@ -51,7 +54,8 @@ struct CacheLoadReport {
 };
 
 // The start-up load: own stocks (count from "ownstockcount.dat"), then stock, industry and market
-// tables, each only when its count is not zero; a table whose first row has the wrong number of
+// tables, each only when its count is above zero, and then with every row its file holds (a
+// count behind its file is told); a table whose first row has the wrong number of
 // elements is emptied (the stock table's is not checked). Missing files leave their tables empty.
 CacheLoadReport LoadCacheFiles(const std::filesystem::path& home, AppSettings& settings,
                                DataTables& tables);

@@ -9,6 +9,7 @@
 #include "core/app/app_state.h"
 #include "core/app/quillon_ini.h"
 #include "core/base/file_io.h"
+#include "core/base/format.h"
 #include "core/data/cache_files.h"
 #include "core/data/cache_rebuild.h"
 #include "core/db/app_database.h"
@@ -192,34 +193,50 @@ TEST(CrashSafety, ARefreshLeavesTheOldOrTheNewCachesAndTheStampLast) {
     LoadStartupState(state);
     return Loaded{state.settings, state.tables.stockTable, state.tables.marketFigures};
   };
-  refresh();
-  const Loaded old = load();
-  // The new data: three stocks fewer, every PE changed, and a later server date for the stamp.
-  database.execute(
-      "delete from stockinfo where code in "
-      "(select code from stockinfo order by code limit 3)");
-  database.execute("update stockinfo set pe = pe + 1");
-  database.execute("update inuse set curtime = '2012-06-01'");
-  refresh();
-  const Loaded fresh = load();
-  ASSERT_EQ(fresh.stocks.size() + 3, old.stocks.size());
-  const auto putBackOld = [&] {
-    std::error_code error;
-    ASSERT_TRUE(WriteTableFile(DataFilePath(home.path(), kStockFile), old.stocks, error));
-    ASSERT_TRUE(WriteTableFile(DataFilePath(home.path(), kMarketFile), old.market, error));
-    ASSERT_TRUE(WriteAppSettings(home.path(), old.settings, error));
+  // The new data of each round: three stocks fewer or more, every PE changed, and a later
+  // server date for the stamp.
+  const struct {
+    const char* change;
+    const char* sql;
+    int moreStocks;
+  } rounds[] = {
+      {"three stocks fewer",
+       "delete from stockinfo where code in (select code from stockinfo order by code limit 3)",
+       -3},
+      {"three stocks more",
+       "insert into stockinfo(code,name,listdate,pe) values ('000000','新一','2012-01-04',9), "
+       "('399998','新二','2012-01-05',9), ('899998','新三','2012-01-06',9)",
+       3},
   };
-  CrashAtEveryStep(putBackOld, refresh, [&](int step, const std::string& name) {
-    SCOPED_TRACE("crash at step " + std::to_string(step) + " (" + name + ")");
-    const Loaded left = load();
-    const Table& stocks = left.stocks;
-    EXPECT_TRUE(stocks == old.stocks || stocks == fresh.stocks);
-    EXPECT_EQ(left.market, old.market);
-    // The stamp moves last: a new stamp only over new data.
-    if (left.settings.dataDate != old.settings.dataDate) {
-      EXPECT_EQ(stocks, fresh.stocks);
-    }
-  });
+  int month = 6;
+  for (const auto& round : rounds) {
+    SCOPED_TRACE(round.change);
+    refresh();
+    const Loaded old = load();
+    database.execute(round.sql);
+    database.execute("update stockinfo set pe = pe + 1");
+    database.execute("update inuse set curtime = ?", {Format("2012-%02d-01", month++)});
+    refresh();
+    const Loaded fresh = load();
+    ASSERT_EQ(fresh.stocks.size(), old.stocks.size() + round.moreStocks);
+    const auto putBackOld = [&] {
+      std::error_code error;
+      ASSERT_TRUE(WriteTableFile(DataFilePath(home.path(), kStockFile), old.stocks, error));
+      ASSERT_TRUE(WriteTableFile(DataFilePath(home.path(), kMarketFile), old.market, error));
+      ASSERT_TRUE(WriteAppSettings(home.path(), old.settings, error));
+    };
+    CrashAtEveryStep(putBackOld, refresh, [&](int step, const std::string& name) {
+      SCOPED_TRACE("crash at step " + std::to_string(step) + " (" + name + ")");
+      const Loaded left = load();
+      const Table& stocks = left.stocks;
+      EXPECT_TRUE(stocks == old.stocks || stocks == fresh.stocks);
+      EXPECT_EQ(left.market, old.market);
+      // The stamp moves last: a new stamp only over new data.
+      if (left.settings.dataDate != old.settings.dataDate) {
+        EXPECT_EQ(stocks, fresh.stocks);
+      }
+    });
+  }
 }
 
 }  // namespace

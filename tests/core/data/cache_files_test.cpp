@@ -106,6 +106,20 @@ TEST_F(CacheFilesTest, ShortOrCorruptFileKeepsTheRowsReadSoFar) {
   EXPECT_NE(report.problems[0].find("2 of 5 rows"), std::string::npos) << report.problems[0];
 }
 
+// A write stopped between a table and its count leaves the file ahead of the count: the file,
+// always written whole, is loaded whole.
+TEST_F(CacheFilesTest, AFileAheadOfItsCountLoadsEveryRow) {
+  const Table stocks = {NumberedRow(261, "000001"), NumberedRow(261, "000002"),
+                        NumberedRow(261, "000003")};
+  writeTable(kStockFile, stocks);
+  settings_.stockCount = 2;
+  const CacheLoadReport report = LoadCacheFiles(home_.path(), settings_, tables_);
+  EXPECT_EQ(tables_.stockTable, stocks);
+  ASSERT_EQ(report.problems.size(), 1u);
+  EXPECT_NE(report.problems[0].find("3 rows, more than the 2 counted"), std::string::npos)
+      << report.problems[0];
+}
+
 TEST_F(CacheFilesTest, AbsurdCountsNeitherCrashNorAllocate) {
   writeTable(kStockFile, {NumberedRow(261, "000001")});
   settings_.stockCount = 2000000000;
