@@ -136,6 +136,20 @@ std::optional<std::filesystem::path> WriteTemporary(const std::filesystem::path&
   return temporary;
 }
 
+// A second name for the file as it is now; a name left behind by a crashed writer is passed
+// over. Nothing when the file system cannot link.
+std::optional<std::filesystem::path> KeepOld(const std::filesystem::path& path) {
+  for (int tries = 0; tries < 100; ++tries) {
+    std::filesystem::path old = TemporarySibling(path);
+    Step("keep old");
+    std::error_code linkError;
+    std::filesystem::create_hard_link(path, old, linkError);
+    if (!linkError) return old;
+    if (linkError != std::errc::file_exists) return std::nullopt;
+  }
+  return std::nullopt;
+}
+
 }  // namespace
 
 bool WriteFileAtomically(const std::filesystem::path& path, std::string_view bytes,
@@ -162,26 +176,21 @@ bool WriteFilesAtomically(
   // The files as they are now stay reachable under a second name until every new one is in
   // place, so that a rename failing half-way puts the earlier ones back.
   std::vector<std::optional<std::filesystem::path>> keptOld;
+  std::vector<bool> existed;
   for (const auto& [path, bytes] : files) {
     std::error_code missing;
-    if (!std::filesystem::is_regular_file(path, missing)) {
-      keptOld.emplace_back();
-      continue;
-    }
-    std::filesystem::path old = TemporarySibling(path);
-    Step("keep old");
-    std::error_code linkError;
-    std::filesystem::create_hard_link(path, old, linkError);
-    keptOld.emplace_back(linkError ? std::nullopt : std::optional(old));
+    existed.push_back(std::filesystem::is_regular_file(path, missing));
+    keptOld.emplace_back(existed.back() ? KeepOld(path) : std::nullopt);
   }
   const auto putBack = [&](std::size_t replaced) {
     std::error_code ignored;
     for (std::size_t i = 0; i < replaced; ++i) {
       if (keptOld[i]) {
         std::filesystem::rename(*keptOld[i], files[i].first, ignored);
-      } else {
+      } else if (!existed[i]) {
         std::filesystem::remove(files[i].first, ignored);
       }
+      // A file whose old content could not be kept stays new rather than be lost.
     }
   };
   for (std::size_t i = 0; i < files.size(); ++i) {

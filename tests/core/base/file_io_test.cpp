@@ -54,5 +54,35 @@ TEST(FileIo, SeveralFilesAreReplacedAllOrNone) {
   EXPECT_EQ(std::distance(std::filesystem::directory_iterator(home.path() / "data"), {}), 2);
 }
 
+// A crashed writer may have left files under the names the next writer picks for its own
+// temporaries (the same process id after a restart): the old content is still put back when a
+// later rename fails, never deleted.
+TEST(FileIo, NamesLeftByACrashedWriterDoNotCostTheOldFile) {
+  test::TempHome home;
+  const auto data = home.path() / "data";
+  home.writeFile("data/rows.dat", "old rows");
+  // Learn the counter of this process's temporary names from a write stopped at "keep old".
+  SetFileReplaceStepHook([](std::string_view step) {
+    if (step == "keep old") throw std::runtime_error("stopped");
+  });
+  std::error_code error;
+  EXPECT_THROW(WriteFileAtomically(data / "rows.dat", "x", error), std::runtime_error);
+  SetFileReplaceStepHook({});
+  std::string leftover;
+  for (const auto& entry : std::filesystem::directory_iterator(data)) {
+    if (entry.path().filename() != "rows.dat") leftover = entry.path().filename().string();
+  }
+  ASSERT_NE(leftover, "");
+  const std::string prefix = leftover.substr(0, leftover.rfind('.') + 1);  // "rows.dat.tmpPID."
+  const unsigned next = static_cast<unsigned>(std::stoul(leftover.substr(prefix.size()))) + 2;
+  for (unsigned counter = next; counter < next + 20; ++counter) {
+    home.writeFile("data/" + prefix + std::to_string(counter), "left by a crash");
+  }
+  std::filesystem::create_directories(data / "count.dat" / "x");  // its rename fails
+  EXPECT_FALSE(
+      WriteFilesAtomically({{data / "rows.dat", "new rows"}, {data / "count.dat", "2"}}, error));
+  EXPECT_EQ(home.readFile("data/rows.dat"), "old rows");
+}
+
 }  // namespace
 }  // namespace quillon
