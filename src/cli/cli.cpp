@@ -4,7 +4,9 @@
 #include <ostream>
 
 #include "cli/cli_context.h"
+#include "cli/command_docs.h"
 #include "core/app/app_path.h"
+#include "core/app/startup_worker.h"
 #include "core/data/archive.h"
 
 namespace quillon {
@@ -26,8 +28,11 @@ int RunCli(int argc, const char* const* argv, std::ostream& out, std::ostream& e
                "quillon-cli");
   app.option_defaults()->always_capture_default();
   app.add_option("--home", context.homeOption,
-                 "home folder (default: $QUILLON_HOME, else the program's folder)");
+                 "home folder (default: $QUILLON_HOME, else for an installed program the user's "
+                 "data folder, else the program's folder)");
   app.add_flag("--yes", context.assumeYes, "answer Yes to every confirmation");
+  app.set_version_flag("--version", "quillon-cli " + ProgramVersion(), "print the version");
+  CommandDocs docs(app, ProgramVersion());
   app.require_subcommand(0, 1);
   app.fallthrough();
   AddDataCommands(app, context);
@@ -43,10 +48,14 @@ int RunCli(int argc, const char* const* argv, std::ostream& out, std::ostream& e
 
   try {
     app.parse(argc, argv);
+    if (docs.printed(out)) return 0;
     if (app.get_subcommands().empty()) {
       err << app.help() << "quillon-cli: a command is required\n";
       return 2;
     }
+  } catch (const CLI::CallForVersion& version) {
+    out << version.what() << '\n';
+    return 0;
   } catch (const CLI::CallForHelp&) {
     out << app.help();
     return 0;

@@ -8,14 +8,18 @@
 #include <stdexcept>
 
 #include "core/app/app_settings.h"
+#include "core/app/app_state.h"
+#include "core/app/prompter.h"
 #include "core/app/quillon_ini.h"
 #include "core/base/calendar.h"
 #include "core/base/file_io.h"
 #include "core/base/format.h"
 #include "core/data/archive.h"
 #include "core/data/cache_files.h"
+#include "core/data/cache_rebuild.h"
 #include "core/db/app_database.h"
 #include "core/db/data_market_set.h"
+#include "core/db/database_opener.h"
 #include "core/db/schema.h"
 #include "core/db/sqlite_backend.h"
 #include "core/login/login_session.h"
@@ -486,6 +490,34 @@ DemoSummary CreateDemoHome(const std::filesystem::path& home, const DemoOptions&
   }
   return {static_cast<int>(universe.stocks.size()), static_cast<int>(industries.size()),
           writer.rows(), histories};
+}
+
+namespace {
+
+// The refresh of a new demo home asks nothing; whatever it reports is kept for the failure.
+class CollectingPrompter final : public Prompter {
+ public:
+  void message(const std::string& text) override { messages += text + "\n"; }
+  void flash(const std::string&) override {}
+  bool confirm(const std::string&, const std::string&) override { return true; }
+  void open(const std::string&) override {}
+  std::string messages;
+};
+
+}  // namespace
+
+DemoSummary CreateDemoHomeWithCaches(const std::filesystem::path& home,
+                                     const DemoOptions& options) {
+  const DemoSummary summary = CreateDemoHome(home, options);
+  AppState state(home);
+  ReadStartupSettings(state);
+  AppDatabase database;
+  database.open(OpenConfiguredDatabase(home, ReadQuillonIni(home), ""));
+  CollectingPrompter prompter;
+  if (!RefreshFromServer(database, state, prompter).complete()) {
+    throw std::runtime_error("the demo caches could not be filled: " + prompter.messages);
+  }
+  return summary;
 }
 
 }  // namespace quillon

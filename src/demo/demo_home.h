@@ -28,4 +28,8 @@ struct DemoSummary {
 // Throws std::runtime_error (or DatabaseError) when the home cannot be written.
 DemoSummary CreateDemoHome(const std::filesystem::path& home, const DemoOptions& options);
 
+// A demo home as a first start offers it: created, then its caches filled from its database as
+// a refresh fills them. Throws std::runtime_error (or DatabaseError) when either fails.
+DemoSummary CreateDemoHomeWithCaches(const std::filesystem::path& home, const DemoOptions& options);
+
 }  // namespace quillon

@@ -11,6 +11,8 @@
 #include <mutex>
 #include <thread>
 
+#include "cli/command_docs.h"
+#include "core/app/startup_worker.h"
 #include "core/login/transport_frame.h"
 #include "core/login/transport_socket.h"
 
@@ -80,7 +82,15 @@ int main(int argc, char** argv) {
   app.add_option("--address", address, "the database server's address to hand out")->required();
   app.add_option("--bind", bind, "the local address to listen on");
   app.add_option("--ports", ports, "FIRST-LAST: the ports to listen on");
+  app.set_version_flag("--version", "quillon-discoveryd " + quillon::ProgramVersion(),
+                       "print the version");
+  quillon::CommandDocs docs(app, quillon::ProgramVersion());
+  // The documentation flags need no address.
+  if (argc > 1 && std::string_view(argv[1]).rfind("--help-", 0) == 0) {
+    app.get_option("--address")->required(false);
+  }
   CLI11_PARSE(app, argc, argv);
+  if (docs.printed(std::cout)) return 0;
 
   int first = 0, last = 0;
   if (std::sscanf(ports.c_str(), "%d-%d", &first, &last) != 2 || first < 1 || last < first ||

@@ -6,7 +6,9 @@
 #include <memory>
 
 #include "core/app/app_path.h"
+#include "core/app/startup_worker.h"
 #include "gui/app/desktop_panels.h"
+#include "gui/app/first_start.h"
 #include "gui/app/main_frame.h"
 #include "gui/app/qt_prompter.h"
 #include "gui/app/translations.h"
@@ -18,17 +20,23 @@ int main(int argc, char** argv) {
   QApplication application(argc, argv);
   QApplication::setOrganizationName("Kestrel");
   QApplication::setApplicationName("Quillon");
+  QApplication::setApplicationVersion(QString::fromStdString(ProgramVersion()));
   InstallChineseQtTexts(application);
   QCommandLineParser options;
   options.addHelpOption();
+  options.addVersionOption();
   QCommandLineOption homeOption(
-      "home", "home folder (default: $QUILLON_HOME, else the program's folder)", "DIR");
+      "home",
+      "home folder (default: $QUILLON_HOME, else for an installed program the user's data "
+      "folder, else the program's folder)",
+      "DIR");
   options.addOption(homeOption);
   options.process(application);
 
   std::optional<std::filesystem::path> home;
   if (options.isSet(homeOption)) home = options.value(homeOption).toStdString();
   AppState state(ResolveHome(home));
+  OfferDemoHome(state.home);
   ReadStartupSettings(state);
   const QuillonIni ini = ReadQuillonIni(state.home);
 

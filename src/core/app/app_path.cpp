@@ -6,7 +6,25 @@
 #include <windows.h>
 #endif
 
+#ifndef QUILLON_INSTALL_BINDIR
+#define QUILLON_INSTALL_BINDIR ""
+#endif
+
 namespace quillon {
+namespace {
+
+std::string Environment(const char* name) {
+  const char* value = std::getenv(name);
+  return value != nullptr ? value : "";
+}
+
+bool SameFolder(const std::filesystem::path& a, const std::filesystem::path& b) {
+  std::error_code error;
+  if (std::filesystem::equivalent(a, b, error)) return true;
+  return a.lexically_normal() == b.lexically_normal();
+}
+
+}  // namespace
 
 std::filesystem::path ExecutableFolder() {
 #ifdef _WIN32
@@ -20,13 +38,33 @@ std::filesystem::path ExecutableFolder() {
 #endif
 }
 
+std::filesystem::path DefaultHome(const std::filesystem::path& programFolder,
+                                  const std::filesystem::path& installedFolder,
+                                  const std::string& xdgDataHome, const std::string& userHome) {
+  if (installedFolder.empty() || !SameFolder(programFolder, installedFolder)) return programFolder;
+  std::filesystem::path dataHome = xdgDataHome;
+  if (dataHome.empty() || dataHome.is_relative()) {
+    // Without a home directory either, the program's folder is all there is.
+    if (userHome.empty()) return programFolder;
+    dataHome = std::filesystem::path(userHome) / ".local" / "share";
+  }
+  return dataHome / "quillon";
+}
+
 std::filesystem::path ResolveHome(const std::optional<std::filesystem::path>& homeOption) {
   if (homeOption && !homeOption->empty()) return *homeOption;
-  if (const char* fromEnvironment = std::getenv("QUILLON_HOME");
-      fromEnvironment != nullptr && *fromEnvironment != '\0') {
+  if (const std::string fromEnvironment = Environment("QUILLON_HOME"); !fromEnvironment.empty()) {
     return fromEnvironment;
   }
-  return ExecutableFolder();
+  const std::filesystem::path programFolder = ExecutableFolder();
+  const std::filesystem::path home = DefaultHome(programFolder, QUILLON_INSTALL_BINDIR,
+                                                 Environment("XDG_DATA_HOME"), Environment("HOME"));
+  if (home != programFolder) {
+    // The user's data folder is made on first start; a failure shows when it is used.
+    std::error_code ignored;
+    std::filesystem::create_directories(home, ignored);
+  }
+  return home;
 }
 
 }  // namespace quillon

@@ -2,12 +2,22 @@
 
 #include <filesystem>
 #include <optional>
+#include <string>
 
 namespace quillon {
 
 // The home folder holds "config.ini", "quillon.ini", "user", "ip.txt" and the data folder.
-// Chosen in this order: the --home option, the QUILLON_HOME variable, the program's own folder.
+// Chosen in this order: the --home option, the QUILLON_HOME variable, then the default home:
+// for a program installed in its install prefix the user's data folder (created on first
+// start), anywhere else (a build tree, a portable copy) the program's own folder.
 std::filesystem::path ResolveHome(const std::optional<std::filesystem::path>& homeOption);
+
+// The default home of a program running from programFolder. installedFolder is where the
+// installation puts the programs; the data folder is $XDG_DATA_HOME/quillon, where
+// XDG_DATA_HOME defaults to $HOME/.local/share (an unset or relative value counts as unset).
+std::filesystem::path DefaultHome(const std::filesystem::path& programFolder,
+                                  const std::filesystem::path& installedFolder,
+                                  const std::string& xdgDataHome, const std::string& userHome);
 
 std::filesystem::path ExecutableFolder();
 

@@ -9,6 +9,8 @@ namespace quillon {
 
 std::string ProgramFileVersion() { return QUILLON_FILE_VERSION; }
 
+std::string ProgramVersion() { return QUILLON_VERSION; }
+
 int VersionNumber(std::string fileVersion) {
   if (fileVersion.size() < 6) return -1;
   for (const char removed : {',', ' '}) {

@@ -1,0 +1,158 @@
+#include "cli/command_docs.h"
+
+#include <algorithm>
+#include <sstream>
+
+namespace quillon {
+namespace {
+
+bool Visible(const CLI::Option* option) { return !option->get_group().empty(); }
+
+std::vector<CLI::App*> Commands(CLI::App& app) {
+  return app.get_subcommands([](CLI::App* command) { return !command->get_group().empty(); });
+}
+
+// Text for troff: a leading dot or quote would read as a request, a backslash as an escape.
+std::string Escaped(const std::string& text) {
+  std::string out;
+  bool lineStart = true;
+  for (const char c : text) {
+    if (c == '\\') {
+      out += "\\e";
+    } else if (c == '-') {
+      out += "\\-";
+    } else {
+      if (lineStart && (c == '.' || c == '\'')) out += "\\&";
+      out += c;
+    }
+    lineStart = c == '\n';
+  }
+  return out;
+}
+
+std::string OptionSynopsis(const CLI::Option* option) {
+  std::string names;
+  if (option->get_positional()) return option->get_name(true);
+  for (const std::string& name : option->get_snames())
+    names += (names.empty() ? "-" : ", -") + name;
+  for (const std::string& name : option->get_lnames()) {
+    names += (names.empty() ? "--" : ", --") + name;
+  }
+  if (option->get_expected_min() > 0) {
+    // A checked choice describes itself at length; its help text names the choices.
+    const std::string type = option->get_type_name();
+    names += " " + (type.find_first_of(":{") == std::string::npos ? type : std::string("VALUE"));
+  }
+  return names;
+}
+
+void ManOptions(std::ostringstream& page, CLI::App& app) {
+  for (const CLI::Option* option : app.get_options(Visible)) {
+    page << ".TP\n.B " << Escaped(OptionSynopsis(option)) << '\n'
+         << Escaped(option->get_description()) << '\n';
+  }
+}
+
+void ManCommands(std::ostringstream& page, CLI::App& app, const std::string& path) {
+  for (CLI::App* command : Commands(app)) {
+    const std::string name = path.empty() ? command->get_name() : path + " " + command->get_name();
+    std::string usage = name;
+    for (const CLI::Option* option : command->get_options(Visible)) {
+      if (option->get_positional()) usage += " " + option->get_name(true);
+    }
+    page << ".SS " << Escaped(usage) << '\n' << Escaped(command->get_description()) << '\n';
+    const auto options = command->get_options([](const CLI::Option* option) {
+      return Visible(option) && !option->get_positional() && option->get_name() != "--help";
+    });
+    if (!options.empty()) page << ".RS\n";
+    for (const CLI::Option* option : options) {
+      page << ".TP\n.B " << Escaped(OptionSynopsis(option)) << '\n'
+           << Escaped(option->get_description()) << '\n';
+    }
+    if (!options.empty()) page << ".RE\n";
+    ManCommands(page, *command, name);
+  }
+}
+
+void CompletionCases(std::ostringstream& script, CLI::App& app, const std::string& path,
+                     std::vector<std::string>& paths) {
+  std::string words;
+  for (CLI::App* command : Commands(app)) words += command->get_name() + " ";
+  for (const CLI::Option* option : app.get_options(Visible)) {
+    for (const std::string& name : option->get_lnames()) words += "--" + name + " ";
+  }
+  script << "    \"" << path << "\") words=\"" << words << "\" ;;\n";
+  for (CLI::App* command : Commands(app)) {
+    const std::string name = path.empty() ? command->get_name() : path + " " + command->get_name();
+    paths.push_back(name);
+    CompletionCases(script, *command, name, paths);
+  }
+}
+
+}  // namespace
+
+std::string ManPage(CLI::App& app, const std::string& version) {
+  std::ostringstream page;
+  const std::string name = app.get_name();
+  page << ".TH " << name << " 1 \"\" \"" << name << ' ' << version << "\" \"Quillon\"\n"
+       << ".SH NAME\n"
+       << Escaped(name) << " \\- " << Escaped(app.get_description()) << '\n'
+       << ".SH SYNOPSIS\n.B " << Escaped(name) << "\n[\\fIOPTIONS\\fR]"
+       << (Commands(app).empty() ? "" : " \\fICOMMAND\\fR [\\fIARGUMENTS\\fR]") << '\n'
+       << ".SH OPTIONS\n";
+  ManOptions(page, app);
+  if (!Commands(app).empty()) {
+    page << ".SH COMMANDS\n";
+    ManCommands(page, app, "");
+  }
+  page << ".SH FILES\n"
+       << "The home folder holds quillon.ini, config.ini and the data folder. It is the folder "
+          "given with \\-\\-home, else $QUILLON_HOME, else for an installed program "
+          "$XDG_DATA_HOME/quillon (normally ~/.local/share/quillon), else the program's own "
+          "folder.\n";
+  return page.str();
+}
+
+std::string BashCompletion(CLI::App& app) {
+  const std::string name = app.get_name();
+  std::string function = "_" + name;
+  std::replace(function.begin(), function.end(), '-', '_');
+  std::ostringstream cases;
+  std::vector<std::string> paths;
+  CompletionCases(cases, app, "", paths);
+  std::ostringstream script;
+  script << "# bash completion for " << name << " (written by " << name << " --help-completion)\n"
+         << function << "() {\n"
+         << "  local cur=\"${COMP_WORDS[COMP_CWORD]}\" prev=\"${COMP_WORDS[COMP_CWORD-1]}\"\n"
+         << "  local path=\"\" next word words i\n"
+         << "  case \"$prev\" in\n"
+         << "    --home|--file|--folder) COMPREPLY=($(compgen -f -- \"$cur\")); return ;;\n"
+         << "  esac\n"
+         << "  for ((i = 1; i < COMP_CWORD; i++)); do\n"
+         << "    word=\"${COMP_WORDS[i]}\"\n"
+         << "    next=\"${path:+$path }$word\"\n"
+         << "    case \"$next\" in\n";
+  for (const std::string& path : paths) script << "      \"" << path << "\") path=\"$next\" ;;\n";
+  script << "    esac\n"
+         << "  done\n"
+         << "  case \"$path\" in\n"
+         << cases.str() << "  esac\n"
+         << "  COMPREPLY=($(compgen -W \"$words\" -- \"$cur\"))\n"
+         << "}\n"
+         << "complete -F " << function << ' ' << name << '\n';
+  return script.str();
+}
+
+CommandDocs::CommandDocs(CLI::App& app, std::string version)
+    : app_(app), version_(std::move(version)) {
+  app.add_flag("--help-man", man_, "print the man page")->group("");
+  app.add_flag("--help-completion", completion_, "print the bash completion script")->group("");
+}
+
+bool CommandDocs::printed(std::ostream& out) {
+  if (man_) out << ManPage(app_, version_);
+  if (completion_) out << BashCompletion(app_);
+  return man_ || completion_;
+}
+
+}  // namespace quillon

@@ -1,0 +1,48 @@
+#!/usr/bin/env bash
+# The Debian package, built from this build and unpacked into a temporary folder (never
+# installed on the machine): its programs run on a temporary home, its parts are in place, and
+# lintian finds no error in it.
+#   extracted_package_test.sh BUILD_DIR VERSION
+set -euo pipefail
+build="$1"
+version="$2"
+scratch="$(mktemp -d)"
+trap 'rm -rf "$scratch"' EXIT
+fail() { echo "package test: $*" >&2; exit 1; }
+
+(cd "$build" && cpack -G DEB -B "$scratch/package" >"$scratch/cpack.log" 2>&1) ||
+  { cat "$scratch/cpack.log" >&2; fail "cpack failed"; }
+deb="$scratch/package/quillon_${version}_amd64.deb"
+[ -f "$deb" ] || fail "no package $deb"
+dpkg-deb -x "$deb" "$scratch/root"
+cli="$scratch/root/usr/bin/quillon-cli"
+
+[ "$("$cli" --version)" = "quillon-cli $version" ] || fail "quillon-cli --version"
+[ "$("$scratch/root/usr/bin/quillon-discoveryd" --version)" = "quillon-discoveryd $version" ] ||
+  fail "quillon-discoveryd --version"
+"$cli" --home "$scratch/home" demo --stocks 60 --price-stocks 0 --stockdata-stocks 0 \
+  >"$scratch/demo.out" 2>"$scratch/demo.err" || { cat "$scratch/demo.err" >&2; fail "demo"; }
+"$cli" --home "$scratch/home" screen >"$scratch/screen.out" 2>"$scratch/screen.err" ||
+  { cat "$scratch/screen.err" >&2; fail "screen"; }
+rows="$(wc -l <"$scratch/screen.out")"
+[ "$rows" -gt 10 ] || fail "screen listed $rows lines"
+
+for part in usr/bin/quillon usr/share/applications/quillon.desktop \
+    usr/share/icons/hicolor/scalable/apps/quillon.svg usr/share/man/man1/quillon-cli.1.gz \
+    usr/share/man/man1/quillon.1.gz usr/share/man/man1/quillon-discoveryd.1.gz \
+    usr/share/bash-completion/completions/quillon-cli lib/systemd/system/quillon-discoveryd.service \
+    etc/quillon/discoveryd.conf; do
+  [ -s "$scratch/root/$part" ] || fail "missing $part"
+done
+# The completion script is valid bash and completes the commands and their subcommands.
+bash -c "source '$scratch/root/usr/share/bash-completion/completions/quillon-cli'
+  COMP_WORDS=(quillon-cli wa); COMP_CWORD=1; _quillon_cli; [ \"\${COMPREPLY[*]}\" = wave ]
+  COMP_WORDS=(quillon-cli wave ''); COMP_CWORD=2; _quillon_cli
+  [[ \" \${COMPREPLY[*]} \" == *' replay '* ]]" || fail "bash completion"
+# The man page has every command.
+zcat "$scratch/root/usr/share/man/man1/quillon-cli.1.gz" | grep -q '^\.SS wave replay' ||
+  fail "man page without wave replay"
+
+lintian --fail-on error "$deb" >"$scratch/lintian.log" 2>&1 ||
+  { cat "$scratch/lintian.log" >&2; fail "lintian reports errors"; }
+echo "package test: $(basename "$deb") unpacked and run; lintian: $(grep -c '^W:' "$scratch/lintian.log" || true) warnings"
