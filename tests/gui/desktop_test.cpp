@@ -10,10 +10,12 @@
 #include <QPushButton>
 #include <QtTest/QtTest>
 
+#include "core/data/cache_files.h"
 #include "core/data/cache_rebuild.h"
 #include "core/data/hand_over.h"
 #include "core/db/database_opener.h"
 #include "demo/demo_home.h"
+#include "gui/app/first_start.h"
 #include "gui/app/flash_notice_dialog.h"
 #include "gui/app/main_frame.h"
 #include "gui/app/translations.h"
@@ -61,6 +63,34 @@ class DesktopTest : public QObject {
   }
 
  private slots:
+  // A first start on an empty home asks, and a Yes makes a demo home with its caches filled; a
+  // home that holds anything is left alone without a question.
+  void anEmptyHomeIsOfferedADemoHome() {
+    test::TempHome scratch;
+    const auto home = scratch.path() / "quillon";
+    DemoOptions demo;
+    demo.stocks = 8;
+    demo.priceStocks = 0;
+    demo.stockdataStocks = 0;
+    int questions = 0;
+    QTimer answer;
+    QObject::connect(&answer, &QTimer::timeout, [&] {
+      if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+        ++questions;
+        QVERIFY(box->text().contains(QString::fromStdString(home.string())));
+        box->button(QMessageBox::Yes)->click();
+      }
+    });
+    answer.start(20);
+    OfferDemoHome(home, nullptr, demo);
+    QCOMPARE(questions, 1);
+    AppState state(home);
+    LoadStartupState(state);
+    QCOMPARE(state.tables.stockTable.size(), std::size_t{8});
+    OfferDemoHome(home, nullptr, demo);  // not empty now
+    QCOMPARE(questions, 1);
+  }
+
   void loginWithTheRightPassword() {
     Fixture f;
     auto dialog = f.loginDialog();

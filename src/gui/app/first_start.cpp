@@ -6,8 +6,6 @@
 #include <chrono>
 #include <future>
 
-#include "demo/demo_home.h"
-
 namespace quillon {
 namespace {
 
@@ -19,7 +17,7 @@ bool IsEmptyFolder(const std::filesystem::path& folder) {
 
 }  // namespace
 
-void OfferDemoHome(const std::filesystem::path& home, QWidget* parent) {
+void OfferDemoHome(const std::filesystem::path& home, QWidget* parent, const DemoOptions& demo) {
   if (!IsEmptyFolder(home)) return;
   const QString folder = QString::fromStdString(home.string());
   const auto answer = QMessageBox::question(
@@ -35,7 +33,7 @@ void OfferDemoHome(const std::filesystem::path& home, QWidget* parent) {
   progress.setMinimumDuration(0);
   progress.show();
   auto made =
-      std::async(std::launch::async, [home] { CreateDemoHomeWithCaches(home, DemoOptions{}); });
+      std::async(std::launch::async, [home, demo] { CreateDemoHomeWithCaches(home, demo); });
   while (made.wait_for(std::chrono::milliseconds(30)) != std::future_status::ready) {
     QApplication::processEvents(QEventLoop::AllEvents, 30);
   }
