@@ -32,7 +32,11 @@ int RunCli(int argc, const char* const* argv, std::ostream& out, std::ostream& e
                  "data folder, else the program's folder)");
   app.add_flag("--yes", context.assumeYes, "answer Yes to every confirmation");
   app.set_version_flag("--version", "quillon-cli " + ProgramVersion(), "print the version");
-  CommandDocs docs(app, ProgramVersion());
+  CommandDocs docs(app, ProgramVersion(),
+                   "The home folder holds quillon.ini (the machine's settings), config.ini (the "
+                   "settings record) and the data folder. It is the folder given with --home, "
+                   "else $QUILLON_HOME, else for an installed program $XDG_DATA_HOME/quillon "
+                   "(normally ~/.local/share/quillon), else the program's own folder.");
   app.require_subcommand(0, 1);
   app.fallthrough();
   AddDataCommands(app, context);

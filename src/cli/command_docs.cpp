@@ -91,10 +91,12 @@ void CompletionCases(std::ostringstream& script, CLI::App& app, const std::strin
 
 }  // namespace
 
-std::string ManPage(CLI::App& app, const std::string& version) {
+std::string ManPage(CLI::App& app, const std::string& version, const std::string& files) {
   std::ostringstream page;
   const std::string name = app.get_name();
-  page << ".TH " << name << " 1 \"\" \"" << name << ' ' << version << "\" \"Quillon\"\n"
+  // The commands' texts are partly Chinese: man runs the page through preconv with this.
+  page << "'\\\" -*- coding: UTF-8 -*-\n"
+       << ".TH " << name << " 1 \"\" \"" << name << ' ' << version << "\" \"Quillon\"\n"
        << ".SH NAME\n"
        << Escaped(name) << " \\- " << Escaped(app.get_description()) << '\n'
        << ".SH SYNOPSIS\n.B " << Escaped(name) << "\n[\\fIOPTIONS\\fR]"
@@ -105,11 +107,7 @@ std::string ManPage(CLI::App& app, const std::string& version) {
     page << ".SH COMMANDS\n";
     ManCommands(page, app, "");
   }
-  page << ".SH FILES\n"
-       << "The home folder holds quillon.ini, config.ini and the data folder. It is the folder "
-          "given with \\-\\-home, else $QUILLON_HOME, else for an installed program "
-          "$XDG_DATA_HOME/quillon (normally ~/.local/share/quillon), else the program's own "
-          "folder.\n";
+  if (!files.empty()) page << ".SH FILES\n" << Escaped(files) << '\n';
   return page.str();
 }
 
@@ -143,14 +141,14 @@ std::string BashCompletion(CLI::App& app) {
   return script.str();
 }
 
-CommandDocs::CommandDocs(CLI::App& app, std::string version)
-    : app_(app), version_(std::move(version)) {
+CommandDocs::CommandDocs(CLI::App& app, std::string version, std::string files)
+    : app_(app), version_(std::move(version)), files_(std::move(files)) {
   app.add_flag("--help-man", man_, "print the man page")->group("");
   app.add_flag("--help-completion", completion_, "print the bash completion script")->group("");
 }
 
 bool CommandDocs::printed(std::ostream& out) {
-  if (man_) out << ManPage(app_, version_);
+  if (man_) out << ManPage(app_, version_, files_);
   if (completion_) out << BashCompletion(app_);
   return man_ || completion_;
 }

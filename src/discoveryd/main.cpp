@@ -84,7 +84,9 @@ int main(int argc, char** argv) {
   app.add_option("--ports", ports, "FIRST-LAST: the ports to listen on");
   app.set_version_flag("--version", "quillon-discoveryd " + quillon::ProgramVersion(),
                        "print the version");
-  quillon::CommandDocs docs(app, quillon::ProgramVersion());
+  quillon::CommandDocs docs(app, quillon::ProgramVersion(),
+                            "/etc/quillon/discoveryd.conf holds the address, bind address and "
+                            "ports of the packaged systemd unit quillon-discoveryd.service.");
   // The documentation flags need no address.
   if (argc > 1 && std::string_view(argv[1]).rfind("--help-", 0) == 0) {
     app.get_option("--address")->required(false);
