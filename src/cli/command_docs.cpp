@@ -74,9 +74,11 @@ void ManCommands(std::ostringstream& page, CLI::App& app, const std::string& pat
   }
 }
 
+// The words each command path completes to: its commands and its long options, and the
+// program's own options, which the parser takes after any command too.
 void CompletionCases(std::ostringstream& script, CLI::App& app, const std::string& path,
-                     std::vector<std::string>& paths) {
-  std::string words;
+                     const std::string& globalOptions, std::vector<std::string>& paths) {
+  std::string words = path.empty() ? "" : globalOptions;
   for (CLI::App* command : Commands(app)) words += command->get_name() + " ";
   for (const CLI::Option* option : app.get_options(Visible)) {
     for (const std::string& name : option->get_lnames()) words += "--" + name + " ";
@@ -85,7 +87,7 @@ void CompletionCases(std::ostringstream& script, CLI::App& app, const std::strin
   for (CLI::App* command : Commands(app)) {
     const std::string name = path.empty() ? command->get_name() : path + " " + command->get_name();
     paths.push_back(name);
-    CompletionCases(script, *command, name, paths);
+    CompletionCases(script, *command, name, globalOptions, paths);
   }
 }
 
@@ -117,15 +119,24 @@ std::string BashCompletion(CLI::App& app) {
   std::replace(function.begin(), function.end(), '-', '_');
   std::ostringstream cases;
   std::vector<std::string> paths;
-  CompletionCases(cases, app, "", paths);
+  std::string globalOptions;
+  for (const CLI::Option* option : app.get_options(Visible)) {
+    for (const std::string& long_name : option->get_lnames()) {
+      if (long_name != "help" && long_name != "version") globalOptions += "--" + long_name + " ";
+    }
+  }
+  CompletionCases(cases, app, "", globalOptions, paths);
   std::ostringstream script;
   script << "# bash completion for " << name << " (written by " << name << " --help-completion)\n"
          << function << "() {\n"
          << "  local cur=\"${COMP_WORDS[COMP_CWORD]}\" prev=\"${COMP_WORDS[COMP_CWORD-1]}\"\n"
          << "  local path=\"\" next word words i\n"
-         << "  case \"$prev\" in\n"
-         << "    --home|--file|--folder) COMPREPLY=($(compgen -f -- \"$cur\")); return ;;\n"
-         << "  esac\n"
+         << "  if [ \"$prev\" = --home ]; then\n"
+         << "    compopt -o filenames 2>/dev/null\n"
+         << "    local IFS=$'\\n'\n"
+         << "    COMPREPLY=($(compgen -d -- \"$cur\"))\n"
+         << "    return\n"
+         << "  fi\n"
          << "  for ((i = 1; i < COMP_CWORD; i++)); do\n"
          << "    word=\"${COMP_WORDS[i]}\"\n"
          << "    next=\"${path:+$path }$word\"\n"
@@ -137,7 +148,8 @@ std::string BashCompletion(CLI::App& app) {
          << cases.str() << "  esac\n"
          << "  COMPREPLY=($(compgen -W \"$words\" -- \"$cur\"))\n"
          << "}\n"
-         << "complete -F " << function << ' ' << name << '\n';
+         // Where no command or option fits (a file argument), bash completes file names.
+         << "complete -o bashdefault -o default -F " << function << ' ' << name << '\n';
   return script.str();
 }
 

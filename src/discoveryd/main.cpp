@@ -94,6 +94,11 @@ int main(int argc, char** argv) {
   CLI11_PARSE(app, argc, argv);
   if (docs.printed(std::cout)) return 0;
 
+  // A setting left out of the unit's configuration arrives as an empty word.
+  if (address.empty() || bind.empty()) {
+    std::cerr << "quillon-discoveryd: --address and --bind need a value\n";
+    return 2;
+  }
   int first = 0, last = 0;
   if (std::sscanf(ports.c_str(), "%d-%d", &first, &last) != 2 || first < 1 || last < first ||
       last > 65535) {

@@ -15,26 +15,52 @@
 #include "gui/login/keychain_password_store.h"
 #include "gui/login/login_dialog.h"
 
+namespace {
+
+// The program's options: --home, --help and --version.
+struct Options {
+  Options() {
+    parser.addHelpOption();
+    parser.addVersionOption();
+    parser.addOption(home);
+  }
+  QCommandLineParser parser;
+  QCommandLineOption home{"home",
+                          "home folder (default: $QUILLON_HOME, else for an installed program the "
+                          "user's data folder, else the program's folder)",
+                          "DIR"};
+};
+
+void NameTheProgram() {
+  QCoreApplication::setOrganizationName("Kestrel");
+  QCoreApplication::setApplicationName("Quillon");
+  QCoreApplication::setApplicationVersion(QString::fromStdString(quillon::ProgramVersion()));
+}
+
+// --help and --version answer without a window system (over ssh, on a console), from a plain
+// core application; anything else waits for the real one, which knows Qt's own options.
+void AnswerHelpOrVersion(int argc, char** argv) {
+  QCoreApplication core(argc, argv);
+  NameTheProgram();
+  Options options;
+  options.parser.parse(QCoreApplication::arguments());
+  if (options.parser.isSet("help")) options.parser.showHelp();
+  if (options.parser.isSet("version")) options.parser.showVersion();
+}
+
+}  // namespace
+
 int main(int argc, char** argv) {
   using namespace quillon;
+  AnswerHelpOrVersion(argc, argv);
   QApplication application(argc, argv);
-  QApplication::setOrganizationName("Kestrel");
-  QApplication::setApplicationName("Quillon");
-  QApplication::setApplicationVersion(QString::fromStdString(ProgramVersion()));
+  NameTheProgram();
   InstallChineseQtTexts(application);
-  QCommandLineParser options;
-  options.addHelpOption();
-  options.addVersionOption();
-  QCommandLineOption homeOption(
-      "home",
-      "home folder (default: $QUILLON_HOME, else for an installed program the user's data "
-      "folder, else the program's folder)",
-      "DIR");
-  options.addOption(homeOption);
-  options.process(application);
+  Options options;
+  options.parser.process(application);
 
   std::optional<std::filesystem::path> home;
-  if (options.isSet(homeOption)) home = options.value(homeOption).toStdString();
+  if (options.parser.isSet(options.home)) home = options.parser.value(options.home).toStdString();
   AppState state(ResolveHome(home));
   OfferDemoHome(state.home);
   ReadStartupSettings(state);

@@ -2,23 +2,27 @@
 # The Debian package, built from this build and unpacked into a temporary folder (never
 # installed on the machine): its programs run on a temporary home, its parts are in place, and
 # lintian finds no error in it.
-#   extracted_package_test.sh BUILD_DIR VERSION
+#   extracted_package_test.sh BUILD_DIR VERSION BINDIR (where the programs know they are installed)
 set -euo pipefail
 build="$1"
 version="$2"
+bindir="$3"
 scratch="$(mktemp -d)"
 trap 'rm -rf "$scratch"' EXIT
 fail() { echo "package test: $*" >&2; exit 1; }
 
 (cd "$build" && cpack -G DEB -B "$scratch/package" >"$scratch/cpack.log" 2>&1) ||
   { cat "$scratch/cpack.log" >&2; fail "cpack failed"; }
-deb="$scratch/package/quillon_${version}_amd64.deb"
+deb="$scratch/package/quillon_${version}_$(dpkg --print-architecture).deb"
 [ -f "$deb" ] || fail "no package $deb"
 dpkg-deb -x "$deb" "$scratch/root"
-cli="$scratch/root/usr/bin/quillon-cli"
+# The programs sit where they were built to know they are installed, or they would take their
+# own (read-only) folder as their home.
+cli="$scratch/root$bindir/quillon-cli"
+[ -x "$cli" ] || fail "the programs are not in $bindir, where they take themselves to be installed"
 
 [ "$("$cli" --version)" = "quillon-cli $version" ] || fail "quillon-cli --version"
-[ "$("$scratch/root/usr/bin/quillon-discoveryd" --version)" = "quillon-discoveryd $version" ] ||
+[ "$("$scratch/root$bindir/quillon-discoveryd" --version)" = "quillon-discoveryd $version" ] ||
   fail "quillon-discoveryd --version"
 "$cli" --home "$scratch/home" demo --stocks 60 --price-stocks 0 --stockdata-stocks 0 \
   >"$scratch/demo.out" 2>"$scratch/demo.err" || { cat "$scratch/demo.err" >&2; fail "demo"; }
