@@ -169,9 +169,9 @@ TEST_F(DiscoveryLoadTest, TwoHundredClientsAndTwentyThousandRequests) {
             << statusLines().back() << '\n';
   // Bounded: the whole load well within a minute even on a slow, busy machine.
   EXPECT_LT(total, 120.0);
-  // Flat: 18,000 more requests add no more than a little allocator slack. (AddressSanitizer
-  // keeps freed memory in quarantine, so there the figures only go on record.)
-#if !defined(__SANITIZE_ADDRESS__)
+  // Flat: 18,000 more requests add no more than a little allocator slack. (The sanitizers keep
+  // freed memory in quarantine or history, so under them the figures only go on record.)
+#if !defined(__SANITIZE_ADDRESS__) && !defined(__SANITIZE_THREAD__)
   EXPECT_LT(endKiB - warmKiB, 2048) << warmKiB << " KiB then " << endKiB << " KiB";
 #endif
   EXPECT_EQ(server.stop(), 0);  // still there, and stops cleanly
