@@ -3,6 +3,7 @@
 #include <atomic>
 #include <cerrno>
 #include <cstdio>
+#include <memory>
 
 #ifdef _WIN32
 #include <io.h>
@@ -108,7 +109,10 @@ std::optional<std::filesystem::path> WriteTemporary(const std::filesystem::path&
   }
   const std::filesystem::path temporary = TemporarySibling(path);
   Step("open");
-  std::FILE* file = std::fopen(temporary.string().c_str(), "wb");
+  // Owned, so that a step that throws (a test's crash) does not leak the stream.
+  std::unique_ptr<std::FILE, int (*)(std::FILE*)> stream(
+      std::fopen(temporary.string().c_str(), "wb"), &std::fclose);
+  std::FILE* file = stream.get();
   if (file == nullptr) {
     error.assign(errno, std::generic_category());
     return std::nullopt;
@@ -126,7 +130,7 @@ std::optional<std::filesystem::path> WriteTemporary(const std::filesystem::path&
   written = written && FlushToDisk(file);
   const int savedErrno = errno;
   Step("close");
-  const bool closed = std::fclose(file) == 0;
+  const bool closed = std::fclose(stream.release()) == 0;
   if (!written || !closed) {
     error.assign(written ? errno : savedErrno, std::generic_category());
     std::error_code ignored;

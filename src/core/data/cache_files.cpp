@@ -125,6 +125,9 @@ TableReadResult DecodeTableBytes(std::string_view bytes, std::int32_t rowCount, 
   if (result.error.empty() && table.size() < wanted && rowCount != kEveryRow) {
     result.error = Format("the file is too short for %zu rows", wanted);
   }
+  if (result.error.empty() && rowCount == kEveryRow && !scanner.atEnd()) {
+    result.error = Format("%zu bytes after the last whole row", scanner.remaining());
+  }
   return result;
 }
 

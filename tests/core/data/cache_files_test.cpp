@@ -120,6 +120,20 @@ TEST_F(CacheFilesTest, AFileAheadOfItsCountLoadsEveryRow) {
       << report.problems[0];
 }
 
+// Reading every row means to the file's end: a stray byte after the last whole row is told, even
+// where no further row could fit (a finding of the fuzzer).
+TEST_F(CacheFilesTest, EveryRowReadsToTheEndAndTellsAStrayByte) {
+  const auto path = DataFilePath(home_.path(), kStockFile);
+  home_.writeFile("data/stock.dat", Encode({Row(), Row()}) + "\xff");
+  Table rows;
+  const TableReadResult result = ReadTableFile(path, kEveryRow, rows);
+  EXPECT_EQ(rows.size(), 2u);
+  EXPECT_NE(result.error, "");
+  home_.writeFile("data/stock.dat", std::string("\xff", 1));
+  EXPECT_NE(ReadTableFile(path, kEveryRow, rows).error, "");
+  EXPECT_TRUE(rows.empty());
+}
+
 TEST_F(CacheFilesTest, AbsurdCountsNeitherCrashNorAllocate) {
   writeTable(kStockFile, {NumberedRow(261, "000001")});
   settings_.stockCount = 2000000000;
