@@ -57,8 +57,8 @@ std::filesystem::path ResolveHome(const std::optional<std::filesystem::path>& ho
     return fromEnvironment;
   }
   const std::filesystem::path programFolder = ExecutableFolder();
-  const std::filesystem::path home = DefaultHome(programFolder, QUILLON_INSTALL_BINDIR,
-                                                 Environment("XDG_DATA_HOME"), Environment("HOME"));
+  std::filesystem::path home = DefaultHome(programFolder, QUILLON_INSTALL_BINDIR,
+                                           Environment("XDG_DATA_HOME"), Environment("HOME"));
   if (home != programFolder) {
     // The user's data folder is made on first start; a failure shows when it is used.
     std::error_code ignored;
