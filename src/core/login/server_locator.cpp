@@ -98,6 +98,11 @@ AddressDownload DownloadAddressList(const std::string& webHost, const std::files
 
 const std::atomic<bool> ServerLocator::kNeverCancelled{false};
 
+namespace {
+constexpr const char* kClosedBeforeAnswer =
+    "the discovery server closed the connection before it answered";
+}  // namespace
+
 ServerLocator::ServerLocator(TransportNetwork& network, const QuillonIni& ini,
                              std::filesystem::path home, std::filesystem::path tempFolder,
                              PortRotation& ports, const std::atomic<bool>& cancelled)
@@ -207,7 +212,7 @@ std::string ServerLocator::attempt() {
   if (closeRequested_ || cancelled_ || endpoint_->send(request) < 0) {
     failure_ = cancelled_ ? "cancelled"
                : refused_ ? "the discovery server refused the client"
-                          : "the discovery server closed the connection before it answered";
+                          : kClosedBeforeAnswer;
     closeEndpoint();
     return "";
   }
@@ -231,7 +236,7 @@ std::string ServerLocator::attempt() {
     failure_ = cancelled_ ? "cancelled"
                : answered ? "the discovery server's answer holds no address"
                : closeRequested_
-                   ? "the discovery server closed the connection before it answered"
+                   ? kClosedBeforeAnswer
                    : Format("no answer from the discovery server within %d ms", waitedMs);
     return "";
   }
