@@ -3,7 +3,8 @@
 // no name reaches a file outside its folder.
 #include <gtest/gtest.h>
 
-#include <regex>
+#include <algorithm>
+#include <cctype>
 
 #include "core/app/app_state.h"
 #include "core/app/quillon_ini.h"
@@ -30,6 +31,22 @@ const std::vector<std::string> kHostileTexts = {
     "[dbo].[user]; select top 1 * from inuse --",
 };
 
+// The names after each "create table if not exists" of a schema script, quoted or not.
+std::vector<std::string> TableNames(std::string script) {
+  std::transform(script.begin(), script.end(), script.begin(),
+                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+  const std::string opening = "create table if not exists ";
+  std::vector<std::string> names;
+  for (auto at = script.find(opening); at != std::string::npos; at = script.find(opening, at)) {
+    at += opening.size();
+    if (at < script.size() && script[at] == '"') ++at;
+    const auto end = std::find_if(script.begin() + static_cast<std::ptrdiff_t>(at), script.end(),
+                                  [](unsigned char c) { return !std::isalnum(c) && c != '_'; });
+    names.emplace_back(script.begin() + static_cast<std::ptrdiff_t>(at), end);
+  }
+  return names;
+}
+
 class InjectionTest : public test::SchemaTest {
  protected:
   void SetUp() override {
@@ -45,11 +62,7 @@ class InjectionTest : public test::SchemaTest {
   // Every row of every table, as text, table by table.
   std::map<std::string, std::multiset<std::string>> everything() {
     std::map<std::string, std::multiset<std::string>> tables;
-    const std::string script = SchemaScript(SqlDialect::Sqlite);
-    const std::regex table(R"(create table if not exists "?(\w+))", std::regex::icase);
-    for (auto it = std::sregex_iterator(script.begin(), script.end(), table);
-         it != std::sregex_iterator(); ++it) {
-      const std::string name = (*it)[1];
+    for (const std::string& name : TableNames(SchemaScript(SqlDialect::Sqlite))) {
       Recordset rows = database_.query("select * from [" + name + "]");
       auto& dump = tables[name];
       for (; !rows.isEOF(); rows.moveNext()) {
@@ -58,6 +71,7 @@ class InjectionTest : public test::SchemaTest {
         dump.insert(row);
       }
     }
+    EXPECT_GE(tables.size(), 20U) << "the schema's tables were not found";
     return tables;
   }
 
