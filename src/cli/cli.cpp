@@ -27,9 +27,7 @@ int RunCli(int argc, const char* const* argv, std::ostream& out, std::ostream& e
   CLI::App app("Quillon's command line: the local data, screening and studies without windows.",
                "quillon-cli");
   app.option_defaults()->always_capture_default();
-  app.add_option("--home", context.homeOption,
-                 "home folder (default: $QUILLON_HOME, else for an installed program the user's "
-                 "data folder, else the program's folder)");
+  app.add_option("--home", context.homeOption, kHomeOptionHelp);
   app.add_flag("--yes", context.assumeYes, "answer Yes to every confirmation");
   app.set_version_flag("--version", "quillon-cli " + ProgramVersion(), "print the version");
   CommandDocs docs(app, ProgramVersion(),

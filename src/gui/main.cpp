@@ -25,10 +25,7 @@ struct Options {
     parser.addOption(home);
   }
   QCommandLineParser parser;
-  QCommandLineOption home{"home",
-                          "home folder (default: $QUILLON_HOME, else for an installed program the "
-                          "user's data folder, else the program's folder)",
-                          "DIR"};
+  QCommandLineOption home{"home", quillon::kHomeOptionHelp, "DIR"};
 };
 
 void NameTheProgram() {

@@ -12,6 +12,11 @@ namespace quillon {
 // start), anywhere else (a build tree, a portable copy) the program's own folder.
 std::filesystem::path ResolveHome(const std::optional<std::filesystem::path>& homeOption);
 
+// How every front end describes its --home option.
+inline constexpr const char* kHomeOptionHelp =
+    "home folder (default: $QUILLON_HOME, else for an installed program the user's data folder, "
+    "else the program's folder)";
+
 // The default home of a program running from programFolder. installedFolder is where the
 // installation puts the programs; the data folder is $XDG_DATA_HOME/quillon, where
 // XDG_DATA_HOME defaults to $HOME/.local/share (an unset or relative value counts as unset).

@@ -191,6 +191,11 @@ void ServerLocator::pause(int milliseconds) const {
   }
 }
 
+void ServerLocator::fail(const std::string& reason) {
+  // A cancelled attempt fails for that, whatever else went wrong on the way.
+  failure_ = cancelled_ ? "cancelled" : reason;
+}
+
 std::string ServerLocator::attempt() {
   closeRequested_ = false;
   refused_ = false;
@@ -198,7 +203,7 @@ std::string ServerLocator::attempt() {
   replyArrived_ = false;
   failure_.clear();
   if (cancelled_ || !connectToDiscovery()) {
-    failure_ = cancelled_ ? "cancelled" : "no discovery server could be reached";
+    fail("no discovery server could be reached");
     return "";
   }
   for (int poll = 0; poll < ini_.helloPolls && clientId_ == -1 && !closeRequested_ && !cancelled_;
@@ -210,9 +215,7 @@ std::string ServerLocator::attempt() {
                      RequestBody(clientId_, kAddressRequestCode, std::string(4, '\0'))}
           .encode();
   if (closeRequested_ || cancelled_ || endpoint_->send(request) < 0) {
-    failure_ = cancelled_ ? "cancelled"
-               : refused_ ? "the discovery server refused the client"
-                          : kClosedBeforeAnswer;
+    fail(refused_ ? "the discovery server refused the client" : kClosedBeforeAnswer);
     closeEndpoint();
     return "";
   }
@@ -233,11 +236,9 @@ std::string ServerLocator::attempt() {
   if (address.find('.') == std::string::npos) {
     const int waitedMs = ini_.replyLooks * ini_.replyPauseMs +
                          (helloAnswered ? 0 : ini_.helloPolls * ini_.helloPollMs);
-    failure_ = cancelled_ ? "cancelled"
-               : answered ? "the discovery server's answer holds no address"
-               : closeRequested_
-                   ? kClosedBeforeAnswer
-                   : Format("no answer from the discovery server within %d ms", waitedMs);
+    fail(answered          ? "the discovery server's answer holds no address"
+         : closeRequested_ ? kClosedBeforeAnswer
+                           : Format("no answer from the discovery server within %d ms", waitedMs));
     return "";
   }
   std::error_code error;

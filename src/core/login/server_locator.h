@@ -62,6 +62,7 @@ class ServerLocator {
   bool connectTo(const std::string& address);
   void onFrame(int socket, TransportEvent event, std::string_view message);
   void closeEndpoint();
+  void fail(const std::string& reason);
   void pause(int milliseconds) const;
 
   TransportNetwork& network_;
