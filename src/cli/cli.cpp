@@ -4,6 +4,7 @@
 #include <ostream>
 
 #include "cli/cli_context.h"
+#include "cli/cli_support.h"
 #include "cli/command_docs.h"
 #include "core/app/app_path.h"
 #include "core/app/startup_worker.h"
@@ -47,6 +48,7 @@ int RunCli(int argc, const char* const* argv, std::ostream& out, std::ostream& e
   AddStudiesCommands(app, context);
   AddResearchCommands(app, context);
   AddPositionsCommands(app, context);
+  RequireFiniteNumbers(app);
 
   try {
     app.parse(argc, argv);

@@ -7,6 +7,7 @@
 #include <ostream>
 
 #include "core/app/quillon_ini.h"
+#include "core/base/numbers.h"
 #include "core/data/cache_files.h"
 #include "core/db/database_error.h"
 #include "core/db/database_opener.h"
@@ -65,6 +66,40 @@ CLI::Validator CodeCheck() {
       "CODE");
 }
 
+CLI::Validator FiniteDecimalCheck() {
+  return CLI::Validator(
+      [](std::string& text) {
+        return IsFiniteDecimal(text) ? std::string() : "not a finite decimal number: " + text;
+      },
+      "");
+}
+
+void RequireFiniteNumbers(CLI::App& app) {
+  for (CLI::Option* option : app.get_options()) {
+    const std::string type = option->get_type_name();
+    const std::string base = type.substr(0, type.find(':'));
+    if (base == "INT" || base == "UINT" || base == "FLOAT") option->check(FiniteDecimalCheck());
+  }
+  for (CLI::App* command : app.get_subcommands({})) RequireFiniteNumbers(*command);
+}
+
+CLI::Option* AddCodesOption(CLI::App& command, std::vector<std::string>& codes,
+                            const std::string& help) {
+  return command
+      .add_option_function<std::vector<std::string>>(
+          "--codes",
+          [&codes](const std::vector<std::string>& given) {
+            // A code given twice is one stock: it would otherwise be built or counted twice.
+            codes.clear();
+            for (const std::string& code : given) {
+              if (std::find(codes.begin(), codes.end(), code) == codes.end()) codes.push_back(code);
+            }
+          },
+          help)
+      ->delimiter(',')
+      ->check(CodeCheck());
+}
+
 CLI::Validator DateCheck() {
   return CLI::Validator(
       [](std::string& text) {
@@ -91,14 +126,14 @@ std::chrono::sys_days ParseDay(const std::string& text, const std::string& optio
 }
 
 void OpenHomeDatabase(const CliContext& context, const std::filesystem::path& home,
-                      const std::string& server, AppDatabase& database) {
+                      const std::string& server, AppDatabase& database, MissingDatabase missing) {
   const QuillonIni ini = ReadQuillonIni(home);
   if (!ini.problems.empty()) context.err << "warning: " << ini.problems;
   std::string address = server;
   if (address.empty()) address = ReadFirstLine(home / kAddressCacheFile);
   if (address.empty()) address = "127.0.0.1";
   try {
-    database.open(OpenConfiguredDatabase(home, ini, address));
+    database.open(OpenConfiguredDatabase(home, ini, address, missing));
   } catch (const DatabaseError& error) {
     throw CliFailure(std::string("cannot open the database: ") + error.what());
   }

@@ -8,6 +8,7 @@
 #include "cli/cli_context.h"
 #include "core/app/app_state.h"
 #include "core/db/app_database.h"
+#include "core/db/database_opener.h"
 #include "core/history/price_history_cache.h"
 #include "core/history/terminal_paths.h"
 #include "core/studies/study_progress.h"
@@ -28,6 +29,15 @@ bool IsCode(std::string_view text);
 CLI::Validator CodeCheck();
 CLI::Validator DateCheck();
 
+// A number typed as a finite decimal (no "inf", no hexadecimal, no overflow).
+CLI::Validator FiniteDecimalCheck();
+// Every integer and floating-point option of the command and of its subcommands takes only
+// finite decimals: the parser would take "0x10" or "inf" as well.
+void RequireFiniteNumbers(CLI::App& app);
+// The --codes option: CODE,CODE,...; a code given twice is taken once.
+CLI::Option* AddCodesOption(CLI::App& command, std::vector<std::string>& codes,
+                            const std::string& help);
+
 // A true date written YYYY-MM-DD.
 bool IsDay(const std::string& text);
 // A date written YYYY-MM-DD; a usage error (exit 2) naming the option otherwise.
@@ -36,7 +46,8 @@ std::chrono::sys_days ParseDay(const std::string& text, const std::string& optio
 // Opens the database quillon.ini selects, at the given server address (empty: the first line of
 // ip.txt, else this machine). A failure to open is the command's failure.
 void OpenHomeDatabase(const CliContext& context, const std::filesystem::path& home,
-                      const std::string& server, AppDatabase& database);
+                      const std::string& server, AppDatabase& database,
+                      MissingDatabase missing = MissingDatabase::Refuse);
 
 // A list as TSV: the titles of its column spec, then its rows.
 void WriteList(std::ostream& out, std::string_view columnSpec, const Table& rows);

@@ -22,8 +22,9 @@ struct ServerOptions {
 };
 
 void OpenDatabase(const CliContext& context, const std::filesystem::path& home,
-                  const ServerOptions& options, AppDatabase& database) {
-  OpenHomeDatabase(context, home, options.server, database);
+                  const ServerOptions& options, AppDatabase& database,
+                  MissingDatabase missing = MissingDatabase::Refuse) {
+  OpenHomeDatabase(context, home, options.server, database, missing);
 }
 
 void Refresh(const CliContext& context, const std::filesystem::path& home,
@@ -50,7 +51,7 @@ void Refresh(const CliContext& context, const std::filesystem::path& home,
 void InitServer(const CliContext& context, const ServerOptions& options) {
   const auto home = context.existingHome();
   AppDatabase database;
-  OpenDatabase(context, home, options, database);
+  OpenDatabase(context, home, options, database, MissingDatabase::Create);
   try {
     CreateSchema(database);
   } catch (const DatabaseError& error) {

@@ -100,7 +100,13 @@ void WriteRanking(const CliContext& context, const RankingChart& chart, const ch
 void Turnover(const CliContext& context, const std::string& code) {
   StudySession session(context);
   const TurnoverSeries series = ReadTurnover(session.database(), code);
-  Table out;
+  if (std::all_of(series.begin(), series.end(), [](const auto& rates) { return rates.empty(); })) {
+    throw CliFailure("no turnover rates for " + code);
+  }
+  Row titles{"window"};
+  for (std::size_t point = 1; point <= kTurnoverPoints; ++point)
+    titles.push_back(Format("%d", static_cast<int>(point)));
+  Table out = {std::move(titles)};
   for (std::size_t i = 0; i < series.size(); ++i) {
     Row row{std::string(kTurnoverWindows[i]) + "日"};
     for (const float value : LastTwenty(series[i])) row.push_back(Figure(value));
@@ -161,9 +167,7 @@ void AddFundamentalViewsCommands(CLI::App& app, CliContext& context) {
       ->check(CLI::Range(0, 100));
   fhs->add_flag("--history", options->fhs.history, "the second figure of each triple (历史)");
   fhs->add_flag("--now", options->fhs.now, "the third figure (现在), unless --history");
-  fhs->add_option("--codes", options->codes, "the stock list (default: every cached stock)")
-      ->delimiter(',')
-      ->check(CodeCheck());
+  AddCodesOption(*fhs, options->codes, "the stock list (default: every cached stock)");
   fhs->callback([&context, options] { Fhs(context, *options); });
 
   auto* sectors = app.add_subcommand(

@@ -1,12 +1,12 @@
 #include <CLI/CLI.hpp>
 #include <algorithm>
-#include <cstdlib>
 #include <memory>
 #include <ostream>
 
 #include "cli/cli_context.h"
 #include "cli/cli_support.h"
 #include "core/base/calendar.h"
+#include "core/base/numbers.h"
 #include "core/positions/pair_wave_log.h"
 #include "core/positions/paired_positions.h"
 #include "core/ui/list_columns.h"
@@ -19,9 +19,8 @@ namespace {
 CLI::Validator NumberCheck(const std::string& what, bool zeroAllowed = false) {
   return CLI::Validator(
       [what, zeroAllowed](const std::string& text) {
-        char* end = nullptr;
-        const double value = std::strtod(text.c_str(), &end);
-        const bool number = !text.empty() && end == text.c_str() + text.size();
+        const double value = ReadDouble(text);
+        const bool number = IsFiniteDecimal(text);
         const bool inRange = zeroAllowed ? value >= 0 : value > 0;
         return number && inRange
                    ? std::string()

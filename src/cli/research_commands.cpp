@@ -112,18 +112,14 @@ void AddResearchCommands(CLI::App& app, CliContext& context) {
 
   auto* breakout = app.add_subcommand(
       "breakout", "the breakout success rates over stockdata; writes log3/, prints the summary");
-  breakout->add_option("--codes", options->codes, "codes (default: every stock of the cache)")
-      ->delimiter(',')
-      ->check(CodeCheck());
+  AddCodesOption(*breakout, options->codes, "codes (default: every stock of the cache)");
   breakout->add_option("--today", options->today, "the day the recent window ends, YYYY-MM-DD")
       ->check(DateCheck());
   breakout->callback([&context, options] { Breakout(context, *options); });
 
   auto* yearly = app.add_subcommand(
       "yearly-returns", "each year's price change 2003-2012, the index first, the average last");
-  yearly->add_option("--codes", options->codes, "codes (default: every stock of the cache)")
-      ->delimiter(',')
-      ->check(CodeCheck());
+  AddCodesOption(*yearly, options->codes, "codes (default: every stock of the cache)");
   yearly->callback([&context, options] { YearlyReturnsTable(context, *options); });
 }
 

@@ -252,9 +252,8 @@ void AddGrowthCommands(CLI::App& app, CliContext& context) {
   };
   for (const auto& entry : builds) {
     auto* command = growth->add_subcommand(entry.name, entry.help);
-    command->add_option("--codes", options->codes, "codes to build (default: every stock)")
-        ->delimiter(',')
-        ->check(kCode);
+    AddCodesOption(*command, options->codes,
+                   "the stocks read (default: every stock); the table is replaced whole");
     command->add_option("--today", options->today, "the day the recent windows end, YYYY-MM-DD")
         ->check(kDate);
     const GrowthBuild build = entry.build;

@@ -99,6 +99,10 @@ class DemoWriter {
          now.substr(0, 10)});
   }
 
+  // The stock list reads shares in 亿股 and the market value in 亿元; the market is made in
+  // 万股 and 万元.
+  static double Yi(double tenThousands) { return tenThousands / 10000.0; }
+
   void writeStocks() {
     for (const DemoStock& s : universe_.stocks) {
       insert("insert into stockinfo values(?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?)",
@@ -106,9 +110,9 @@ class DemoWriter {
               s.name,
               s.legalRep,
               s.industry,
-              s.totalShares,
-              s.floatShares,
-              s.marketValue,
+              Yi(s.totalShares),
+              Yi(s.floatShares),
+              Yi(s.marketValue),
               s.website,
               s.listDate,
               s.price,

@@ -91,7 +91,12 @@ int main(int argc, char** argv) {
   if (argc > 1 && std::string_view(argv[1]).rfind("--help-", 0) == 0) {
     app.get_option("--address")->required(false);
   }
-  CLI11_PARSE(app, argc, argv);
+  try {
+    app.parse(argc, argv);
+  } catch (const CLI::ParseError& error) {
+    // Help and version end well; every usage error exits 2, as quillon-cli's do.
+    return app.exit(error) == 0 ? 0 : 2;
+  }
   if (docs.printed(std::cout)) return 0;
 
   // A setting left out of the unit's configuration arrives as an empty word.

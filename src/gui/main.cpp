@@ -3,6 +3,7 @@
 
 #include <QApplication>
 #include <QCommandLineParser>
+#include <QMessageBox>
 #include <memory>
 
 #include "core/app/app_path.h"
@@ -58,7 +59,14 @@ int main(int argc, char** argv) {
 
   std::optional<std::filesystem::path> home;
   if (options.parser.isSet(options.home)) home = options.parser.value(options.home).toStdString();
-  AppState state(ResolveHome(home));
+  std::filesystem::path homeFolder;
+  try {
+    homeFolder = ResolveHome(home);
+  } catch (const HomeNotFound& failure) {
+    QMessageBox::critical(nullptr, QStringLiteral("Quillon"), QString::fromUtf8(failure.what()));
+    return 1;
+  }
+  AppState state(homeFolder);
   OfferDemoHome(state.home);
   ReadStartupSettings(state);
   const QuillonIni ini = ReadQuillonIni(state.home);

@@ -124,6 +124,20 @@ TEST_F(DatabaseCommandsTest, DemoKeepsAFolderThatHoldsSomething) {
   EXPECT_EQ(home_.readFile("home/notes.txt"), "mine");
 }
 
+TEST_F(DatabaseCommandsTest, AHomeWithoutItsDatabaseSaysSoAndCreatesNone) {
+  home_.writeFile("home/quillon.ini", "[database]\nbackend = sqlite\n");
+  for (const std::vector<std::string>& args :
+       {std::vector<std::string>{"refresh"}, {"growth", "show", "monthly", "600000"}}) {
+    const auto result = run(home_, args);
+    EXPECT_EQ(result.exitCode, 1) << args[0];
+    EXPECT_NE(result.err.find("no database in " + (home_.path() / "home").string() +
+                              ": run demo or init-server"),
+              std::string::npos)
+        << result.err;
+  }
+  EXPECT_FALSE(std::filesystem::exists(home_.path() / "home" / "server.db"));
+}
+
 TEST_F(DatabaseCommandsTest, InitServerCreatesTheSchemaAndRefreshReportsErrors) {
   home_.writeFile("home/quillon.ini", "[database]\nbackend = sqlite\nsqlite_file = fresh.db\n");
   const auto init = run(home_, {"init-server"});

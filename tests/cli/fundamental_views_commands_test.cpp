@@ -96,12 +96,16 @@ TEST_F(FundamentalViewsCommandsTest, HoldingsFhsSectorsAndTurnover) {
   const auto turnover = run({"turnover", firstCode()});
   ASSERT_EQ(turnover.exitCode, 0) << turnover.err;
   const auto series = Lines(turnover.out);
-  ASSERT_EQ(series.size(), 7u);
-  EXPECT_EQ(series[0].rfind("7日\t", 0), 0u);
-  EXPECT_EQ(Fields(series[6]), 21u);
-  // A stock without rates: the names alone.
-  EXPECT_EQ(Lines(run({"turnover", "999998"}).out),
-            (std::vector<std::string>{"7日", "15日", "30日", "90日", "120日", "250日", "360日"}));
+  ASSERT_EQ(series.size(), 8u);
+  EXPECT_EQ(series[0].rfind("window\t1\t2\t", 0), 0u) << series[0];
+  EXPECT_EQ(Fields(series[0]), 21u);
+  EXPECT_EQ(series[1].rfind("7日\t", 0), 0u);
+  EXPECT_EQ(Fields(series[7]), 21u);
+  // A stock without rates is refused.
+  const auto none = run({"turnover", "999998"});
+  EXPECT_EQ(none.exitCode, 1);
+  EXPECT_TRUE(none.out.empty()) << none.out;
+  EXPECT_NE(none.err.find("no turnover rates for 999998"), std::string::npos) << none.err;
 }
 
 TEST_F(FundamentalViewsCommandsTest, ExportFieldsWritesAReportPerIndustry) {

@@ -115,6 +115,31 @@ TEST_F(LoginCommandsTest, AnAddressWithoutADotIsRefused) {
   EXPECT_FALSE(std::filesystem::exists(home_.path() / "ip.txt"));
 }
 
+// Needs no database: a usage error is said before anything is opened.
+TEST(DiscoveryServerUsage, UsageErrorsExitTwo) {
+  test::TempHome scratch;
+  const struct {
+    const char* name;
+    std::vector<std::string> args;
+    int exitCode;
+  } cases[] = {
+      {"no address", {}, 2},
+      {"unknown option", {"--address", "10.0.0.1", "--frobnicate"}, 2},
+      {"empty address", {"--address", ""}, 2},
+      {"empty bind address", {"--address", "10.0.0.1", "--bind", ""}, 2},
+      {"ports not a range", {"--address", "10.0.0.1", "--ports", "9000"}, 2},
+      {"help", {"--help"}, 0},
+      {"version", {"--version"}, 0},
+  };
+  for (const auto& c : cases) {
+    const auto result = test::RunProgram(QUILLON_DISCOVERYD_PATH, c.args, scratch.path());
+    EXPECT_EQ(result.exitCode, c.exitCode) << c.name << ": " << result.err;
+    if (c.exitCode == 2) {
+      EXPECT_FALSE(result.err.empty()) << c.name;
+    }
+  }
+}
+
 TEST_F(LoginCommandsTest, AddressListFromTheWebHosts) {
   const int httpPort = test::OwnBasePort(8);
   test::TempHome site;

@@ -63,6 +63,12 @@ TEST_F(StudiesCommandsTest, GrowthTablesThenARotationOverEachYear) {
   EXPECT_NE(short70.err.find("/120"), std::string::npos) << short70.err;
   EXPECT_TRUE(short70.out.empty());
 
+  // A code given twice is built once.
+  const std::string rowsOnce = run({"growth", "show", "monthly", "600000"}).out;
+  ASSERT_EQ(run({"--yes", "growth", "monthly", "--codes", "600000,600000,999999,600000"}).exitCode,
+            0);
+  EXPECT_EQ(run({"growth", "show", "monthly", "600000"}).out, rowsOnce);
+
   ASSERT_EQ(run({"--yes", "growth", "sixty", "--codes", "999999,600000"}).exitCode, 0);
   const auto beta = run({"--yes", "growth", "beta"});
   EXPECT_EQ(beta.exitCode, 0) << beta.err;
@@ -133,6 +139,31 @@ TEST_F(StudiesCommandsTest, CodesAndDatesAreCheckedBeforeAnythingRuns) {
   for (const auto& args : usage) {
     const auto result = run(args);
     EXPECT_EQ(result.exitCode, 2) << args[0] << " " << args[1] << ": " << result.err;
+  }
+
+  // Every number typed is a finite decimal: the parser alone would take these.
+  const struct {
+    std::vector<std::string> args;
+    const char* option;
+  } numbers[] = {
+      {{"rotation", "--year", "0x7dc"}, "--year"},
+      {{"rotation", "--year", "2012", "--month", "inf"}, "--month"},
+      {{"demo", "--stocks", "0x10"}, "--stocks"},
+      {{"fhs", "--fhs", "nan"}, "--fhs"},
+      {{"stakes", "add", "600000", "600001", "--shares", "inf", "--amount", "1", "--date",
+        "2012-05-07"},
+       "--shares"},
+      {{"stakes", "add", "600000", "600001", "--shares", "0x10", "--amount", "1", "--date",
+        "2012-05-07"},
+       "--shares"},
+      {{"stakes", "add", "600000", "600001", "--shares", "10", "--amount", "1e400", "--date",
+        "2012-05-07"},
+       "--amount"},
+  };
+  for (const auto& c : numbers) {
+    const auto result = run(c.args);
+    EXPECT_EQ(result.exitCode, 2) << c.option << ": " << result.err;
+    EXPECT_NE(result.err.find(c.option), std::string::npos) << result.err;
   }
 }
 

@@ -6,6 +6,7 @@
 #include "core/app/quillon_ini.h"
 #include "core/base/file_io.h"
 #include "core/base/format.h"
+#include "core/base/numbers.h"
 #include "core/data/archive.h"
 #include "core/data/cache_files.h"
 #include "core/db/app_database.h"
@@ -80,6 +81,26 @@ TEST_F(DemoHomeTest, EveryTableTheProgramReadsHasRows) {
             "1");
   EXPECT_EQ(count("buystock where status='买入'"), "2");
   EXPECT_NE(count("fundholdstock where [date]='2011-03-31'"), "0");
+}
+
+TEST_F(DemoHomeTest, SharesAreInYiAsTheDetailDerivesThem) {
+  // The detail window derives the shares as equity (万元) / (每股净资产 × 10000), in 亿股; the
+  // paired positions take 总股本 × 股价 as the market value in 亿元.
+  Recordset rows = database_.query(
+      "select s.totalshares as total,s.floatshares as float_,s.marketvalue as value,s.price as "
+      "price,y.equity as equity,y.bvps as bvps from stockinfo s join yearfigures y on "
+      "y.code=s.code and y.year=(select max(year) from yearfigures where code=s.code)");
+  int checked = 0;
+  for (; !rows.isEOF(); rows.moveNext(), ++checked) {
+    const double total = ReadDouble(rows.text("total"));
+    const double derived =
+        ReadDouble(rows.text("equity")) / (ReadDouble(rows.text("bvps")) * 10000);
+    EXPECT_NEAR(total, derived, total * 1e-3) << rows.text("total");
+    EXPECT_LE(ReadDouble(rows.text("float_")), total);
+    EXPECT_NEAR(ReadDouble(rows.text("value")), total * ReadDouble(rows.text("price")),
+                ReadDouble(rows.text("value")) * 1e-3 + 1e-4);
+  }
+  EXPECT_EQ(checked, 12);
 }
 
 TEST_F(DemoHomeTest, IndustryAndFhsFilesFollowTheirLayouts) {

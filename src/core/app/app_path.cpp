@@ -4,6 +4,11 @@
 
 #ifdef _WIN32
 #include <windows.h>
+#else
+#include <pwd.h>
+#include <unistd.h>
+
+#include <vector>
 #endif
 
 #ifndef QUILLON_INSTALL_BINDIR
@@ -26,6 +31,22 @@ bool SameFolder(const std::filesystem::path& a, const std::filesystem::path& b) 
 
 }  // namespace
 
+std::string UserHome() {
+  std::string home = Environment("HOME");
+#ifndef _WIN32
+  if (home.empty()) {
+    std::vector<char> buffer(16384);
+    passwd entry{};
+    passwd* found = nullptr;
+    if (getpwuid_r(getuid(), &entry, buffer.data(), buffer.size(), &found) == 0 &&
+        found != nullptr && found->pw_dir != nullptr) {
+      home = found->pw_dir;
+    }
+  }
+#endif
+  return home;
+}
+
 std::filesystem::path ExecutableFolder() {
 #ifdef _WIN32
   wchar_t buffer[MAX_PATH];
@@ -38,14 +59,15 @@ std::filesystem::path ExecutableFolder() {
 #endif
 }
 
-std::filesystem::path DefaultHome(const std::filesystem::path& programFolder,
-                                  const std::filesystem::path& installedFolder,
-                                  const std::string& xdgDataHome, const std::string& userHome) {
+std::optional<std::filesystem::path> DefaultHome(const std::filesystem::path& programFolder,
+                                                 const std::filesystem::path& installedFolder,
+                                                 const std::string& xdgDataHome,
+                                                 const std::string& userHome) {
   if (installedFolder.empty() || !SameFolder(programFolder, installedFolder)) return programFolder;
   std::filesystem::path dataHome = xdgDataHome;
   if (dataHome.empty() || dataHome.is_relative()) {
-    // Without a home directory either, the program's folder is all there is.
-    if (userHome.empty()) return programFolder;
+    // The install prefix is never a home: there is nowhere to go.
+    if (userHome.empty() || std::filesystem::path(userHome).is_relative()) return std::nullopt;
     dataHome = std::filesystem::path(userHome) / ".local" / "share";
   }
   return dataHome / "quillon";
@@ -57,8 +79,10 @@ std::filesystem::path ResolveHome(const std::optional<std::filesystem::path>& ho
     return fromEnvironment;
   }
   const std::filesystem::path programFolder = ExecutableFolder();
-  std::filesystem::path home = DefaultHome(programFolder, QUILLON_INSTALL_BINDIR,
-                                           Environment("XDG_DATA_HOME"), Environment("HOME"));
+  const auto found =
+      DefaultHome(programFolder, QUILLON_INSTALL_BINDIR, Environment("XDG_DATA_HOME"), UserHome());
+  if (!found) throw HomeNotFound();
+  const std::filesystem::path& home = *found;
   if (home != programFolder) {
     // The user's data folder is made on first start; a failure shows when it is used.
     std::error_code ignored;

@@ -3,6 +3,7 @@
 #include <fast_float/fast_float.h>
 
 #include <charconv>
+#include <cmath>
 #include <limits>
 
 namespace quillon {
@@ -47,6 +48,28 @@ int ReadInt(std::string_view text) {
   if (value > std::numeric_limits<int>::max()) return std::numeric_limits<int>::max();
   if (value < std::numeric_limits<int>::min()) return std::numeric_limits<int>::min();
   return static_cast<int>(value);
+}
+
+bool IsFiniteDecimal(std::string_view text) {
+  std::size_t at = 0;
+  const auto isDigit = [&](std::size_t i) {
+    return i < text.size() && text[i] >= '0' && text[i] <= '9';
+  };
+  if (at < text.size() && (text[at] == '+' || text[at] == '-')) ++at;
+  std::size_t digits = 0;
+  while (isDigit(at)) ++at, ++digits;
+  if (at < text.size() && text[at] == '.') {
+    ++at;
+    while (isDigit(at)) ++at, ++digits;
+  }
+  if (digits == 0) return false;
+  if (at < text.size() && (text[at] == 'e' || text[at] == 'E')) {
+    ++at;
+    if (at < text.size() && (text[at] == '+' || text[at] == '-')) ++at;
+    if (!isDigit(at)) return false;
+    while (isDigit(at)) ++at;
+  }
+  return at == text.size() && std::isfinite(ReadDouble(text));
 }
 
 }  // namespace quillon

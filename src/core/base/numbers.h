@@ -10,4 +10,9 @@ namespace quillon {
 double ReadDouble(std::string_view text);
 int ReadInt(std::string_view text);
 
+// What a user may type as a number: an optional sign, digits with at most one decimal point, an
+// optional exponent, and a finite value. Hexadecimal, "inf", "nan" and overflowing exponents are
+// not numbers, nor is anything around the number.
+bool IsFiniteDecimal(std::string_view text);
+
 }  // namespace quillon

@@ -9,11 +9,16 @@
 
 namespace quillon {
 
+// A missing SQLite file is refused, except where the schema is about to be created.
+enum class MissingDatabase { Refuse, Create };
+
 // Opens the database that quillon.ini selects: the SQLite file in the home folder, or the ODBC
 // connection built from the connect format, the server address (followed by the configured
-// suffix), the user id and the password. DatabaseError when it cannot be opened.
-std::unique_ptr<DatabaseBackend> OpenConfiguredDatabase(const std::filesystem::path& home,
-                                                        const QuillonIni& ini,
-                                                        const std::string& serverAddress);
+// suffix), the user id and the password. DatabaseError when it cannot be opened, and for a
+// missing SQLite file that is not to be created ("no database in HOME: run demo or
+// init-server"), instead of an empty one that fails later with "no such table".
+std::unique_ptr<DatabaseBackend> OpenConfiguredDatabase(
+    const std::filesystem::path& home, const QuillonIni& ini, const std::string& serverAddress,
+    MissingDatabase missing = MissingDatabase::Refuse);
 
 }  // namespace quillon

@@ -33,7 +33,8 @@ double ExportReader::ExportCloseOnOrAfter(std::string_view code,
                                           std::string_view date) {
   const auto bars = cache_.load(ExportFilePath(code, folder));
   if (!bars) {
-    prompter_.error("file not found");
+    prompter_.error("file not found: " + std::string(code) + " " +
+                    ExportFilePath(code, folder).string());
     return 0;
   }
   const std::int32_t target = ExportDateNumber(date);

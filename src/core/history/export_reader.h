@@ -27,8 +27,8 @@ class ExportReader {
                               std::string_view fromDate, std::string_view toDate);
 
   // The close of the first price line dated on or after the date. A missing file says
-  // "file not found", a close below 0.01 or no such line says the code, " price error " and the
-  // date; both give 0.
+  // "file not found: <code> <path>", a close below 0.01 or no such line says the code, " price
+  // error " and the date; both give 0.
   double ExportCloseOnOrAfter(std::string_view code, const std::filesystem::path& folder,
                               std::string_view date);
 

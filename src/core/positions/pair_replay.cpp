@@ -64,23 +64,19 @@ class Switching {
  private:
   // A price of 0 would be divided by: at the start it would become a reference that the next
   // day's return divides by, later it would be divided by at a switch. The day gets no row and
-  // the first such day is reported, by where the zero would have gone.
+  // is reported, by where the zero would have gone.
   void skipZeroPrice(bool starting, float priceA, float priceB) {
-    if (!replay_.zeroPriceMessage.empty()) return;
-    if (starting) {
-      replay_.zeroPriceMessage = "出错了2";
-      return;
-    }
+    replay_.zeroPriceMessages.push_back(zeroPriceMessage(starting, priceA, priceB));
+  }
+
+  std::string zeroPriceMessage(bool starting, float priceA, float priceB) const {
+    if (starting) return "出错了2";
     const float rA = (priceA - refA_) / refA_;
     const float rB = (priceB - refB_) / refB_;
-    if (static_cast<double>(rA - rB) > kSwitchThreshold) {
-      replay_.zeroPriceMessage = "出错了3";
-    } else if (static_cast<double>(rB - rA) > kSwitchThreshold) {
-      replay_.zeroPriceMessage = "出错了4";
-    } else {
-      // No switch would divide by it: the zero went into the day's returns.
-      replay_.zeroPriceMessage = "出错了2";
-    }
+    if (static_cast<double>(rA - rB) > kSwitchThreshold) return "出错了3";
+    if (static_cast<double>(rB - rA) > kSwitchThreshold) return "出错了4";
+    // No switch would divide by it: the zero went into the day's returns.
+    return "出错了2";
   }
 
   void addRow(const std::string& date, const std::string& trade) {

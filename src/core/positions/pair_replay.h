@@ -24,9 +24,9 @@ char WeekdayDigit(std::string_view date);
 struct PairReplay {
   // "对比天数异常" or "天数异常" when the day counts rule the replay out; then no rows.
   std::string refusal;
-  // The message of the first day skipped for a price of 0, if any ("出错了2", "出错了3" or
+  // The message of each day skipped for a price of 0, in date order ("出错了2", "出错了3" or
   // "出错了4": where that price would have been divided by).
-  std::string zeroPriceMessage;
+  std::vector<std::string> zeroPriceMessages;
   Table rows;  // one a common day, the eight columns of kReplayColumnSpec
   int trades = 0;
 };

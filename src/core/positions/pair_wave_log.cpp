@@ -140,7 +140,7 @@ bool PairWaveLog::replay(const WavePair& pair) {
   replay_.rows() = std::move(replay.rows);
   replay_.forgetSortOrder();
   trades_ = replay.trades;
-  if (!replay.zeroPriceMessage.empty()) prompter_.message(replay.zeroPriceMessage);
+  for (const std::string& message : replay.zeroPriceMessages) prompter_.message(message);
   return true;
 }
 

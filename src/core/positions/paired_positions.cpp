@@ -112,6 +112,11 @@ bool PairedPositions::add() {
       return false;
     }
   }
+  // "inf" or "0x10" would be stored and turn the parent's totals into inf or nan.
+  if (!IsFiniteDecimal(shares) || !IsFiniteDecimal(amount)) {
+    prompter_.message("数量和金额须为数字");
+    return false;
+  }
   return reported([&] {
     database_.execute(
         "insert into stockchild(code, childcode, childname, childcount, childvalue,buydate,"

@@ -23,6 +23,17 @@ std::string StartTimeText() {
   return text;
 }
 
+// The detailed log's path: the start time, with "-2", "-3", ... added when a run of the same
+// second has written it already.
+std::filesystem::path FreeLogPath(const std::filesystem::path& folder, const std::string& stem) {
+  std::filesystem::path path = folder / (stem + ".txt");
+  std::error_code error;
+  for (int n = 2; std::filesystem::exists(path, error); ++n) {
+    path = folder / Format("%s-%d.txt", stem.c_str(), n);
+  }
+  return path;
+}
+
 bool Append(const std::filesystem::path& path, const std::string& text) {
   std::ofstream out(path, std::ios::binary | std::ios::app);
   out << text;
@@ -128,9 +139,19 @@ BreakoutOutcome BreakoutStudy::run(const std::vector<std::string>& codes, StudyP
   const auto folder = home_ / "log3";
   std::error_code error;
   std::filesystem::create_directories(folder, error);
-  outcome.log = folder / ((startTime_.empty() ? StartTimeText() : startTime_) + ".txt");
   outcome.targets = folder / "target.txt";
   outcome.cumulative = folder / "log.txt";
+  // A table that cannot be read would fail every stock: one message, and no all-zero summary
+  // that looks like a real run.
+  try {
+    database_.query("select [date],[today] from stockdata where stockcode=? and count>1",
+                    {std::string()});
+  } catch (const DatabaseError& failure) {
+    prompter_.error(std::string("无法读取 stockdata: ") + failure.what());
+    outcome.unreadable = true;
+    return outcome;
+  }
+  outcome.log = FreeLogPath(folder, startTime_.empty() ? StartTimeText() : startTime_);
 
   const auto today = today_.value_or(LocalToday());
   const std::string recentFrom = DateText(today - std::chrono::days(120));

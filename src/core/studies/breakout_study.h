@@ -37,6 +37,7 @@ BreakoutCounts WalkBreakouts(const std::string& code, const std::vector<Breakout
 std::string BreakoutSummary(const BreakoutCounts& totals);
 
 struct BreakoutOutcome {
+  bool unreadable = false;  // stockdata could not be read at all: said once, nothing written
   bool cancelled = false;
   bool written = false;  // the three files
   int stocksDone = 0;
@@ -48,8 +49,10 @@ struct BreakoutOutcome {
 
 // The breakout study over the stocks' prices in stockdata (rows with count > 1, in date order):
 // writes the detailed log named by the start time, target.txt with the breakouts of the last
-// 120 days, and appends the summary to log.txt. A database error on a stock is said and the
-// stock skipped; a cancel writes the summary of the stocks done, marked as cancelled.
+// 120 days, and appends the summary to log.txt. A table that cannot be read at all stops the run
+// before the first stock with one message; a database error on a stock is said and the stock
+// skipped; a cancel writes the summary of the stocks done, marked as cancelled. A second run in
+// the same second names its detailed log with "-2" added (then "-3", ...).
 class BreakoutStudy {
  public:
   BreakoutStudy(AppDatabase& database, std::filesystem::path home, Prompter& prompter)

@@ -17,6 +17,11 @@ const char* const kClear[] = {"delete from Week52Top", "delete from Week52Top wh
 
 const char* const kBuildNames[] = {"月度增长", "最近增长", "60日增长", "最近120日增长", "贝塔"};
 
+const char* const kQuestions[] = {
+    "将替换整个 Week52Top。是否继续?", "将替换 Week52Top 的全部最近行。是否继续?",
+    "将替换整个 Week52Top2。是否继续?", "将替换 Week52Top 的全部最近行。是否继续?",
+    "将替换整个 Week52Top3。是否继续?"};
+
 SqlParam Value(const std::optional<double>& value) {
   return value ? SqlParam(*value) : SqlParam(std::monostate());
 }
@@ -62,6 +67,8 @@ class GrowthRowWriter {
 
 }  // namespace
 
+std::string GrowthBuildQuestion(GrowthBuild build) { return kQuestions[static_cast<int>(build)]; }
+
 std::string GrowthBuildMessage(GrowthBuild build, const GrowthBuildOutcome& outcome) {
   const char* name = kBuildNames[static_cast<int>(build)];
   switch (outcome.state) {
@@ -80,6 +87,13 @@ GrowthBuildOutcome GrowthTableBuilder::build(GrowthBuild build,
                                              StudyProgress& progress) {
   GrowthBuildOutcome outcome;
   rows_ = 0;
+  // Without the folder every stock would lack its export and the table would be emptied.
+  std::error_code ignored;
+  if (build != GrowthBuild::Beta && !std::filesystem::is_directory(studiesExport_, ignored)) {
+    outcome.state = GrowthBuildOutcome::State::Failed;
+    outcome.error = "找不到导出文件夹 " + studiesExport_.string();
+    return outcome;
+  }
   try {
     AppDatabase::Transaction transaction(database_);
     database_.execute(kClear[static_cast<int>(build)]);

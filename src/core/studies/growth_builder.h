@@ -26,13 +26,17 @@ struct GrowthBuildOutcome {
   std::string error;   // the database's text when it failed
 };
 
+// The question before a build: it says what the build replaces, whatever the codes.
+std::string GrowthBuildQuestion(GrowthBuild build);
+
 // What a finished build tells the user.
 std::string GrowthBuildMessage(GrowthBuild build, const GrowthBuildOutcome& outcome);
 
 // Builds one of the growth tables for a list of codes whose first is the index 999999. Each
 // build clears its rows first and writes in one transaction: a cancel or a database failure
 // rolls it back, so the table keeps what it held. Histories are read from the studies export
-// folder through the cache, once per stock; a missing export gives that stock no rows.
+// folder through the cache, once per stock; a missing export gives that stock no rows, a
+// missing folder fails the build before anything is cleared.
 class GrowthTableBuilder {
  public:
   GrowthTableBuilder(AppDatabase& database, PriceHistoryCache& cache,

@@ -13,8 +13,17 @@
 namespace quillon {
 namespace {
 
-// A growth is stored only when it is a number: a close of 0 would divide by zero.
+// A close under a cent is no price (a suspended day exported as 0): no growth starts or ends
+// there, or a buy at 0 would follow from its row.
+constexpr double kLowestClose = 0.01;
+
+bool BothPriced(double older, double newer) {
+  return older >= kLowestClose && newer >= kLowestClose;
+}
+
+// A growth is stored only when both closes are prices and it is a number.
 std::optional<double> StoredGrowth(double older, double newer) {
+  if (!BothPriced(older, newer)) return std::nullopt;
   const double growth = WindowGrowth(older, newer);
   if (!std::isfinite(growth)) return std::nullopt;
   return RoundAsPrinted(growth);
@@ -64,6 +73,7 @@ std::vector<GrowthRow> MonthlyGrowthRows(const std::string& code, const PriceHis
       if (lines == months.end() || lines->second.size() <= 10) continue;
       const double first = lines->second.front().close;
       const double last = lines->second.back().close;
+      if (!BothPriced(first, last)) continue;
       const double growth = WindowGrowth(first, last);
       if (!std::isfinite(growth)) continue;
 

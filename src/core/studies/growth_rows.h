@@ -29,8 +29,8 @@ inline constexpr int kGrowthLastYear = 2012;
 
 // The month rows of 2008 to 2012: a month with more than ten price lines gets its growth from
 // its first to its last close; growth2 is the next calendar month's growth; the compound
-// figures span the last 3, 6, 12 and 24 months that had rows. A month whose first close is 0
-// has no growth and gets no row.
+// figures span the last 3, 6, 12 and 24 months that had rows. A month whose first or last close
+// is below 0.01 has no growth and gets no row (so do the windows of the other builders).
 std::vector<GrowthRow> MonthlyGrowthRows(const std::string& code, const PriceHistory& history);
 
 // The short recent row: growthhalf, prices and dates over the 56 days up to today, and growth

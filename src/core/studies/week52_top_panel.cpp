@@ -81,7 +81,9 @@ std::vector<std::string> Week52TopPanel::codes() const {
 
 std::optional<GrowthBuildOutcome> Week52TopPanel::build(GrowthBuild build,
                                                         StudyProgress& progress) {
-  if (!services_.prompter.confirm(kContinue, kConfirmCaption)) return std::nullopt;
+  if (!services_.prompter.confirm(GrowthBuildQuestion(build), kConfirmCaption)) {
+    return std::nullopt;
+  }
   settings_.fullUpdate = true;
   GrowthTableBuilder builder(services_.database, services_.cache, services_.studiesExport,
                              services_.prompter);

@@ -387,6 +387,7 @@ void CScreenDlg::runBreakoutStudy() {
   CStudyProgressDlg progress("智能筛选", this);
   const BreakoutOutcome outcome = study.run(codes, progress);
   progress.dialog().hide();
+  if (outcome.unreadable) return;
   // The summary opens; the program stays, unlike a run that ended it.
   prompter_.open(outcome.cumulative.string());
 }

@@ -25,6 +25,21 @@ TEST(Numbers, ReadDoubleLikeAtof) {
   EXPECT_LT(ReadDouble("-1e400"), 0.0);
 }
 
+TEST(Numbers, OnlyFiniteDecimalsAreTypedNumbers) {
+  struct Case {
+    const char* text;
+    bool number;
+  };
+  const Case cases[] = {
+      {"12", true},     {"-3.25", true},  {"+7", true},     {".5", true},        {"5.", true},
+      {"1e3", true},    {"2.5E-2", true}, {"0", true},      {"", false},         {"-", false},
+      {".", false},     {"inf", false},   {"-inf", false},  {"nan", false},      {"1e400", false},
+      {"0x10", false},  {"1e", false},    {" 12", false},   {"12 ", false},      {"12abc", false},
+      {"1,000", false}, {"+-1", false},   {"1.2.3", false}, {"infinity", false},
+  };
+  for (const Case& c : cases) EXPECT_EQ(IsFiniteDecimal(c.text), c.number) << '"' << c.text << '"';
+}
+
 TEST(Numbers, ReadIntLikeAtoi) {
   struct Case {
     const char* text;

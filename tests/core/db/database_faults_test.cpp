@@ -50,9 +50,10 @@ class OwnCluster {
 
  private:
   std::string dir() const { return (folder_.path() / "cluster").string(); }
+  // The script's standard output alone: the connect text. Its warnings go to the test's log.
   static std::string script(const std::string& arguments) {
     const std::string command =
-        std::string(QUILLON_SOURCE_DIR) + "/scripts/test-postgres " + arguments + " 2>&1";
+        std::string(QUILLON_SOURCE_DIR) + "/scripts/test-postgres " + arguments;
     std::string output;
     if (FILE* pipe = popen(command.c_str(), "r")) {
       char buffer[512];

@@ -102,17 +102,19 @@ TEST_F(ExportReaderTest, CloseOnOrAfterTakesTheNextTradingDay) {
   struct Case {
     const char* code;
     const char* date;
-    const char* message;
+    std::string message;  // ending in a space: the file's path follows
   };
   const Case failures[] = {
       {"600036", "2012-03-02", "600036 price error 20120302"},  // a close of 0
       {"600036", "2012-04-01", "600036 price error 20120401"},  // after the last line
-      {"000001", "2012-02-01", "file not found"},
+      {"000001", "2012-02-01", "file not found: 000001 "},
   };
   for (const Case& c : failures) {
     prompter_.messages.clear();
     EXPECT_EQ(reader_.ExportCloseOnOrAfter(c.code, folder(), c.date), 0.0) << c.date;
-    EXPECT_EQ(prompter_.messages, std::vector<std::string>{c.message}) << c.date;
+    const std::string path =
+        c.message.ends_with(' ') ? ExportFilePath(c.code, folder()).string() : "";
+    EXPECT_EQ(prompter_.messages, std::vector<std::string>{c.message + path}) << c.date;
   }
 }
 

@@ -81,12 +81,12 @@ TEST(ReplayPairTest, DayCountsThatRuleTheReplayOut) {
   EXPECT_TRUE(ReplayPair("A", "B", three, three).refusal.empty());
 }
 
-TEST(ReplayPairTest, DaysWithAPriceOfZeroAreSkippedAndTheFirstIsReported) {
+TEST(ReplayPairTest, DaysWithAPriceOfZeroAreSkippedAndEachIsReported) {
   // At the start a zero would become the reference the next return divides by.
   PairReplay replay =
       ReplayPair("A", "B", Days({{"2012-01-04", 0}, {"2012-01-05", 10}, {"2012-01-06", 10}}),
                  Days({{"2012-01-04", 20}, {"2012-01-05", 20}, {"2012-01-06", 0}}));
-  EXPECT_EQ(replay.zeroPriceMessage, "出错了2");
+  EXPECT_EQ(replay.zeroPriceMessages, (std::vector<std::string>{"出错了2", "出错了3"}));
   ASSERT_EQ(replay.rows.size(), 1u);  // the start waits for two prices above 0
   EXPECT_EQ(replay.rows[0][6], "2012-01-05(4)");
   EXPECT_EQ(replay.rows[0][3], "20.00");
@@ -95,17 +95,17 @@ TEST(ReplayPairTest, DaysWithAPriceOfZeroAreSkippedAndTheFirstIsReported) {
   const auto prices = Days({{"2012-01-04", 10}, {"2012-01-05", 10}, {"2012-01-06", 10}});
   replay = ReplayPair("A", "B", prices,
                       Days({{"2012-01-04", 10}, {"2012-01-05", 0}, {"2012-01-06", 10}}));
-  EXPECT_EQ(replay.zeroPriceMessage, "出错了3");
+  EXPECT_EQ(replay.zeroPriceMessages, std::vector<std::string>{"出错了3"});
   EXPECT_EQ(replay.rows.size(), 2u);
   EXPECT_EQ(replay.trades, 0);
   replay = ReplayPair("A", "B", Days({{"2012-01-04", 10}, {"2012-01-05", 0}, {"2012-01-06", 0}}),
                       prices);
-  EXPECT_EQ(replay.zeroPriceMessage, "出错了4");
+  EXPECT_EQ(replay.zeroPriceMessages, (std::vector<std::string>{"出错了4", "出错了4"}));
   EXPECT_EQ(replay.rows.size(), 1u);
   // Both at 0: no switch, but the day is skipped and reported all the same.
   replay = ReplayPair("A", "B", Days({{"2012-01-04", 10}, {"2012-01-05", 0}, {"2012-01-06", 10}}),
                       Days({{"2012-01-04", 10}, {"2012-01-05", 0}, {"2012-01-06", 10}}));
-  EXPECT_EQ(replay.zeroPriceMessage, "出错了2");
+  EXPECT_EQ(replay.zeroPriceMessages, std::vector<std::string>{"出错了2"});
   EXPECT_EQ(replay.rows.size(), 2u);
 }
 

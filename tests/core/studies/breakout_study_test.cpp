@@ -141,6 +141,31 @@ TEST(BreakoutStudy, RunWritesTheThreeFilesAndAppendsTheSummary) {
   EXPECT_EQ(cancelled.summary.rfind("cancelled after 1 of 2 stocks\r\n", 0), 0u);
   EXPECT_EQ(home.readFile("log3/log.txt"), outcome.summary + cancelled.summary);
   EXPECT_TRUE(prompter.errors.empty());
+
+  // A run in the same second keeps the first run's detailed log.
+  const BreakoutOutcome again = study.run({"600000"}, silent);
+  EXPECT_EQ(again.log, home.path() / "log3" / "2013-01-04-10-00-00-2.txt");
+  EXPECT_NE(home.readFile("log3/2013-01-04-10-00-00.txt").find("cancelled after 1 of 2"),
+            std::string::npos);
+  EXPECT_EQ(study.run({"600000"}, silent).log, home.path() / "log3" / "2013-01-04-10-00-00-3.txt");
+}
+
+TEST(BreakoutStudy, AnUnreadableTableStopsTheRunWithOneMessage) {
+  test::TempHome home;
+  AppDatabase database;
+  database.open(std::make_unique<SqliteBackend>(home.path() / "server.db"));
+  CreateSchema(database);
+  database.execute("drop table stockdata");
+  test::RecordingPrompter prompter;
+  BreakoutStudy study(database, home.path(), prompter);
+  SilentProgress silent;
+  const BreakoutOutcome outcome = study.run({"600000", "600001", "600002"}, silent);
+  EXPECT_TRUE(outcome.unreadable);
+  EXPECT_FALSE(outcome.written);
+  EXPECT_EQ(outcome.stocksDone, 0);
+  ASSERT_EQ(prompter.errors.size(), 1u);
+  EXPECT_EQ(prompter.errors[0].rfind("无法读取 stockdata: ", 0), 0u) << prompter.errors[0];
+  EXPECT_FALSE(std::filesystem::exists(home.path() / "log3" / "log.txt"));
 }
 
 }  // namespace

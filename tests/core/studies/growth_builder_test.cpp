@@ -136,6 +136,23 @@ TEST_P(GrowthBuilderTest, ACancelledOrFailedBuildLeavesTheTableAsItWas) {
   EXPECT_EQ(scalar("select count(*) from Week52Top"), before);
 }
 
+TEST_P(GrowthBuilderTest, WithoutTheExportFolderNothingIsClearedAndTheBuildFails) {
+  ASSERT_EQ(build(GrowthBuild::Monthly, silent_).state, GrowthBuildOutcome::State::Done);
+  const std::string before = scalar("select count(*) from Week52Top");
+  std::filesystem::rename(home_.path() / kExports, home_.path() / "moved");
+  for (const GrowthBuild kind : {GrowthBuild::Monthly, GrowthBuild::ShortRecent}) {
+    const GrowthBuildOutcome refused = build(kind, silent_);
+    EXPECT_EQ(refused.state, GrowthBuildOutcome::State::Failed);
+    const std::string message = GrowthBuildMessage(kind, refused);
+    EXPECT_NE(message.find("失败, 表格保持原样: 找不到导出文件夹 "), std::string::npos) << message;
+    EXPECT_EQ(scalar("select count(*) from Week52Top"), before);
+  }
+  // The beta reads Week52Top2, not the exports.
+  EXPECT_EQ(build(GrowthBuild::Beta, silent_).state, GrowthBuildOutcome::State::Done);
+  // The question says what is replaced, whatever the codes.
+  EXPECT_EQ(GrowthBuildQuestion(GrowthBuild::Monthly), "将替换整个 Week52Top。是否继续?");
+}
+
 INSTANTIATE_TEST_SUITE_P(Backends, GrowthBuilderTest, ::testing::ValuesIn(test::TestDatabases()),
                          [](const auto& backend) { return backend.param.name; });
 

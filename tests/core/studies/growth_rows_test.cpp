@@ -105,10 +105,41 @@ TEST(GrowthRows, CompoundWindowsOfSixTwelveAndTwentyFourMonths) {
   EXPECT_EQ(rows[11].growth2, RoundAsPrinted(g));
 }
 
-TEST(GrowthRows, AZeroFirstCloseGivesNoRow) {
-  PriceHistory history;
-  AddMonth(history, 2009, 6, 12, 0.0, 0.1);
-  EXPECT_TRUE(MonthlyGrowthRows("600000", history).empty());
+TEST(GrowthRows, AMonthOrWindowStartingOrEndingWithoutAPriceGivesNoRow) {
+  PriceHistory zeroFirst;
+  AddMonth(zeroFirst, 2009, 6, 12, 0.0, 0.1);
+  EXPECT_TRUE(MonthlyGrowthRows("600000", zeroFirst).empty());
+
+  // A zero last close would store a growth of -1 and a buy price of 0; the month before and the
+  // month after keep their rows, and the compound windows do not see the bad month.
+  PriceHistory zeroLast;
+  AddMonth(zeroLast, 2011, 1, 12, 10.0);
+  AddMonth(zeroLast, 2011, 2, 12, 10.0);
+  zeroLast.back().close = 0.0;
+  AddMonth(zeroLast, 2011, 3, 12, 10.0);
+  const std::vector<GrowthRow> rows = MonthlyGrowthRows("600000", zeroLast);
+  ASSERT_EQ(rows.size(), 2u);
+  EXPECT_EQ(rows[0].month, 1);
+  EXPECT_EQ(rows[1].month, 3);
+  EXPECT_FALSE(rows[0].growth2);  // February is no neighbour
+
+  const auto today = MakeDay(2013, 6, 28);
+  struct Case {
+    const char* name;
+    std::size_t line;  // of the 60, set to a close of 0.004
+  };
+  const Case windows[] = {{"first of the 56 days", 3}, {"last line", 59}};
+  for (const Case& c : windows) {
+    PriceHistory history = DailyLines(today, 60, 1.0);
+    history[c.line].close = 0.004;
+    EXPECT_FALSE(ShortRecentRow("600000", history, today)) << c.name;
+  }
+  PriceHistory longHistory = DailyLines(today, 150, 1.0);
+  longHistory.back().close = 0.0;
+  EXPECT_FALSE(LongRecentRow("600000", longHistory, today));
+  PriceHistory sixty = DailyLines(MakeDay(2013, 1, 15), 76, 1.0);
+  sixty[60].close = 0.0;  // the close of 12-31
+  EXPECT_TRUE(SixtyDayRows("600000", sixty).empty());
 }
 
 TEST(GrowthRows, RecentRowsCountBackFromToday) {

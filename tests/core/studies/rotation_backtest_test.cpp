@@ -155,12 +155,27 @@ TEST_P(RotationBacktestTest, ADuplicateCodeIsSkippedAndLeavesTheSelectionShort) 
   expectStop(settings, {"600001重复", "2011-3 数量不足:49/50"});
 }
 
+TEST_P(RotationBacktestTest, ASelectedRowWithoutAPriceStopsTheRun) {
+  for (int stock = 45; stock < 50; ++stock) writeExport(stock);
+  database_.execute("update Week52Top set price2=0 where code=? and month=3", {Code(7)});
+  RotationSettings settings;
+  settings.year = 2011;
+  expectStop(settings, {"2011-3 600007 价格无效:0.00"});
+  EXPECT_EQ(journal().find("inf"), std::string::npos);
+}
+
 TEST_P(RotationBacktestTest, CashOfAHundredOrLessIsNotReinvested) {
   // The stocks to be sold in February have no export: they are valued and sold at 0, so no cash
   // comes free, nothing is bought and the count check stops the run.
   RotationSettings settings;
   settings.year = 2011;
-  std::vector<std::string> messages(10, "file not found");
+  std::vector<std::string> messages;
+  for (int round = 0; round < 2; ++round) {  // valued, then sold
+    for (int stock = 45; stock < 50; ++stock) {
+      messages.push_back("file not found: " + Code(stock) + " " +
+                         ExportFilePath(Code(stock), home_.path() / kExports).string());
+    }
+  }
   messages.push_back("数量不对:2:45/50");
   expectStop(settings, messages);
 }
