@@ -108,9 +108,15 @@ std::vector<std::string> MakeCodes(int count, DemoRandom& random, std::vector<sy
     const int wanted =
         static_cast<int>(std::lround(count * cumulativeShare)) - static_cast<int>(chosen.size());
     const int room = board.lastCode - board.firstCode + 1;
+    // A board asked for more codes than its range holds runs on past it; each code starts
+    // after the board's previous one, so the search for a free code never walks back.
+    int previous = 0;
     for (int i = 0; i < wanted && static_cast<int>(codes.size()) < count; ++i) {
-      int code = board.firstCode + static_cast<int>(static_cast<long long>(i) * room / wanted);
+      int code =
+          std::max(board.firstCode + static_cast<int>(static_cast<long long>(i) * room / wanted),
+                   previous + 1);
       while (codes.count(code) != 0) ++code;
+      previous = code;
       codes.insert(code);
       // Lower codes listed earlier, as the exchanges hand them out.
       const auto span = (board.lastListing - board.firstListing).count();
@@ -130,20 +136,30 @@ std::vector<std::string> MakeCodes(int count, DemoRandom& random, std::vector<sy
   return result;
 }
 
-std::string MakeName(DemoRandom& random, std::set<std::string>& used) {
-  for (;;) {
-    std::string name =
-        random.chance(0.5)
-            ? std::string(kPlaces[random.between(0, 23)]) + kKinds[random.between(0, 15)]
-            : std::string(kCores[random.between(0, 19)]) + kCores[random.between(0, 19)] +
-                  kKinds[random.between(0, 15)];
+}  // namespace
+
+std::string MakeDemoName(DemoRandom& random, std::set<std::string>& used) {
+  constexpr int kDraws = 200;
+  std::string name;
+  for (int draw = 0; draw < kDraws; ++draw) {
+    name = random.chance(0.5)
+               ? std::string(kPlaces[random.between(0, 23)]) + kKinds[random.between(0, 15)]
+               : std::string(kCores[random.between(0, 19)]) + kCores[random.between(0, 19)] +
+                     kKinds[random.between(0, 15)];
     if (used.insert(name).second) return name;
     if (random.chance(0.3)) {
       name += "Ａ";
       if (used.insert(name).second) return name;
     }
   }
+  for (int n = 2;; ++n) {
+    if (std::string numbered = name + std::to_string(n); used.insert(numbered).second) {
+      return numbered;
+    }
+  }
 }
+
+namespace {
 
 // Revenue, profit and equity year by year, the reported ratios derived from them.
 void MakeFundamentals(DemoStock& stock, int firstReportYear, bool bank, DemoRandom& random) {
@@ -351,7 +367,7 @@ DemoUniverse MakeDemoUniverse(int stockCount, std::uint64_t seed) {
   for (std::size_t i = 0; i < codes.size(); ++i) {
     DemoStock stock;
     stock.code = codes[i];
-    stock.name = MakeName(random, names);
+    stock.name = MakeDemoName(random, names);
     stock.legalRep =
         std::string(kSurnames[random.between(0, 19)]) + kGivenNames[random.between(0, 13)];
     const int industry = random.between(0, static_cast<int>(universe.industries.size()) - 1);

@@ -4,8 +4,11 @@
 #include <chrono>
 #include <cstdint>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
+
+#include "demo/demo_random.h"
 
 namespace quillon {
 
@@ -62,6 +65,10 @@ struct DemoUniverse {
 };
 
 DemoUniverse MakeDemoUniverse(int stockCount, std::uint64_t seed);
+
+// A company name not in `used`, which takes it. The word lists make 13,568 names with their "Ａ"
+// forms; a larger market numbers the names it cannot draw ("深圳科技2"), so it always ends.
+std::string MakeDemoName(DemoRandom& random, std::set<std::string>& used);
 
 // A stock's daily bars from 2003 (or its listing) to 2013-06-28; the same every time for the
 // same universe.

@@ -1,6 +1,9 @@
 #include "demo/demo_home.h"
+#include "demo/demo_universe.h"
 
 #include <gtest/gtest.h>
+
+#include <set>
 
 #include "core/app/app_settings.h"
 #include "core/app/quillon_ini.h"
@@ -178,6 +181,17 @@ TEST_F(DemoHomeTest, StakesAreInCompaniesWithTerminalFiles) {
   // Five stakes, less those whose child was not yet listed on the day.
   EXPECT_GE(count, 3);
   EXPECT_LE(count, 5);
+}
+
+// The word lists give 13,568 names; the option takes up to 20,000 stocks.
+TEST(DemoUniverse, NamesNeverRunOut) {
+  DemoRandom random(9);
+  std::set<std::string> used;
+  for (int i = 0; i < 20000; ++i) {
+    const std::string name = MakeDemoName(random, used);
+    ASSERT_FALSE(name.empty());
+  }
+  EXPECT_EQ(used.size(), 20000u);
 }
 
 }  // namespace

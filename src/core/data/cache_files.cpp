@@ -101,15 +101,18 @@ TableReadResult DecodeTableBytes(std::string_view bytes, std::int32_t rowCount, 
   result.opened = true;
   table.clear();
   const std::size_t wanted = rowCount > 0 ? static_cast<std::size_t>(rowCount) : 0;
-  table.resize(std::min(wanted, bytes.size() / kSmallestRowBytes));
+  // No file holds more rows than it has bytes for an empty row each.
+  const std::size_t limit = std::min(wanted, bytes.size() / kSmallestRowBytes);
 
   // A first pass finds where each row starts and where the file stops delivering rows; the
-  // complete rows are then decoded, on two threads when there are enough of them.
+  // complete rows are then decoded, on two threads when there are enough of them. The table
+  // is sized by the rows found, never by the file's size: a bound of empty rows would cost more
+  // than the rows themselves.
   std::vector<std::size_t> rowStarts;
-  rowStarts.reserve(table.size());
+  if (rowCount != kEveryRow) rowStarts.reserve(limit);
   ArchiveReader scanner(bytes);
   try {
-    while (rowStarts.size() < table.size() && !(rowCount == kEveryRow && scanner.atEnd())) {
+    while (rowStarts.size() < limit && !(rowCount == kEveryRow && scanner.atEnd())) {
       const std::size_t start = scanner.offset();
       scanner.skipStringArray();
       rowStarts.push_back(start);
@@ -119,7 +122,7 @@ TableReadResult DecodeTableBytes(std::string_view bytes, std::int32_t rowCount, 
   }
   // Rows the file does not hold are not shown: a count ahead of its file (a write that stopped
   // between the data and its count) shows the rows there are, not empty ones.
-  table.resize(rowStarts.size());
+  table = Table(rowStarts.size());
   DecodeRows(bytes, rowStarts, table);
   result.rowsRead = rowStarts.size();
   if (result.error.empty() && table.size() < wanted && rowCount != kEveryRow) {

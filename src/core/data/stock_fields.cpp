@@ -28,4 +28,17 @@ const Row* FindStock(const Table& stockTable, std::string_view code) {
   return found == stockTable.end() ? nullptr : &*found;
 }
 
+StockIndex::StockIndex(const Table& stockTable) {
+  rows_.reserve(stockTable.size());
+  // The first row of a code wins, as FindStock finds it.
+  for (const Row& row : stockTable) {
+    if (!row.empty()) rows_.try_emplace(row[0], &row);
+  }
+}
+
+const Row* StockIndex::find(std::string_view code) const {
+  const auto found = rows_.find(code);
+  return found == rows_.end() ? nullptr : found->second;
+}
+
 }  // namespace quillon

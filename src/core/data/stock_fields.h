@@ -2,6 +2,7 @@
 
 #include <array>
 #include <string_view>
+#include <unordered_map>
 
 #include "core/app/prompter.h"
 #include "core/data/table.h"
@@ -35,5 +36,16 @@ int FieldIndex(std::string_view name, bool scalar, Prompter& prompter);
 
 // The first row of the stock table whose "代码" is exactly the code; nullptr when none is.
 const Row* FindStock(const Table& stockTable, std::string_view code);
+
+// FindStock for many codes: one pass over the table, then one step per code. It answers from
+// the table it was built on, which must not change while it is used.
+class StockIndex {
+ public:
+  explicit StockIndex(const Table& stockTable);
+  const Row* find(std::string_view code) const;
+
+ private:
+  std::unordered_map<std::string_view, const Row*> rows_;
+};
 
 }  // namespace quillon

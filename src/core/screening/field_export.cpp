@@ -103,10 +103,11 @@ FieldExportResult ExportFields(const Table& listRows, const Table& stockTable, i
     fileOfIndustry.emplace(industry, file);
     return file;
   };
+  const StockIndex stocks(stockTable);
   for (std::size_t i = 0; i < listRows.size(); ++i) {
     const Row& row = listRows[i];
     const std::string file = fileOf(row.size() > kIndustryColumn ? row[kIndustryColumn] : "");
-    const Row* stock = FindStock(stockTable, row.empty() ? std::string_view() : row[0]);
+    const Row* stock = stocks.find(row.empty() ? std::string_view() : row[0]);
     if (stock == nullptr) {
       result.missingCode = row.empty() ? std::string() : std::string(row[0]);
       break;

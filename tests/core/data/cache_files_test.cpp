@@ -120,6 +120,27 @@ TEST_F(CacheFilesTest, AFileAheadOfItsCountLoadsEveryRow) {
       << report.problems[0];
 }
 
+// Memory follows the rows read, never the file's size: a bound of empty rows for a 3,000-stock
+// file took seven times the memory of the rows themselves.
+TEST_F(CacheFilesTest, NoTableHoldsMoreRowsThanItRead) {
+  const Table stocks(40, NumberedRow(261, "000001"));
+  writeTable(kStockFile, stocks);
+  const auto path = DataFilePath(home_.path(), kStockFile);
+  const struct {
+    const char* name;
+    std::int32_t count;
+  } cases[] = {{"every row", kEveryRow}, {"counted", 40}, {"counted ahead", 1000}};
+  for (const auto& c : cases) {
+    Table rows(5000);  // a previous, larger table
+    ReadTableFile(path, c.count, rows);
+    EXPECT_EQ(rows.size(), 40u) << c.name;
+    EXPECT_EQ(rows.capacity(), 40u) << c.name;
+  }
+  settings_.stockCount = 40;
+  LoadCacheFiles(home_.path(), settings_, tables_);
+  EXPECT_EQ(tables_.stockTable.capacity(), 40u);
+}
+
 // Reading every row means to the file's end: a stray byte after the last whole row is told, even
 // where no further row could fit (a finding of the fuzzer).
 TEST_F(CacheFilesTest, EveryRowReadsToTheEndAndTellsAStrayByte) {

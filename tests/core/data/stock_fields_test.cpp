@@ -40,5 +40,15 @@ TEST(FieldIndex, UnknownNameTellsTheUser) {
   }
 }
 
+TEST(StockFields, TheIndexFindsWhatFindStockFinds) {
+  const Table stocks = {Row{"600036", "招商银行"}, Row(), Row{"000001", "平安银行"},
+                        Row{"600036", "second row"}};
+  const StockIndex index(stocks);
+  for (const char* code : {"600036", "000001", "999999", ""}) {
+    EXPECT_EQ(index.find(code), FindStock(stocks, code)) << code;
+  }
+  EXPECT_EQ(index.find("600036"), &stocks[0]);  // the first row of a code
+}
+
 }  // namespace
 }  // namespace quillon
