@@ -35,7 +35,9 @@ int RunCli(int argc, const char* const* argv, std::ostream& out, std::ostream& e
                    "The home folder holds quillon.ini (the machine's settings), config.ini (the "
                    "settings record) and the data folder. It is the folder given with --home, "
                    "else $QUILLON_HOME, else for an installed program $XDG_DATA_HOME/quillon "
-                   "(normally ~/.local/share/quillon), else the program's own folder.");
+                   "(normally ~/.local/share/quillon; without $HOME the password database's home "
+                   "directory is taken, and without either the command exits 1), else the "
+                   "program's own folder.");
   app.require_subcommand(0, 1);
   app.fallthrough();
   AddDataCommands(app, context);

@@ -2,7 +2,10 @@
 
 #include <CLI/CLI.hpp>
 #include <algorithm>
+#include <charconv>
+#include <cstdint>
 #include <iostream>
+#include <limits>
 #include <optional>
 #include <ostream>
 
@@ -74,11 +77,45 @@ CLI::Validator FiniteDecimalCheck() {
       "");
 }
 
+namespace {
+
+// A whole number as a person types it: decimal digits after an optional sign (no minus for a
+// count), leading zeros meaning nothing. The parser would read "010" as octal 8 and wrap "-1"
+// into the largest count; the text it gets is the plain decimal ("05" becomes "5").
+CLI::Validator WholeNumberCheck(bool isUnsigned) {
+  return CLI::Validator(
+      [isUnsigned](std::string& text) {
+        std::string_view digits = text;
+        const bool negative = !digits.empty() && digits.front() == '-';
+        if (!digits.empty() && (digits.front() == '+' || negative)) digits.remove_prefix(1);
+        const bool allDigits =
+            !digits.empty() &&
+            std::all_of(digits.begin(), digits.end(), [](char c) { return c >= '0' && c <= '9'; });
+        if (!allDigits || (negative && isUnsigned)) {
+          return "not a whole number" + std::string(isUnsigned ? " of 0 or more: " : ": ") + text;
+        }
+        while (digits.size() > 1 && digits.front() == '0') digits.remove_prefix(1);
+        std::string plain = (negative ? "-" : "") + std::string(digits);
+        std::uint64_t magnitude = 0;
+        const auto read = std::from_chars(digits.data(), digits.data() + digits.size(), magnitude);
+        const std::uint64_t largest = isUnsigned ? std::numeric_limits<std::uint64_t>::max()
+                                                 : std::numeric_limits<std::int64_t>::max();
+        if (read.ec != std::errc() || magnitude > largest) return "out of range: " + text;
+        text = std::move(plain);
+        return std::string();
+      },
+      "");
+}
+
+}  // namespace
+
 void RequireFiniteNumbers(CLI::App& app) {
   for (CLI::Option* option : app.get_options()) {
     const std::string type = option->get_type_name();
     const std::string base = type.substr(0, type.find(':'));
-    if (base == "INT" || base == "UINT" || base == "FLOAT") option->check(FiniteDecimalCheck());
+    // Before every other check, so that a range is checked on the number meant.
+    if (base == "INT" || base == "UINT") option->transform(WholeNumberCheck(base == "UINT"));
+    if (base == "FLOAT") option->transform(FiniteDecimalCheck());
   }
   for (CLI::App* command : app.get_subcommands({})) RequireFiniteNumbers(*command);
 }

@@ -31,8 +31,9 @@ CLI::Validator DateCheck();
 
 // A number typed as a finite decimal (no "inf", no hexadecimal, no overflow).
 CLI::Validator FiniteDecimalCheck();
-// Every integer and floating-point option of the command and of its subcommands takes only
-// finite decimals: the parser would take "0x10" or "inf" as well.
+// Every integer option of the command and of its subcommands takes only a plain decimal whole
+// number ("05" is 5, never octal; no minus for a count), every floating-point option only a
+// finite decimal: the parser would take "0x10", "inf" or a wrapped "-1" as well.
 void RequireFiniteNumbers(CLI::App& app);
 // The --codes option: CODE,CODE,...; a code given twice is taken once.
 CLI::Option* AddCodesOption(CLI::App& command, std::vector<std::string>& codes,

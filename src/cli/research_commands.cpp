@@ -80,6 +80,7 @@ void YearlyReturnsTable(const CliContext& context, const ResearchOptions& option
   StudySession session(context);
   std::vector<CodeAndName> stocks = {{"999999", "上证指数"}};
   for (const std::string& code : CodesOrAll(session, options.codes)) {
+    if (code == kIndexCode) continue;  // it leads the list already
     const auto name = session.names().find(code);
     stocks.push_back({code, name == session.names().end() ? std::string() : name->second});
   }

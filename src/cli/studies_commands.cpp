@@ -243,17 +243,23 @@ void AddGrowthCommands(CLI::App& app, CliContext& context) {
     const char* name;
     GrowthBuild build;
     const char* help;
+    const char* replaced;
   } builds[] = {
-      {"monthly", GrowthBuild::Monthly, "monthly growth of 2008 to 2012 into Week52Top"},
-      {"recent", GrowthBuild::ShortRecent, "growth of the last 56 and 31 days (year 888)"},
-      {"sixty", GrowthBuild::SixtyDay, "60-day growth at each month end into Week52Top2"},
-      {"long", GrowthBuild::LongRecent, "growth and mean amounts of the last 120 days (888)"},
-      {"beta", GrowthBuild::Beta, "each stock's yearly beta from Week52Top2 into Week52Top3"},
+      {"monthly", GrowthBuild::Monthly, "monthly growth of 2008 to 2012 into Week52Top",
+       "Week52Top is replaced whole"},
+      {"recent", GrowthBuild::ShortRecent, "growth of the last 56 and 31 days (year 888)",
+       "every recent row (888) of Week52Top is replaced"},
+      {"sixty", GrowthBuild::SixtyDay, "60-day growth at each month end into Week52Top2",
+       "Week52Top2 is replaced whole"},
+      {"long", GrowthBuild::LongRecent, "growth and mean amounts of the last 120 days (888)",
+       "every recent row (888) of Week52Top is replaced"},
+      {"beta", GrowthBuild::Beta, "each stock's yearly beta from Week52Top2 into Week52Top3",
+       "Week52Top3 is replaced whole"},
   };
   for (const auto& entry : builds) {
     auto* command = growth->add_subcommand(entry.name, entry.help);
     AddCodesOption(*command, options->codes,
-                   "the stocks read (default: every stock); the table is replaced whole");
+                   std::string("the stocks read (default: every stock); ") + entry.replaced);
     command->add_option("--today", options->today, "the day the recent windows end, YYYY-MM-DD")
         ->check(kDate);
     const GrowthBuild build = entry.build;

@@ -5,10 +5,12 @@
 
 #include <CLI/CLI.hpp>
 #include <atomic>
+#include <charconv>
 #include <csignal>
 #include <iostream>
 #include <memory>
 #include <mutex>
+#include <string_view>
 #include <thread>
 
 #include "cli/command_docs.h"
@@ -72,6 +74,18 @@ class DiscoveryServer {
   std::mutex logMutex_;
 };
 
+// "FIRST-LAST", two decimal numbers and nothing else.
+bool ParsePortRange(std::string_view text, int& first, int& last) {
+  const std::size_t dash = text.find('-');
+  if (dash == std::string_view::npos) return false;
+  const auto number = [](std::string_view digits, int& value) {
+    const auto read = std::from_chars(digits.data(), digits.data() + digits.size(), value);
+    return !digits.empty() && digits.front() != '-' && read.ec == std::errc() &&
+           read.ptr == digits.data() + digits.size();
+  };
+  return number(text.substr(0, dash), first) && number(text.substr(dash + 1), last);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -105,8 +119,7 @@ int main(int argc, char** argv) {
     return 2;
   }
   int first = 0, last = 0;
-  if (std::sscanf(ports.c_str(), "%d-%d", &first, &last) != 2 || first < 1 || last < first ||
-      last > 65535) {
+  if (!ParsePortRange(ports, first, last) || first < 1 || last < first || last > 65535) {
     std::cerr << "quillon-discoveryd: --ports takes FIRST-LAST\n";
     return 2;
   }

@@ -128,6 +128,8 @@ TEST(DiscoveryServerUsage, UsageErrorsExitTwo) {
       {"empty address", {"--address", ""}, 2},
       {"empty bind address", {"--address", "10.0.0.1", "--bind", ""}, 2},
       {"ports not a range", {"--address", "10.0.0.1", "--ports", "9000"}, 2},
+      {"ports with more after", {"--address", "10.0.0.1", "--ports", "40001-40001junk"}, 2},
+      {"ports with blanks", {"--address", "10.0.0.1", "--ports", " 40001- 40001"}, 2},
       {"help", {"--help"}, 0},
       {"version", {"--version"}, 0},
   };

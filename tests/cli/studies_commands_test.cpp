@@ -107,7 +107,8 @@ TEST_F(StudiesCommandsTest, BuyTrackPicksAndShareholders) {
   EXPECT_EQ(notBought.exitCode, 1);
   EXPECT_NE(notBought.err.find("999998 is not in the bought list"), std::string::npos);
 
-  ASSERT_EQ(run({"--yes", "picks", "save", "--year", "2012", "--month", "5", "600000", "000001"})
+  // "05" is May: leading zeros mean nothing.
+  ASSERT_EQ(run({"--yes", "picks", "save", "--year", "2012", "--month", "05", "600000", "000001"})
                 .exitCode,
             0);
   EXPECT_EQ(run({"picks", "list", "--year", "2012", "--month", "5"}).out, "code\n600000\n000001\n");
@@ -149,6 +150,9 @@ TEST_F(StudiesCommandsTest, CodesAndDatesAreCheckedBeforeAnythingRuns) {
       {{"rotation", "--year", "0x7dc"}, "--year"},
       {{"rotation", "--year", "2012", "--month", "inf"}, "--month"},
       {{"demo", "--stocks", "0x10"}, "--stocks"},
+      {{"rotation", "--year", "2012", "--month", "013"}, "--month"},  // 13, not octal 11
+      {{"demo", "--seed", "-1"}, "--seed"},
+      {{"demo", "--seed", "99999999999999999999"}, "--seed"},
       {{"fhs", "--fhs", "nan"}, "--fhs"},
       {{"stakes", "add", "600000", "600001", "--shares", "inf", "--amount", "1", "--date",
         "2012-05-07"},

@@ -34,7 +34,8 @@ bool SameFolder(const std::filesystem::path& a, const std::filesystem::path& b) 
 std::string UserHome() {
   std::string home = Environment("HOME");
 #ifndef _WIN32
-  if (home.empty()) {
+  if (home.empty() || std::filesystem::path(home).is_relative()) {
+    home.clear();
     std::vector<char> buffer(16384);
     passwd entry{};
     passwd* found = nullptr;

@@ -38,7 +38,8 @@ std::optional<std::filesystem::path> DefaultHome(const std::filesystem::path& pr
 
 std::filesystem::path ExecutableFolder();
 
-// The user's home directory: $HOME, else the password database's entry; empty without either.
+// The user's home directory: $HOME when it is an absolute path, else the password database's
+// entry; empty without either.
 std::string UserHome();
 
 }  // namespace quillon

@@ -112,17 +112,23 @@ bool PairedPositions::add() {
       return false;
     }
   }
-  // "inf" or "0x10" would be stored and turn the parent's totals into inf or nan.
-  if (!IsFiniteDecimal(shares) || !IsFiniteDecimal(amount)) {
-    prompter_.message("数量和金额须为数字");
+  // "inf" or "0x10" would be stored and turn the parent's totals into inf or nan; the prices can
+  // be typed over too.
+  const std::string dayPrice = Trim(form_.dayPrice);
+  const std::string perSharePrice = Trim(form_.perSharePrice);
+  const bool numbers = IsFiniteDecimal(shares) && IsFiniteDecimal(amount) &&
+                       IsFiniteDecimal(dayPrice) && IsFiniteDecimal(perSharePrice);
+  if (!numbers || ReadDouble(shares) <= 0 || ReadDouble(amount) < 0 || ReadDouble(dayPrice) < 0 ||
+      ReadDouble(perSharePrice) < 0) {
+    prompter_.message("数量须大于0, 金额和股价须为不小于0的数字");
     return false;
   }
   return reported([&] {
     database_.execute(
         "insert into stockchild(code, childcode, childname, childcount, childvalue,buydate,"
         "oldprice,buyprice,expirationdate)values(?,?,?,?,?,?,?,?,?)",
-        {parent, child, form_.childName, shares, amount, DateText(form_.date), form_.dayPrice,
-         form_.perSharePrice, form_.expiry});
+        {parent, child, form_.childName, shares, amount, DateText(form_.date), dayPrice,
+         perSharePrice, form_.expiry});
   });
 }
 

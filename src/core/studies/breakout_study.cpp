@@ -1,5 +1,6 @@
 #include "core/studies/breakout_study.h"
 
+#include <cstdio>
 #include <fstream>
 
 #include "core/base/calendar.h"
@@ -23,15 +24,24 @@ std::string StartTimeText() {
   return text;
 }
 
-// The detailed log's path: the start time, with "-2", "-3", ... added when a run of the same
-// second has written it already.
-std::filesystem::path FreeLogPath(const std::filesystem::path& folder, const std::string& stem) {
+// Creates the file only when no file of that name exists: two runs never take one name.
+bool CreateNew(const std::filesystem::path& path) {
+  std::FILE* file = std::fopen(path.string().c_str(), "wbx");
+  if (file == nullptr) return false;
+  std::fclose(file);
+  return true;
+}
+
+// The detailed log's path, taken at once: the start time, with "-2", "-3", ... added when a run
+// of the same second has it already. Empty when the folder takes no file at all.
+std::filesystem::path ClaimLogPath(const std::filesystem::path& folder, const std::string& stem) {
+  constexpr int kNames = 1000;
   std::filesystem::path path = folder / (stem + ".txt");
-  std::error_code error;
-  for (int n = 2; std::filesystem::exists(path, error); ++n) {
+  for (int n = 2; n <= kNames; ++n) {
+    if (CreateNew(path)) return path;
     path = folder / Format("%s-%d.txt", stem.c_str(), n);
   }
-  return path;
+  return CreateNew(path) ? path : std::filesystem::path();
 }
 
 bool Append(const std::filesystem::path& path, const std::string& text) {
@@ -151,7 +161,11 @@ BreakoutOutcome BreakoutStudy::run(const std::vector<std::string>& codes, StudyP
     outcome.unreadable = true;
     return outcome;
   }
-  outcome.log = FreeLogPath(folder, startTime_.empty() ? StartTimeText() : startTime_);
+  outcome.log = ClaimLogPath(folder, startTime_.empty() ? StartTimeText() : startTime_);
+  if (outcome.log.empty()) {
+    prompter_.error("无法写入 " + folder.string());
+    return outcome;
+  }
 
   const auto today = today_.value_or(LocalToday());
   const std::string recentFrom = DateText(today - std::chrono::days(120));

@@ -39,10 +39,13 @@ TEST(AppPath, WithoutHomeTheUsersHomeComesFromThePasswordDatabase) {
   const std::string kept = saved != nullptr ? saved : "";
   setenv("HOME", "/somewhere/else", 1);
   EXPECT_EQ(UserHome(), "/somewhere/else");
-  unsetenv("HOME");
   const passwd* entry = getpwuid(getuid());
   ASSERT_NE(entry, nullptr);
-  EXPECT_EQ(UserHome(), entry->pw_dir);
+  const std::string fromDatabase = entry->pw_dir;
+  setenv("HOME", "relative/home", 1);
+  EXPECT_EQ(UserHome(), fromDatabase);
+  unsetenv("HOME");
+  EXPECT_EQ(UserHome(), fromDatabase);
   if (saved != nullptr) setenv("HOME", kept.c_str(), 1);
 }
 

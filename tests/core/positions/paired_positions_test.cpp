@@ -97,6 +97,24 @@ TEST_P(PairedPositionsTest, StakesAreAddedListedAndDeleted) {
   positions_->amountsChanged();
   form.dayPrice = "7.10";
   positions_->choosePeriod(1);
+
+  // What is typed must be a number: inf or nan would run into the parent's totals.
+  const struct {
+    std::string StakeForm::*field;
+    const char* typed;
+  } refused[] = {{&StakeForm::shares, "inf"},        {&StakeForm::shares, "0x10"},
+                 {&StakeForm::shares, "-5"},         {&StakeForm::amount, "1e400"},
+                 {&StakeForm::amount, "-1"},         {&StakeForm::dayPrice, "nan"},
+                 {&StakeForm::perSharePrice, "inf"}, {&StakeForm::perSharePrice, "6,00"}};
+  for (const auto& c : refused) {
+    const std::string kept = form.*c.field;
+    form.*c.field = c.typed;
+    prompter_.messages.clear();
+    EXPECT_FALSE(positions_->add()) << c.typed;
+    EXPECT_EQ(prompter_.messages.size(), 1u) << c.typed;
+    form.*c.field = kept;
+  }
+  EXPECT_EQ(positions_->parents(), std::optional(std::vector<std::string>{}));
   ASSERT_TRUE(positions_->add());
   EXPECT_EQ(positions_->parents(), std::optional(std::vector<std::string>{"600036"}));
 
