@@ -1,7 +1,7 @@
 // A 5,000-stock cache: load it, fill the stock list, apply all seventeen banks at their loosest
 // and the check boxes A to G, sort by PE; and the same work in pandas on the same data.
-// Run: build/bench/screening_bench. Goals: at least 10x faster than pandas, and screening plus
-// sort under a tenth of the load time.
+// Run: build/bench/screening_bench. Goals: at least 10x faster than pandas, screening plus sort
+// under a tenth of the load time, and the list written as TSV at 500 MB/s or more.
 
 #include <chrono>
 #include <cstdio>
@@ -16,6 +16,7 @@
 #include "core/db/sqlite_backend.h"
 #include "core/screening/screening_panel.h"
 #include "core/ui/cell_compare.h"
+#include "core/ui/table_text.h"
 #include "demo/demo_home.h"
 
 namespace quillon {
@@ -126,6 +127,25 @@ t2 = time.perf_counter()
 print(t1 - t0, t2 - t1, len(result))
 )py";
 
+// The whole stock list as the screen command prints it, TSV into a file; megabytes a second.
+double TsvOutputRate(const std::filesystem::path& home) {
+  AppState state(home);
+  LoadStartupState(state);
+  const auto file = home / "screen.tsv";
+  double best = 1e9;
+  std::uintmax_t bytes = 0;
+  for (int run = 0; run < 5; ++run) {
+    const auto start = std::chrono::steady_clock::now();
+    {
+      std::ofstream out(file, std::ios::binary);
+      WriteTable(out, state.tables.stockTable, TableFormat::Tsv);
+    }
+    best = std::min(best, Since(start));
+    bytes = std::filesystem::file_size(file);
+  }
+  return static_cast<double>(bytes) / 1e6 / best;
+}
+
 }  // namespace
 }  // namespace quillon
 
@@ -154,6 +174,8 @@ int main() {
       "again (every later query and click): fill %.2f ms, criteria plus sort %.3f ms, "
       "%.1f %% of the load\n",
       best.warmFill * 1e3, best.warmScreen * 1e3, best.warmScreen / best.load * 100);
+  std::printf("the stock list as TSV into a file: %.0f MB/s (goal: at least 500 MB/s)\n",
+              TsvOutputRate(home));
 
   const auto script = home / "screen.py";
   std::ofstream(script) << kPandasScript;

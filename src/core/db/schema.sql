@@ -261,7 +261,8 @@ create table if not exists stockdata (
   today double precision,
   count double precision
 );
-create index if not exists stockdata_code_date on stockdata (stockcode, date);
+-- Covering the breakout study's reads: a stock's prices in date order come from the index alone.
+create index if not exists stockdata_code_date_prices on stockdata (stockcode, date, count, today);
 
 create table if not exists "user" (
   loginname text primary key,

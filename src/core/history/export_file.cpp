@@ -1,5 +1,7 @@
 #include "core/history/export_file.h"
 
+#include <bit>
+#include <cstdint>
 #include <cstring>
 #include <string>
 
@@ -26,7 +28,29 @@ bool ReadPlainDate(std::string_view text, std::int32_t& number) {
   return true;
 }
 
+// The high bit of each byte of the word that equals `byte`; exact up to the first such byte,
+// which is all a search needs.
+constexpr std::uint64_t BytesEqual(std::uint64_t word, unsigned char byte) {
+  constexpr std::uint64_t kOnes = 0x0101010101010101;
+  constexpr std::uint64_t kHighs = 0x8080808080808080;
+  const std::uint64_t x = word ^ (kOnes * byte);
+  return (x - kOnes) & ~x & kHighs;
+}
+
+// Eight bytes at a time: a byte-by-byte walk loses most of its time guessing where a field ends.
 const char* SkipField(const char* at, const char* end) {
+  while (end - at >= 8) {
+    std::uint64_t word = 0;
+    std::memcpy(&word, at, sizeof word);
+    if constexpr (std::endian::native == std::endian::little) {
+      if (const std::uint64_t found = BytesEqual(word, '\t') | BytesEqual(word, ' ')) {
+        return at + std::countr_zero(found) / 8;
+      }
+      at += 8;
+    } else {
+      break;
+    }
+  }
   while (at < end && !IsSeparator(*at)) ++at;
   return at;
 }
@@ -36,9 +60,32 @@ const char* SkipSeparators(const char* at, const char* end) {
   return at;
 }
 
-// A number field as atof reads it. The terminal's plain decimals take fast_float's inlined path,
-// which also finds the field's end; anything else is read the general way.
+// The terminal's numbers: digits with at most one decimal point, fifteen digits at most. Both the
+// digits as an integer and the power of ten are exact doubles then, so their quotient is the
+// correctly rounded value that strtod gives. Nullptr for any other field.
+const char* ReadPlainDecimal(const char* at, const char* end, double& value) {
+  static constexpr double kPowersOfTen[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                            1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+  std::uint64_t digits = 0;
+  int count = 0;
+  int decimals = 0;
+  const char* p = at;
+  for (; p < end && IsDigit(*p); ++p, ++count)
+    digits = digits * 10 + static_cast<unsigned>(*p - '0');
+  if (p < end && *p == '.') {
+    for (++p; p < end && IsDigit(*p); ++p, ++count, ++decimals) {
+      digits = digits * 10 + static_cast<unsigned>(*p - '0');
+    }
+  }
+  if (count == 0 || count > 15 || (p < end && !IsSeparator(*p))) return nullptr;
+  value = static_cast<double>(digits) / kPowersOfTen[decimals];
+  return p;
+}
+
+// A number field as atof reads it. The terminal's plain decimals are read directly; anything else
+// goes to fast_float, which also finds the field's end, or failing that the general way.
 const char* ReadNumberField(const char* at, const char* end, double& value) {
+  if (const char* plainEnd = ReadPlainDecimal(at, end, value)) return plainEnd;
   const auto result = fast_float::from_chars(at, end, value);
   if (result.ec == std::errc() && (result.ptr == end || IsSeparator(*result.ptr))) {
     return result.ptr;
