@@ -42,6 +42,9 @@ double Python(const std::filesystem::path& script, const std::string& text) {
   if (pipe == nullptr) return -1;
   double seconds = -1;
   if (std::fscanf(pipe, "%lf", &seconds) != 1) seconds = -1;
+  // Read the script's output to its end: a pipe closed early breaks its last print.
+  for (char rest[256]; std::fgets(rest, sizeof rest, pipe) != nullptr;) {
+  }
   pclose(pipe);
   return seconds;
 }
