@@ -12,8 +12,12 @@ small=3000
 large=13500
 
 make_home() {
-  "$cli" --home "$work/$1" demo --stocks "$1" --price-stocks $(($1 / 10)) \
-    --stockdata-stocks $(($1 / 30)) >/dev/null 2>&1
+  if ! "$cli" --home "$work/$1" demo --stocks "$1" --price-stocks $(($1 / 10)) \
+    --stockdata-stocks $(($1 / 30)) >/dev/null 2>"$work/errors"; then
+    echo "the demo home of $1 stocks failed:" >&2
+    tail -n 3 "$work/errors" >&2
+    exit 1
+  fi
 }
 
 # The best of three wall times of a command, in seconds.

@@ -42,6 +42,7 @@ const Row* FindStock(const Table& stockTable, std::string_view code);
 class StockIndex {
  public:
   explicit StockIndex(const Table& stockTable);
+  explicit StockIndex(Table&&) = delete;  // it would point into rows already gone
   const Row* find(std::string_view code) const;
 
  private:

@@ -262,6 +262,8 @@ create table if not exists stockdata (
   count double precision
 );
 -- Covering the breakout study's reads: a stock's prices in date order come from the index alone.
+-- It replaces the index on (stockcode, date) of older databases.
+drop index if exists stockdata_code_date;
 create index if not exists stockdata_code_date_prices on stockdata (stockcode, date, count, today);
 
 create table if not exists "user" (

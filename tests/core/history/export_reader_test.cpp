@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <cstdlib>
+
 #include "core/base/file_io.h"
 #include "core/data/archive.h"
 #include "core/history/export_file.h"
@@ -49,6 +51,29 @@ TEST(ExportFile, SkipsEverythingButPriceLines) {
   const PriceHistory expected = {
       {20120104, 8.25, 8250.5}, {20120105, 8.30, 16600}, {20120106, 0, 0}, {20120109, 8.5, 5}};
   EXPECT_EQ(bars, expected);
+}
+
+// The close and the amount read as atof reads them, whatever their form, after skipped fields of
+// every length (the skipping goes eight bytes at a time).
+TEST(ExportFile, NumbersReadAsAtofAfterFieldsOfEveryLength) {
+  const char* const numbers[] = {
+      "8.25",        "5.",  ".5",    "007.50", "123456789012345", "1234567890123456",
+      "0.1",         "1e3", "+3",    "-2.5",   "12abc",           "0.30000000000000004",
+      "99999999.99", "abc", "1.2.3", "9.995",  "21449360.00"};
+  for (std::size_t width = 0; width <= 17; ++width) {
+    const std::string skipped(width, '7');
+    for (const char* number : numbers) {
+      const std::string line = "2012-01-04\t" + skipped + "\t" + skipped + " " + skipped + "\t" +
+                               number + "\t" + skipped + "\t" + number;
+      const PriceHistory bars = ParseExportText(line + "\r\n" + line);
+      ASSERT_EQ(bars.size(), 2u) << line;
+      const double expected = std::atof(number);
+      for (const PriceBar& bar : bars) {
+        EXPECT_EQ(bar.close, width == 0 ? std::atof(skipped.c_str()) : expected) << line;
+        EXPECT_EQ(bar.amount, width == 0 ? 0.0 : expected) << line;
+      }
+    }
+  }
 }
 
 TEST(ExportFile, DateNumbersDropTheDashes) {

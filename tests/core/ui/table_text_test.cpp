@@ -36,11 +36,16 @@ TEST(TableText, EscapesTsvAndQuotesCsv) {
 TEST(TableText, AStreamGetsTheSameBytesAcrossBlocks) {
   Table table;
   for (int i = 0; i < 40000; ++i) table.push_back(Row{std::to_string(i), std::string(40, 'a')});
+  // A row larger than a block, with characters to escape, between the others.
+  table.insert(table.begin() + 20000, Row{std::string(700000, '\t'), "x\\y"});
   std::ostringstream out;
   WriteTable(out, table, TableFormat::Tsv);
-  EXPECT_GT(out.str().size(), std::size_t{1} << 20);
+  EXPECT_GT(out.str().size(), std::size_t{3} << 20);
   EXPECT_EQ(out.str(), TableText(table, TableFormat::Tsv));
   EXPECT_EQ(out.str().substr(0, 44), "0\t" + std::string(40, 'a') + "\n1");
+  std::string escaped;
+  for (int i = 0; i < 700000; ++i) escaped += "\\t";
+  EXPECT_NE(out.str().find("\n" + escaped + "\tx\\\\y\n20000\t"), std::string::npos);
 }
 
 }  // namespace
