@@ -5,10 +5,10 @@
 
 #include "cli/cli_context.h"
 #include "cli/cli_support.h"
-#include "cli/command_docs.h"
 #include "core/app/app_path.h"
-#include "core/app/startup_worker.h"
+#include "core/base/program_version.h"
 #include "core/data/archive.h"
+#include "docs/command_docs.h"
 
 namespace quillon {
 

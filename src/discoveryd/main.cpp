@@ -13,10 +13,10 @@
 #include <string_view>
 #include <thread>
 
-#include "cli/command_docs.h"
-#include "core/app/startup_worker.h"
+#include "core/base/program_version.h"
 #include "core/login/transport_frame.h"
 #include "core/login/transport_socket.h"
+#include "docs/command_docs.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include <memory>
 
 #include "core/app/app_path.h"
-#include "core/app/startup_worker.h"
+#include "core/base/program_version.h"
 #include "gui/app/desktop_panels.h"
 #include "gui/app/first_start.h"
 #include "gui/app/main_frame.h"

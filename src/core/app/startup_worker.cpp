@@ -2,26 +2,10 @@
 
 #include <cstdlib>
 
-#include "core/base/numbers.h"
+#include "core/base/program_version.h"
 #include "core/data/cache_rebuild.h"
 
 namespace quillon {
-
-std::string ProgramFileVersion() { return QUILLON_FILE_VERSION; }
-
-std::string ProgramVersion() { return QUILLON_VERSION; }
-
-int VersionNumber(std::string fileVersion) {
-  if (fileVersion.size() < 6) return -1;
-  for (const char removed : {',', ' '}) {
-    for (int count = 0; count < 3; ++count) {
-      const std::size_t at = fileVersion.find(removed);
-      if (at == std::string::npos) break;
-      fileVersion.erase(at, 1);
-    }
-  }
-  return ReadInt(fileVersion);
-}
 
 void RunStartupWorker(AppState& state, AppDatabase& database, Prompter& prompter,
                       const std::string& updatePage, const StartupTargets& targets) {

@@ -6,7 +6,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include "core/app/startup_worker.h"
+#include "core/base/program_version.h"
 #include "gui/ui/static_link.h"
 
 namespace quillon {

@@ -16,13 +16,6 @@
 namespace quillon {
 namespace {
 
-TEST(StartupWorker, VersionNumbers) {
-  EXPECT_EQ(ProgramFileVersion(), "1, 0, 3, 3");
-  EXPECT_EQ(VersionNumber("1, 0, 3, 3"), 1033);
-  EXPECT_EQ(VersionNumber("2, 10, 0, 1"), 21001);
-  EXPECT_EQ(VersionNumber("1,0,3"), -1);
-}
-
 class StartupWorkerTest : public ::testing::Test {
  protected:
   void SetUp() override {

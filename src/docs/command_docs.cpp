@@ -1,4 +1,4 @@
-#include "cli/command_docs.h"
+#include "docs/command_docs.h"
 
 #include <algorithm>
 #include <sstream>
