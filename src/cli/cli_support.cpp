@@ -69,6 +69,9 @@ CLI::Validator CodeCheck() {
       "CODE");
 }
 
+namespace {
+
+// A number typed as a finite decimal (no "inf", no hexadecimal, no overflow).
 CLI::Validator FiniteDecimalCheck() {
   return CLI::Validator(
       [](std::string& text) {
@@ -76,8 +79,6 @@ CLI::Validator FiniteDecimalCheck() {
       },
       "");
 }
-
-namespace {
 
 // A whole number as a person types it: decimal digits after an optional sign (no minus for a
 // count), leading zeros meaning nothing. The parser would read "010" as octal 8 and wrap "-1"

@@ -29,8 +29,6 @@ bool IsCode(std::string_view text);
 CLI::Validator CodeCheck();
 CLI::Validator DateCheck();
 
-// A number typed as a finite decimal (no "inf", no hexadecimal, no overflow).
-CLI::Validator FiniteDecimalCheck();
 // Every integer option of the command and of its subcommands takes only a plain decimal whole
 // number ("05" is 5, never octal; no minus for a count), every floating-point option only a
 // finite decimal: the parser would take "0x10", "inf" or a wrapped "-1" as well.

@@ -45,7 +45,7 @@ double ExportReader::ExportCloseOnOrAfter(std::string_view code,
       break;
     }
   }
-  if (close < 0.01) {
+  if (close < kLowestPrice) {
     std::string day;
     for (const char c : date) {
       if (c != '-') day += c;

@@ -15,6 +15,10 @@ struct PriceBar {
   friend bool operator==(const PriceBar&, const PriceBar&) = default;
 };
 
+// A close under a cent is no price (a suspended day exported as 0): nothing is bought, sold or
+// measured from it.
+inline constexpr double kLowestPrice = 0.01;
+
 // A history in file order (ascending dates); nothing ever sorts it.
 using PriceHistory = std::vector<PriceBar>;
 

@@ -13,12 +13,9 @@
 namespace quillon {
 namespace {
 
-// A close under a cent is no price (a suspended day exported as 0): no growth starts or ends
-// there, or a buy at 0 would follow from its row.
-constexpr double kLowestClose = 0.01;
-
+// No growth starts or ends on a close that is no price, or a buy at 0 would follow from its row.
 bool BothPriced(double older, double newer) {
-  return older >= kLowestClose && newer >= kLowestClose;
+  return older >= kLowestPrice && newer >= kLowestPrice;
 }
 
 // A growth is stored only when both closes are prices and it is a number.

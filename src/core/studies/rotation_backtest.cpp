@@ -140,7 +140,7 @@ class RotationRun {
       }
       const double price = ReadDouble(Format("%f", ReadDouble(rows.text("price2"))));
       // A row without a price would buy at 0 and turn every later figure into inf or nan.
-      if (price < 0.01) {
+      if (price < kLowestPrice) {
         prompter_.error(
             Format("%d-%d %s 价格无效:%0.2f", settings_.year, month, code.c_str(), price));
         return std::nullopt;
