@@ -3,7 +3,7 @@
 #include <chrono>
 #include <string>
 
-#include "core/app/prompter.h"
+#include "core/base/prompter.h"
 
 namespace quillon::bench {
 

@@ -12,10 +12,10 @@
 #include <string>
 #include <vector>
 
-#include "core/app/prompter.h"
 #include "core/base/calendar.h"
 #include "core/base/file_io.h"
 #include "core/base/format.h"
+#include "core/base/prompter.h"
 #include "core/history/export_reader.h"
 #include "demo/demo_random.h"
 #include "demo/demo_terminal.h"

@@ -11,11 +11,11 @@
 #include <string>
 #include <vector>
 
-#include "core/app/prompter.h"
-#include "core/app/quillon_ini.h"
+#include "core/base/prompter.h"
 #include "core/db/app_database.h"
 #include "core/db/sqlite_backend.h"
 #include "core/history/terminal_paths.h"
+#include "core/home/quillon_ini.h"
 #include "core/studies/growth_builder.h"
 #include "core/studies/growth_rows.h"
 #include "demo/demo_home.h"

@@ -10,9 +10,9 @@
 #include <filesystem>
 #include <iostream>
 
-#include "core/app/app_state.h"
-#include "core/data/cache_rebuild.h"
+#include "core/app/cache_rebuild.h"
 #include "core/db/sqlite_backend.h"
+#include "core/state/app_state.h"
 #include "demo/demo_home.h"
 
 namespace quillon {

@@ -15,12 +15,12 @@
 #include <string>
 #include <vector>
 
-#include "core/app/prompter.h"
-#include "core/app/quillon_ini.h"
 #include "core/base/calendar.h"
+#include "core/base/prompter.h"
 #include "core/db/app_database.h"
 #include "core/db/sqlite_backend.h"
 #include "core/history/export_reader.h"
+#include "core/home/quillon_ini.h"
 #include "core/studies/breakout_study.h"
 #include "core/studies/macd.h"
 #include "core/studies/macd_studies.h"

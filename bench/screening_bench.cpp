@@ -9,14 +9,15 @@
 #include <fstream>
 #include <iostream>
 
-#include "core/app/app_state.h"
+#include "core/app/cache_rebuild.h"
+#include "core/app/startup_load.h"
 #include "core/base/calendar.h"
 #include "core/data/cache_files.h"
-#include "core/data/cache_rebuild.h"
 #include "core/db/sqlite_backend.h"
+#include "core/lists/cell_compare.h"
+#include "core/lists/table_text.h"
 #include "core/screening/screening_panel.h"
-#include "core/ui/cell_compare.h"
-#include "core/ui/table_text.h"
+#include "core/state/app_state.h"
 #include "demo/demo_home.h"
 
 namespace quillon {

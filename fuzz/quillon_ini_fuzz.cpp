@@ -1,6 +1,6 @@
 // quillon.ini: any text reads as settings, with its problems said, and the discovery ports it
 // gives are ports.
-#include "core/app/quillon_ini.h"
+#include "core/home/quillon_ini.h"
 #include "core/login/server_locator.h"
 #include "fuzz_input.h"
 

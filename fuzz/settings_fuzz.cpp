@@ -1,7 +1,7 @@
 // The 76-byte settings record: any bytes decode, and a decoded record encodes to bytes that
 // decode to the same fields and encode to the same bytes again; only the date field is
 // normalised.
-#include "core/app/app_settings.h"
+#include "core/home/app_settings.h"
 #include "fuzz_input.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {

@@ -1,6 +1,6 @@
 // The discovery transport: any header and body parse or are refused, and what a request or a
 // hello reply encodes parses back the same.
-#include "core/login/transport_frame.h"
+#include "core/net/transport_frame.h"
 #include "fuzz_input.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {

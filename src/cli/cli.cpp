@@ -5,9 +5,9 @@
 
 #include "cli/cli_context.h"
 #include "cli/cli_support.h"
-#include "core/app/app_path.h"
 #include "core/base/program_version.h"
 #include "core/data/archive.h"
+#include "core/home/app_path.h"
 #include "docs/command_docs.h"
 
 namespace quillon {

@@ -2,7 +2,7 @@
 
 #include <iosfwd>
 
-#include "core/app/prompter.h"
+#include "core/base/prompter.h"
 
 namespace quillon {
 

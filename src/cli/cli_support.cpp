@@ -9,14 +9,15 @@
 #include <optional>
 #include <ostream>
 
-#include "core/app/quillon_ini.h"
+#include "core/app/startup_load.h"
 #include "core/base/numbers.h"
 #include "core/data/cache_files.h"
 #include "core/db/database_error.h"
 #include "core/db/database_opener.h"
+#include "core/home/quillon_ini.h"
+#include "core/lists/list_columns.h"
+#include "core/lists/table_text.h"
 #include "core/login/server_locator.h"
-#include "core/ui/list_columns.h"
-#include "core/ui/table_text.h"
 
 #ifdef _WIN32
 #include <io.h>

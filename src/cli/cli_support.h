@@ -6,11 +6,11 @@
 #include <string>
 
 #include "cli/cli_context.h"
-#include "core/app/app_state.h"
 #include "core/db/app_database.h"
 #include "core/db/database_opener.h"
 #include "core/history/price_history_cache.h"
 #include "core/history/terminal_paths.h"
+#include "core/state/app_state.h"
 #include "core/studies/study_progress.h"
 #include "core/studies/week52_top_panel.h"
 

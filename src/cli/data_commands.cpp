@@ -4,9 +4,10 @@
 #include <ostream>
 
 #include "cli/cli_context.h"
-#include "core/app/app_state.h"
+#include "core/app/startup_load.h"
 #include "core/data/cache_files.h"
-#include "core/ui/table_text.h"
+#include "core/lists/table_text.h"
+#include "core/state/app_state.h"
 
 namespace quillon {
 namespace {

@@ -4,14 +4,14 @@
 
 #include "cli/cli_context.h"
 #include "cli/cli_support.h"
-#include "core/app/app_state.h"
-#include "core/app/quillon_ini.h"
-#include "core/data/cache_rebuild.h"
+#include "core/app/cache_rebuild.h"
 #include "core/db/app_database.h"
 #include "core/db/database_error.h"
 #include "core/db/database_opener.h"
 #include "core/db/schema.h"
+#include "core/home/quillon_ini.h"
 #include "core/login/login_session.h"
+#include "core/state/app_state.h"
 #include "demo/demo_home.h"
 
 namespace quillon {

@@ -13,9 +13,9 @@
 #include "core/fundamentals/fund_holdings.h"
 #include "core/fundamentals/sector_ranking.h"
 #include "core/fundamentals/turnover.h"
+#include "core/lists/cell_compare.h"
+#include "core/lists/table_text.h"
 #include "core/screening/field_export.h"
-#include "core/ui/cell_compare.h"
-#include "core/ui/table_text.h"
 
 namespace quillon {
 namespace {

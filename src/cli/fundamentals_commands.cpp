@@ -6,13 +6,13 @@
 
 #include "cli/cli_context.h"
 #include "cli/cli_support.h"
-#include "core/app/app_state.h"
 #include "core/base/numbers.h"
 #include "core/data/cache_files.h"
 #include "core/fundamentals/market_panel.h"
 #include "core/fundamentals/stock_detail_view.h"
+#include "core/lists/table_text.h"
 #include "core/positions/diary.h"
-#include "core/ui/table_text.h"
+#include "core/state/app_state.h"
 
 namespace quillon {
 namespace {

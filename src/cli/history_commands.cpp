@@ -3,9 +3,9 @@
 #include <ostream>
 
 #include "cli/cli_context.h"
-#include "core/app/quillon_ini.h"
 #include "core/base/format.h"
 #include "core/history/export_reader.h"
+#include "core/home/quillon_ini.h"
 
 namespace quillon {
 namespace {

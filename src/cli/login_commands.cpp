@@ -4,9 +4,9 @@
 #include <ostream>
 
 #include "cli/cli_context.h"
-#include "core/app/app_state.h"
 #include "core/db/app_database.h"
 #include "core/login/login_session.h"
+#include "core/state/app_state.h"
 
 namespace quillon {
 namespace {

@@ -7,10 +7,10 @@
 #include "cli/cli_support.h"
 #include "core/base/calendar.h"
 #include "core/base/numbers.h"
+#include "core/lists/list_columns.h"
+#include "core/lists/table_text.h"
 #include "core/positions/pair_wave_log.h"
 #include "core/positions/paired_positions.h"
-#include "core/ui/list_columns.h"
-#include "core/ui/table_text.h"
 
 namespace quillon {
 namespace {

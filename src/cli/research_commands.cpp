@@ -6,11 +6,11 @@
 #include "cli/cli_support.h"
 #include "core/base/calendar.h"
 #include "core/base/format.h"
+#include "core/lists/list_columns.h"
+#include "core/lists/table_text.h"
 #include "core/studies/breakout_study.h"
 #include "core/studies/macd_studies.h"
 #include "core/studies/yearly_returns.h"
-#include "core/ui/list_columns.h"
-#include "core/ui/table_text.h"
 
 namespace quillon {
 namespace {

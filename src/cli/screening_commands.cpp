@@ -7,15 +7,15 @@
 
 #include "cli/cli_context.h"
 #include "cli/cli_support.h"
-#include "core/app/app_state.h"
 #include "core/base/calendar.h"
 #include "core/base/file_io.h"
 #include "core/base/format.h"
 #include "core/data/cache_files.h"
+#include "core/lists/cell_compare.h"
+#include "core/lists/table_text.h"
 #include "core/screening/project_record.h"
 #include "core/screening/screening_panel.h"
-#include "core/ui/cell_compare.h"
-#include "core/ui/table_text.h"
+#include "core/state/app_state.h"
 
 namespace quillon {
 namespace {

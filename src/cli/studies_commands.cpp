@@ -5,14 +5,14 @@
 
 #include "cli/cli_context.h"
 #include "cli/cli_support.h"
-#include "core/app/quillon_ini.h"
 #include "core/base/calendar.h"
 #include "core/base/format.h"
 #include "core/base/numbers.h"
 #include "core/data/stock_fields.h"
 #include "core/history/terminal_paths.h"
+#include "core/home/quillon_ini.h"
+#include "core/lists/table_text.h"
 #include "core/studies/week52_top_panel.h"
-#include "core/ui/table_text.h"
 
 namespace quillon {
 namespace {

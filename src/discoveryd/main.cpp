@@ -14,8 +14,8 @@
 #include <thread>
 
 #include "core/base/program_version.h"
-#include "core/login/transport_frame.h"
-#include "core/login/transport_socket.h"
+#include "core/net/transport_frame.h"
+#include "core/net/transport_socket.h"
 #include "docs/command_docs.h"
 
 namespace {

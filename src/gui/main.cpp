@@ -6,8 +6,8 @@
 #include <QMessageBox>
 #include <memory>
 
-#include "core/app/app_path.h"
 #include "core/base/program_version.h"
+#include "core/home/app_path.h"
 #include "gui/app/desktop_panels.h"
 #include "gui/app/first_start.h"
 #include "gui/app/main_frame.h"

@@ -13,7 +13,7 @@
 #include <iostream>
 #include <thread>
 
-#include "core/login/transport_frame.h"
+#include "core/net/transport_frame.h"
 #include "support/background_process.h"
 #include "support/run_cli.h"
 #include "support/temp_home.h"

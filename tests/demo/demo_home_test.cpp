@@ -5,8 +5,6 @@
 
 #include <set>
 
-#include "core/app/app_settings.h"
-#include "core/app/quillon_ini.h"
 #include "core/base/file_io.h"
 #include "core/base/format.h"
 #include "core/base/numbers.h"
@@ -19,6 +17,8 @@
 #include "core/db/sqlite_backend.h"
 #include "core/history/export_file.h"
 #include "core/history/export_reader.h"
+#include "core/home/app_settings.h"
+#include "core/home/quillon_ini.h"
 #include "core/login/password_hash.h"
 #include "support/recording_prompter.h"
 #include "support/temp_home.h"

@@ -10,8 +10,9 @@
 #include <QPushButton>
 #include <QtTest/QtTest>
 
+#include "core/app/cache_rebuild.h"
+#include "core/app/startup_load.h"
 #include "core/data/cache_files.h"
-#include "core/data/cache_rebuild.h"
 #include "core/data/hand_over.h"
 #include "core/db/database_opener.h"
 #include "demo/demo_home.h"

@@ -10,8 +10,8 @@
 #include <QTemporaryDir>
 #include <QtTest/QtTest>
 
+#include "core/app/cache_rebuild.h"
 #include "core/data/cache_files.h"
-#include "core/data/cache_rebuild.h"
 #include "core/db/database_opener.h"
 #include "demo/demo_home.h"
 #include "gui/fundamentals/block_money_dialog.h"

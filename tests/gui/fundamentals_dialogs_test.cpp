@@ -7,8 +7,8 @@
 #include <QTemporaryDir>
 #include <QtTest/QtTest>
 
+#include "core/app/cache_rebuild.h"
 #include "core/data/cache_files.h"
-#include "core/data/cache_rebuild.h"
 #include "core/data/hand_over.h"
 #include "core/db/database_opener.h"
 #include "demo/demo_home.h"

@@ -7,7 +7,7 @@
 #include <QTemporaryDir>
 #include <QtTest/QtTest>
 
-#include "core/data/cache_rebuild.h"
+#include "core/app/cache_rebuild.h"
 #include "core/db/database_opener.h"
 #include "demo/demo_home.h"
 #include "gui/app/desktop_panels.h"

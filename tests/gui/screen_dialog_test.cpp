@@ -11,9 +11,10 @@
 #include <QTemporaryDir>
 #include <QtTest/QtTest>
 
+#include "core/app/cache_rebuild.h"
+#include "core/app/startup_load.h"
 #include "core/base/calendar.h"
 #include "core/data/cache_files.h"
-#include "core/data/cache_rebuild.h"
 #include "core/data/hand_over.h"
 #include "core/db/database_opener.h"
 #include "demo/demo_home.h"

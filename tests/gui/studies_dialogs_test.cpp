@@ -11,7 +11,7 @@
 #include <QTimer>
 #include <QtTest/QtTest>
 
-#include "core/data/cache_rebuild.h"
+#include "core/app/cache_rebuild.h"
 #include "core/db/database_opener.h"
 #include "demo/demo_home.h"
 #include "gui/screening/screen_dialog.h"

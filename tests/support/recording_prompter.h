@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "core/app/prompter.h"
+#include "core/base/prompter.h"
 
 namespace quillon::test {
 

@@ -2,8 +2,8 @@
 
 #include <cstdlib>
 
+#include "core/app/cache_rebuild.h"
 #include "core/base/program_version.h"
-#include "core/data/cache_rebuild.h"
 
 namespace quillon {
 

@@ -6,10 +6,10 @@
 #include <string>
 #include <thread>
 
-#include "core/app/app_state.h"
-#include "core/app/prompter.h"
-#include "core/data/cache_rebuild.h"
+#include "core/app/cache_rebuild.h"
+#include "core/base/prompter.h"
 #include "core/db/app_database.h"
+#include "core/state/app_state.h"
 
 namespace quillon {
 

@@ -156,9 +156,4 @@ CacheLoadReport LoadCacheFiles(const std::filesystem::path& home, AppSettings& s
   return report;
 }
 
-CacheLoadReport LoadStartupState(AppState& state) {
-  ReadStartupSettings(state);
-  return LoadCacheFiles(state.home, state.settings, state.tables);
-}
-
 }  // namespace quillon

@@ -7,9 +7,8 @@
 #include <system_error>
 #include <vector>
 
-#include "core/app/app_settings.h"
-#include "core/app/app_state.h"
 #include "core/data/data_tables.h"
+#include "core/home/app_settings.h"
 
 namespace quillon {
 
@@ -59,9 +58,5 @@ struct CacheLoadReport {
 // elements is emptied (the stock table's is not checked). Missing files leave their tables empty.
 CacheLoadReport LoadCacheFiles(const std::filesystem::path& home, AppSettings& settings,
                                DataTables& tables);
-
-// The start-up path every front end takes: the settings record (and the data year text from
-// it), then the cache files into the live tables. Returns what the load noticed.
-CacheLoadReport LoadStartupState(AppState& state);
 
 }  // namespace quillon

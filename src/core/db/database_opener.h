@@ -4,8 +4,8 @@
 #include <memory>
 #include <string>
 
-#include "core/app/quillon_ini.h"
 #include "core/db/sql_cursor.h"
+#include "core/home/quillon_ini.h"
 
 namespace quillon {
 

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "core/app/prompter.h"
+#include "core/base/prompter.h"
 #include "core/data/data_tables.h"
 
 namespace quillon {

@@ -3,9 +3,9 @@
 #include <string>
 #include <vector>
 
-#include "core/app/prompter.h"
+#include "core/base/prompter.h"
 #include "core/db/app_database.h"
-#include "core/ui/report_list.h"
+#include "core/lists/report_list.h"
 
 namespace quillon {
 

@@ -3,10 +3,10 @@
 #include <string>
 #include <vector>
 
-#include "core/app/prompter.h"
+#include "core/base/prompter.h"
 #include "core/data/data_tables.h"
 #include "core/data/table_lock.h"
-#include "core/ui/report_list.h"
+#include "core/lists/report_list.h"
 
 namespace quillon {
 

@@ -4,7 +4,7 @@
 
 #include "core/base/format.h"
 #include "core/base/numbers.h"
-#include "core/ui/cell_compare.h"
+#include "core/lists/cell_compare.h"
 
 namespace quillon {
 namespace {

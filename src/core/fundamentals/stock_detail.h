@@ -5,7 +5,7 @@
 #include <string_view>
 #include <vector>
 
-#include "core/app/prompter.h"
+#include "core/base/prompter.h"
 #include "core/data/table.h"
 
 namespace quillon {

@@ -5,9 +5,9 @@
 #include <string>
 #include <string_view>
 
-#include "core/app/prompter.h"
+#include "core/base/prompter.h"
 #include "core/data/table.h"
-#include "core/ui/report_list.h"
+#include "core/lists/report_list.h"
 
 namespace quillon {
 

@@ -4,7 +4,7 @@
 #include <optional>
 #include <string_view>
 
-#include "core/app/prompter.h"
+#include "core/base/prompter.h"
 #include "core/history/price_bar.h"
 #include "core/history/price_history_cache.h"
 #include "core/history/terminal_paths.h"

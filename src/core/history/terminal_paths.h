@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-#include "core/app/quillon_ini.h"
+#include "core/home/quillon_ini.h"
 
 namespace quillon {
 

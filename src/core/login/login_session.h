@@ -7,14 +7,14 @@
 #include <string>
 #include <vector>
 
-#include "core/app/app_state.h"
-#include "core/app/prompter.h"
-#include "core/app/quillon_ini.h"
-#include "core/data/cache_rebuild.h"
+#include "core/base/prompter.h"
 #include "core/db/app_database.h"
+#include "core/home/quillon_ini.h"
 #include "core/login/password_hash.h"
 #include "core/login/password_store.h"
 #include "core/login/server_locator.h"
+#include "core/login/server_parameters.h"
+#include "core/state/app_state.h"
 
 namespace quillon {
 

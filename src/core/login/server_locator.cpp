@@ -13,7 +13,7 @@
 #include "core/base/calendar.h"
 #include "core/base/file_io.h"
 #include "core/base/format.h"
-#include "core/login/transport_frame.h"
+#include "core/net/transport_frame.h"
 
 namespace quillon {
 namespace {

@@ -5,8 +5,8 @@
 #include <mutex>
 #include <string>
 
-#include "core/app/quillon_ini.h"
-#include "core/login/transport_socket.h"
+#include "core/home/quillon_ini.h"
+#include "core/net/transport_socket.h"
 
 namespace quillon {
 

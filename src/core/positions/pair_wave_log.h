@@ -6,11 +6,11 @@
 #include <string>
 #include <vector>
 
-#include "core/app/prompter.h"
+#include "core/base/prompter.h"
 #include "core/data/table.h"
 #include "core/db/app_database.h"
+#include "core/lists/report_list.h"
 #include "core/positions/pair_replay.h"
-#include "core/ui/report_list.h"
 
 namespace quillon {
 

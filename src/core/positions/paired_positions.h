@@ -5,12 +5,12 @@
 #include <string>
 #include <vector>
 
-#include "core/app/prompter.h"
+#include "core/base/prompter.h"
 #include "core/data/table.h"
 #include "core/db/app_database.h"
 #include "core/history/terminal_paths.h"
+#include "core/lists/report_list.h"
 #include "core/positions/stake_rows.h"
-#include "core/ui/report_list.h"
 
 namespace quillon {
 

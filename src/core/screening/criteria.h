@@ -4,7 +4,7 @@
 #include <chrono>
 #include <string>
 
-#include "core/app/prompter.h"
+#include "core/base/prompter.h"
 #include "core/data/table.h"
 
 namespace quillon {

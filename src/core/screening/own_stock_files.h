@@ -3,8 +3,8 @@
 #include <string>
 #include <system_error>
 
-#include "core/app/app_state.h"
 #include "core/data/table.h"
+#include "core/state/app_state.h"
 
 namespace quillon {
 

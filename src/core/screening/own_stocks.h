@@ -3,9 +3,9 @@
 #include <string>
 #include <vector>
 
-#include "core/app/app_state.h"
-#include "core/app/prompter.h"
+#include "core/base/prompter.h"
 #include "core/data/table.h"
+#include "core/state/app_state.h"
 
 namespace quillon {
 

@@ -5,12 +5,12 @@
 #include <string>
 #include <vector>
 
-#include "core/app/app_state.h"
-#include "core/app/prompter.h"
-#include "core/app/quillon_ini.h"
+#include "core/base/prompter.h"
+#include "core/home/quillon_ini.h"
+#include "core/lists/report_list.h"
 #include "core/screening/criteria.h"
 #include "core/screening/own_stocks.h"
-#include "core/ui/report_list.h"
+#include "core/state/app_state.h"
 
 namespace quillon {
 

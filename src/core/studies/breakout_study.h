@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "core/app/prompter.h"
+#include "core/base/prompter.h"
 #include "core/db/app_database.h"
 #include "core/studies/study_progress.h"
 

@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "core/app/prompter.h"
 #include "core/base/calendar.h"
+#include "core/base/prompter.h"
 #include "core/db/app_database.h"
 #include "core/history/price_history_cache.h"
 #include "core/studies/study_progress.h"

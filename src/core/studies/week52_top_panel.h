@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "core/app/prompter.h"
+#include "core/base/prompter.h"
 #include "core/data/table.h"
 #include "core/db/app_database.h"
 #include "core/history/export_reader.h"

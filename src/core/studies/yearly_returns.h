@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "core/app/prompter.h"
+#include "core/base/prompter.h"
 #include "core/data/table.h"
 #include "core/history/price_history_cache.h"
 

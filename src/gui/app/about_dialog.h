@@ -2,7 +2,7 @@
 
 #include <QDialog>
 
-#include "core/app/prompter.h"
+#include "core/base/prompter.h"
 
 namespace quillon {
 

@@ -6,6 +6,7 @@
 #include <QVBoxLayout>
 #include <chrono>
 
+#include "core/app/startup_load.h"
 #include "core/app/startup_worker.h"
 #include "core/data/cache_files.h"
 #include "gui/app/about_dialog.h"

@@ -6,11 +6,11 @@
 #include <map>
 #include <thread>
 
-#include "core/app/app_state.h"
-#include "core/app/prompter.h"
-#include "core/app/quillon_ini.h"
 #include "core/app/startup_worker.h"
+#include "core/base/prompter.h"
 #include "core/db/app_database.h"
+#include "core/home/quillon_ini.h"
+#include "core/state/app_state.h"
 
 namespace quillon {
 

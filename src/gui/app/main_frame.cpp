@@ -4,7 +4,7 @@
 #include <QCloseEvent>
 #include <QMenuBar>
 
-#include "core/data/cache_rebuild.h"
+#include "core/app/cache_rebuild.h"
 
 namespace quillon {
 

@@ -5,7 +5,7 @@
 #include <QScrollArea>
 #include <QVBoxLayout>
 
-#include "core/app/prompter.h"
+#include "core/base/prompter.h"
 #include "core/fundamentals/sector_ranking.h"
 #include "gui/fundamentals/chart_panel.h"
 #include "gui/ui/report_list_view.h"

@@ -6,7 +6,7 @@
 #include <QSpinBox>
 #include <filesystem>
 
-#include "core/app/prompter.h"
+#include "core/base/prompter.h"
 #include "core/fundamentals/fhs_select.h"
 #include "gui/fundamentals/chart_panel.h"
 #include "gui/ui/text_list_box.h"

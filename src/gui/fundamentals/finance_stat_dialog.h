@@ -8,8 +8,8 @@
 #include <QWidget>
 #include <array>
 
-#include "core/app/app_state.h"
 #include "core/fundamentals/finance_stat.h"
+#include "core/state/app_state.h"
 #include "gui/ui/chart_control.h"
 #include "gui/ui/text_list_box.h"
 

@@ -4,7 +4,7 @@
 #include <QLabel>
 #include <QWidget>
 
-#include "core/app/prompter.h"
+#include "core/base/prompter.h"
 #include "core/fundamentals/market_panel.h"
 #include "gui/ui/report_list_view.h"
 

@@ -3,7 +3,7 @@
 #include <QDialog>
 #include <functional>
 
-#include "core/app/prompter.h"
+#include "core/base/prompter.h"
 #include "core/fundamentals/stock_detail_view.h"
 #include "gui/ui/report_list_view.h"
 

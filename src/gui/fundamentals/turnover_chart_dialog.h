@@ -2,7 +2,7 @@
 
 #include <QDialog>
 
-#include "core/app/prompter.h"
+#include "core/base/prompter.h"
 #include "core/db/app_database.h"
 #include "gui/ui/chart_control.h"
 #include "gui/ui/text_list_box.h"

@@ -5,7 +5,7 @@
 #include <QListWidget>
 #include <QPlainTextEdit>
 
-#include "core/app/prompter.h"
+#include "core/base/prompter.h"
 #include "core/positions/diary_editor.h"
 
 namespace quillon {

@@ -3,9 +3,9 @@
 #include <QDialog>
 #include <filesystem>
 
-#include "core/app/app_state.h"
-#include "core/app/prompter.h"
+#include "core/base/prompter.h"
 #include "core/history/price_history_cache.h"
+#include "core/state/app_state.h"
 #include "gui/ui/chart_control.h"
 #include "gui/ui/text_list_box.h"
 

@@ -3,10 +3,10 @@
 #include <QDialog>
 #include <filesystem>
 
-#include "core/app/prompter.h"
+#include "core/base/prompter.h"
 #include "core/history/price_history_cache.h"
+#include "core/lists/report_list.h"
 #include "core/studies/yearly_returns.h"
-#include "core/ui/report_list.h"
 #include "gui/ui/report_list_view.h"
 
 namespace quillon {

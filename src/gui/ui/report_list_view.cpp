@@ -12,7 +12,7 @@
 #include <QStyle>
 #include <algorithm>
 
-#include "core/ui/table_text.h"
+#include "core/lists/table_text.h"
 
 namespace quillon {
 

@@ -4,7 +4,7 @@
 #include <QSettings>
 #include <QTableView>
 
-#include "core/ui/report_list.h"
+#include "core/lists/report_list.h"
 
 namespace quillon {
 

@@ -2,7 +2,7 @@
 
 #include <QLabel>
 
-#include "core/app/prompter.h"
+#include "core/base/prompter.h"
 
 namespace quillon {
 

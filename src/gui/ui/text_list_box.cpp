@@ -9,7 +9,7 @@
 #include <QMenu>
 #include <QMessageBox>
 
-#include "core/ui/table_text.h"
+#include "core/lists/table_text.h"
 
 namespace quillon {
 

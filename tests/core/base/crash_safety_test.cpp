@@ -5,18 +5,19 @@
 
 #include <functional>
 
-#include "core/app/app_settings.h"
-#include "core/app/app_state.h"
-#include "core/app/quillon_ini.h"
+#include "core/app/cache_rebuild.h"
+#include "core/app/startup_load.h"
 #include "core/base/file_io.h"
 #include "core/base/format.h"
 #include "core/data/cache_files.h"
-#include "core/data/cache_rebuild.h"
 #include "core/db/app_database.h"
 #include "core/db/database_opener.h"
+#include "core/home/app_settings.h"
+#include "core/home/quillon_ini.h"
 #include "core/positions/diary.h"
 #include "core/screening/own_stock_files.h"
 #include "core/screening/project_record.h"
+#include "core/state/app_state.h"
 #include "support/recording_prompter.h"
 #include "support/small_demo.h"
 #include "support/temp_home.h"

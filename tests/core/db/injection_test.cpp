@@ -6,15 +6,15 @@
 #include <algorithm>
 #include <cctype>
 
-#include "core/app/app_state.h"
-#include "core/app/quillon_ini.h"
 #include "core/db/schema.h"
+#include "core/home/quillon_ini.h"
 #include "core/login/login_session.h"
 #include "core/login/password_store.h"
-#include "core/login/transport_socket.h"
+#include "core/net/transport_socket.h"
 #include "core/positions/diary.h"
 #include "core/positions/pair_wave_log.h"
 #include "core/screening/field_export.h"
+#include "core/state/app_state.h"
 #include "core/studies/buy_record.h"
 #include "support/recording_prompter.h"
 #include "support/test_databases.h"

@@ -13,11 +13,11 @@
 #include <functional>
 #include <thread>
 
-#include "core/app/quillon_ini.h"
 #include "core/base/little_endian.h"
+#include "core/home/quillon_ini.h"
 #include "core/login/server_locator.h"
-#include "core/login/transport_frame.h"
-#include "core/login/transport_socket.h"
+#include "core/net/transport_frame.h"
+#include "core/net/transport_socket.h"
 #include "support/temp_home.h"
 
 namespace quillon {

@@ -1,4 +1,4 @@
-#include "core/data/cache_rebuild.h"
+#include "core/app/cache_rebuild.h"
 
 #include <gtest/gtest.h>
 

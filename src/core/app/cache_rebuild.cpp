@@ -1,4 +1,4 @@
-#include "core/data/cache_rebuild.h"
+#include "core/app/cache_rebuild.h"
 
 #include <ctime>
 
@@ -8,7 +8,6 @@
 #include "core/data/hand_over.h"
 #include "core/data/stock_fields.h"
 #include "core/db/data_market_set.h"
-#include "core/db/data_param_set.h"
 #include "core/db/database_error.h"
 
 namespace quillon {
@@ -125,24 +124,6 @@ bool WriteOrTell(const std::filesystem::path& path, Table& staging, Prompter& pr
 }
 
 }  // namespace
-
-std::optional<ServerParameters> ReadServerParameters(AppDatabase& database) {
-  CDataParamSet param(database);
-  param.open();
-  if (param.isEOF()) return std::nullopt;
-  return ServerParameters{ReadInt(param.inuse) != 0, param.updatetime, ReadInt(param.version),
-                          param.curtime.substr(0, 10), param.curyear};
-}
-
-void ApplyServerParameters(const ServerParameters& parameters, AppState& state) {
-  LoginInfo& info = state.login;
-  info.serverUpdateTime = parameters.updateTime;
-  info.serverVersion = parameters.version;
-  info.serverDate = parameters.date;
-  info.dataYearText = parameters.yearText;
-  std::lock_guard guard(state.settingsMutex);
-  state.settings.dataYear = ReadInt(parameters.yearText);
-}
 
 std::string DataStamp(const std::string& serverDate) {
   std::string stamp = LocalTimeText();

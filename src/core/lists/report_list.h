@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "core/data/table.h"
-#include "core/ui/list_columns.h"
+#include "core/lists/list_columns.h"
 
 namespace quillon {
 

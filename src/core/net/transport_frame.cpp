@@ -1,4 +1,4 @@
-#include "core/login/transport_frame.h"
+#include "core/net/transport_frame.h"
 
 #include <random>
 

@@ -1,11 +1,11 @@
-#include "core/ui/report_list.h"
+#include "core/lists/report_list.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <numeric>
 
-#include "core/ui/cell_compare.h"
+#include "core/lists/cell_compare.h"
 
 namespace quillon {
 namespace {

@@ -1,4 +1,4 @@
-#include "core/ui/cell_compare.h"
+#include "core/lists/cell_compare.h"
 
 #include <algorithm>
 #include <iterator>

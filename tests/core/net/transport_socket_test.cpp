@@ -1,4 +1,4 @@
-#include "core/login/transport_socket.h"
+#include "core/net/transport_socket.h"
 
 #include <arpa/inet.h>
 #include <gtest/gtest.h>
@@ -9,7 +9,7 @@
 #include <condition_variable>
 #include <thread>
 
-#include "core/login/transport_frame.h"
+#include "core/net/transport_frame.h"
 
 namespace quillon {
 namespace {

@@ -5,9 +5,10 @@
 #include <string>
 #include <vector>
 
-#include "core/app/app_state.h"
-#include "core/app/prompter.h"
+#include "core/base/prompter.h"
 #include "core/db/app_database.h"
+#include "core/login/server_parameters.h"
+#include "core/state/app_state.h"
 
 namespace quillon {
 
@@ -23,21 +24,6 @@ struct RefreshResult {
 
   bool complete() const { return stamped; }
 };
-
-// The server's parameter row ("inuse"): whether it is being updated, when its data last
-// changed, the published program version, the server's date and the data year.
-struct ServerParameters {
-  bool updating = false;
-  std::string updateTime;
-  int version = 0;
-  std::string date;  // the first ten characters of curtime
-  std::string yearText;
-};
-
-// The row, or nothing when the table has none. Database failures are DatabaseError.
-std::optional<ServerParameters> ReadServerParameters(AppDatabase& database);
-// Into the login values and the settings record's data year (in memory), as a login takes them.
-void ApplyServerParameters(const ServerParameters& parameters, AppState& state);
 
 // Rebuilds the stock and market caches from the database into the staging tables, replaces
 // data/stock.dat and data/market.dat, and stamps the data with the refresh time (its date taken

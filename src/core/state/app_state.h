@@ -6,11 +6,11 @@
 #include <mutex>
 #include <string>
 
-#include "core/app/app_settings.h"
-#include "core/app/login_info.h"
 #include "core/data/data_tables.h"
 #include "core/data/table_lock.h"
-#include "core/ui/report_list.h"
+#include "core/home/app_settings.h"
+#include "core/lists/report_list.h"
+#include "core/state/login_info.h"
 
 namespace quillon {
 

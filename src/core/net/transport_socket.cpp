@@ -1,4 +1,4 @@
-#include "core/login/transport_socket.h"
+#include "core/net/transport_socket.h"
 
 #include <arpa/inet.h>
 #include <fcntl.h>
@@ -12,7 +12,7 @@
 #include <chrono>
 #include <csignal>
 
-#include "core/login/transport_frame.h"
+#include "core/net/transport_frame.h"
 
 namespace quillon {
 namespace {

@@ -1,4 +1,4 @@
-#include "core/ui/table_text.h"
+#include "core/lists/table_text.h"
 
 #include <memory>
 #include <ostream>

@@ -1,4 +1,4 @@
-#include "core/app/app_path.h"
+#include "core/home/app_path.h"
 
 #include <gtest/gtest.h>
 #include <pwd.h>

@@ -1,4 +1,4 @@
-#include "core/app/app_settings.h"
+#include "core/home/app_settings.h"
 
 #include <algorithm>
 #include <cstring>

@@ -1,8 +1,8 @@
-#include "core/app/app_settings.h"
+#include "core/home/app_settings.h"
 
 #include <gtest/gtest.h>
 
-#include "core/app/app_state.h"
+#include "core/state/app_state.h"
 #include "support/temp_home.h"
 
 namespace quillon {

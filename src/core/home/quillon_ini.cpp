@@ -1,4 +1,4 @@
-#include "core/app/quillon_ini.h"
+#include "core/home/quillon_ini.h"
 
 #include <ini.h>
 

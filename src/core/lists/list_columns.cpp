@@ -1,4 +1,4 @@
-#include "core/ui/list_columns.h"
+#include "core/lists/list_columns.h"
 
 #include "core/base/numbers.h"
 

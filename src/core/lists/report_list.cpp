@@ -1,7 +1,7 @@
-#include "core/ui/report_list.h"
+#include "core/lists/report_list.h"
 
 #include "core/data/archive.h"
-#include "core/ui/cell_compare.h"
+#include "core/lists/cell_compare.h"
 
 namespace quillon {
 
