@@ -100,7 +100,7 @@ int main(int argc, char** argv) {
   options.priceStocks = stocks;
   options.stockdataStocks = 0;
   CreateDemoHome(home, options);
-  const TerminalFolders folders = ReadTerminalFolders(home, ReadQuillonIni(home));
+  const TerminalFolders folders = HomeFolder(home).terminal();
 
   std::vector<std::string> codes = {kIndexCode};
   for (const DemoStock& stock : MakeDemoUniverse(stocks, options.seed).stocks) {

@@ -185,7 +185,7 @@ int main(int argc, char** argv) {
   options.priceStocks = stocks;
   options.stockdataStocks = stocks;
   CreateDemoHome(home, options);
-  const TerminalFolders folders = ReadTerminalFolders(home, ReadQuillonIni(home));
+  const TerminalFolders folders = HomeFolder(home).terminal();
   std::vector<std::string> codes;
   for (const DemoStock& stock : MakeDemoUniverse(stocks, options.seed).stocks) {
     codes.push_back(stock.code);

@@ -23,6 +23,12 @@ std::filesystem::path CliContext::existingHome() const {
   return folder;
 }
 
+HomeFolder CliContext::existingHomeFolder() const {
+  HomeFolder folder(existingHome());
+  if (!folder.ini().problems.empty()) err << "warning: " << folder.ini().problems;
+  return folder;
+}
+
 int RunCli(int argc, const char* const* argv, std::ostream& out, std::ostream& err) {
   CliContext context{out, err, std::nullopt, false};
   CLI::App app("Quillon's command line: the local data, screening and studies without windows.",

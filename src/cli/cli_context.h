@@ -4,6 +4,7 @@
 #include <iosfwd>
 #include <optional>
 #include <stdexcept>
+#include "core/home/home_folder.h"
 
 #include "cli/cli_prompter.h"
 
@@ -32,6 +33,8 @@ struct CliContext {
   std::filesystem::path home() const;
   // The home folder, which must exist.
   std::filesystem::path existingHome() const;
+  // The same with its quillon.ini, read once; what the file got wrong is warned about.
+  HomeFolder existingHomeFolder() const;
   CliPrompter prompter() const { return CliPrompter(err, assumeYes); }
 };
 

@@ -28,7 +28,7 @@
 
 namespace quillon {
 
-LoadedState::LoadedState(const CliContext& context) : state(context.existingHome()) {
+LoadedState::LoadedState(const CliContext& context) : state(context.existingHomeFolder()) {
   for (const auto& problem : LoadStartupState(state).problems) {
     context.err << "warning: " << problem << '\n';
   }
@@ -149,12 +149,11 @@ CLI::Validator DateCheck() {
 
 StudySession::StudySession(const CliContext& context)
     : context_(context), loaded_(context), prompter_(context.prompter()) {
-  folders_ = ReadTerminalFolders(home(), ReadQuillonIni(home()));
   names_ = StockNamesOf(loaded_.state.tables.stockTable, prompter_);
 }
 
 AppDatabase& StudySession::database() {
-  if (!database_.isOpen()) OpenHomeDatabase(context_, home(), "", database_);
+  if (!database_.isOpen()) OpenCommandDatabase(loaded_.state.home, "", database_);
   return database_;
 }
 
@@ -164,15 +163,10 @@ std::chrono::sys_days ParseDay(const std::string& text, const std::string& optio
   return *date;
 }
 
-void OpenHomeDatabase(const CliContext& context, const std::filesystem::path& home,
-                      const std::string& server, AppDatabase& database, MissingDatabase missing) {
-  const QuillonIni ini = ReadQuillonIni(home);
-  if (!ini.problems.empty()) context.err << "warning: " << ini.problems;
-  std::string address = server;
-  if (address.empty()) address = ReadFirstLine(home / kAddressCacheFile);
-  if (address.empty()) address = "127.0.0.1";
+void OpenCommandDatabase(const HomeFolder& home, const std::string& server, AppDatabase& database,
+                         MissingDatabase missing) {
   try {
-    database.open(OpenConfiguredDatabase(home, ini, address, missing));
+    database.open(OpenHomeDatabase(home, KnownServerAddress(home, server), missing));
   } catch (const DatabaseError& error) {
     throw CliFailure(std::string("cannot open the database: ") + error.what());
   }

@@ -42,11 +42,10 @@ bool IsDay(const std::string& text);
 // A date written YYYY-MM-DD; a usage error (exit 2) naming the option otherwise.
 std::chrono::sys_days ParseDay(const std::string& text, const std::string& option);
 
-// Opens the database quillon.ini selects, at the given server address (empty: the first line of
-// ip.txt, else this machine). A failure to open is the command's failure.
-void OpenHomeDatabase(const CliContext& context, const std::filesystem::path& home,
-                      const std::string& server, AppDatabase& database,
-                      MissingDatabase missing = MissingDatabase::Refuse);
+// Opens the database the home's quillon.ini selects, at the given server address (empty: the
+// one the last login found, else this machine). A failure to open is the command's failure.
+void OpenCommandDatabase(const HomeFolder& home, const std::string& server, AppDatabase& database,
+                         MissingDatabase missing = MissingDatabase::Refuse);
 
 // A list as TSV: the titles of its column spec, then its rows.
 void WriteList(std::ostream& out, std::string_view columnSpec, const Table& rows);
@@ -57,9 +56,9 @@ class StudySession {
  public:
   explicit StudySession(const CliContext& context);
 
-  const std::filesystem::path& home() const { return loaded_.state.home; }
+  const std::filesystem::path& home() const { return loaded_.state.home.path(); }
   AppState& state() { return loaded_.state; }
-  const TerminalFolders& folders() const { return folders_; }
+  const TerminalFolders& folders() const { return loaded_.state.home.terminal(); }
   const StockNames& names() const { return names_; }
   PriceHistoryCache& cache() { return cache_; }
   Prompter& prompter() { return prompter_; }
@@ -70,7 +69,6 @@ class StudySession {
   LoadedState loaded_;
   CliPrompter prompter_;
   AppDatabase database_;
-  TerminalFolders folders_;
   PriceHistoryCache cache_;
   StockNames names_;
 };

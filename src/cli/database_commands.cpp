@@ -21,18 +21,11 @@ struct ServerOptions {
   std::string server;  // the database server's address, for ODBC
 };
 
-void OpenDatabase(const CliContext& context, const std::filesystem::path& home,
-                  const ServerOptions& options, AppDatabase& database,
-                  MissingDatabase missing = MissingDatabase::Refuse) {
-  OpenHomeDatabase(context, home, options.server, database, missing);
-}
-
-void Refresh(const CliContext& context, const std::filesystem::path& home,
-             const ServerOptions& options) {
+void Refresh(const CliContext& context, const HomeFolder& home, const ServerOptions& options) {
   AppState state(home);
   ReadStartupSettings(state);
   AppDatabase database;
-  OpenDatabase(context, home, options, database);
+  OpenCommandDatabase(home, options.server, database);
   CliPrompter prompter = context.prompter();
   const RefreshResult result = RefreshFromServer(database, state, prompter);
   if (!result.complete()) {
@@ -49,9 +42,9 @@ void Refresh(const CliContext& context, const std::filesystem::path& home,
 }
 
 void InitServer(const CliContext& context, const ServerOptions& options) {
-  const auto home = context.existingHome();
   AppDatabase database;
-  OpenDatabase(context, home, options, database, MissingDatabase::Create);
+  OpenCommandDatabase(context.existingHomeFolder(), options.server, database,
+                      MissingDatabase::Create);
   try {
     CreateSchema(database);
   } catch (const DatabaseError& error) {
@@ -78,7 +71,7 @@ void MakeDemo(const CliContext& context, const DemoCommandOptions& options) {
   context.err << "demo home " << home.string() << ": " << summary.stocks << " stocks, "
               << summary.industries << " industries, " << summary.databaseRows << " database rows, "
               << summary.histories << " price histories (synthetic demo data)\n";
-  Refresh(context, home, {});
+  Refresh(context, context.existingHomeFolder(), {});
 }
 
 }  // namespace
@@ -97,7 +90,8 @@ void AddDatabaseCommands(CLI::App& app, CliContext& context) {
   auto* refresh = app.add_subcommand(
       "refresh", "rebuild the stock and market caches from the database; prints the data stamp");
   addServer(refresh);
-  refresh->callback([&context, server] { Refresh(context, context.existingHome(), *server); });
+  refresh->callback(
+      [&context, server] { Refresh(context, context.existingHomeFolder(), *server); });
 
   auto demo = std::make_shared<DemoCommandOptions>();
   auto* demoCommand = app.add_subcommand(

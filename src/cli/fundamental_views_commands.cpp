@@ -76,7 +76,7 @@ void Fhs(const CliContext& context, const ViewOptions& options) {
   if (listed.empty()) {
     for (const Row& stock : loaded.state.tables.stockTable) listed.emplace_back(stock[0]);
   }
-  const auto file = DataFilePath(loaded.state.home, kFhsFile);
+  const auto file = DataFilePath(loaded.state.home.path(), kFhsFile);
   const FhsRun run = RunFhsSelection(file, options.fhs, listed);
   if (!run.read) {
     throw CliFailure(run.error.empty() ? "cannot open " + file.string() : run.error);
@@ -124,7 +124,7 @@ void ExportFieldsCommand(const CliContext& context, bool sortIndustry) {
   if (sortIndustry) SortRowsByColumn(rows, 3, true);
   const FieldExportResult result =
       ExportFields(rows, loaded.state.tables.stockTable, loaded.state.settings.dataYear,
-                   loaded.state.home / "export");
+                   loaded.state.home.path() / "export");
   for (const auto& path : result.written) context.out << path.string() << '\n';
   for (const std::string& failure : result.failures) context.err << failure << '\n';
   if (!result.failures.empty()) throw CliFailure("some reports were not written");

@@ -18,15 +18,8 @@ struct PricesOptions {
   std::string date;
 };
 
-TerminalFolders Folders(const CliContext& context, const std::filesystem::path& home) {
-  const QuillonIni ini = ReadQuillonIni(home);
-  if (!ini.problems.empty()) context.err << "warning: " << ini.problems;
-  return ReadTerminalFolders(home, ini);
-}
-
 void PrintPrices(const CliContext& context, const PricesOptions& options) {
-  const auto home = context.existingHome();
-  const TerminalFolders folders = Folders(context, home);
+  const TerminalFolders folders = context.existingHomeFolder().terminal();
   const auto& folder =
       options.folder == "positions" ? folders.positionsExport : folders.studiesExport;
   PriceHistoryCache cache;
@@ -42,20 +35,18 @@ void PrintPrices(const CliContext& context, const PricesOptions& options) {
 }
 
 void PrintCloseOn(const CliContext& context, const PricesOptions& options) {
-  const auto home = context.existingHome();
+  const TerminalFolders folders = context.existingHomeFolder().terminal();
   PriceHistoryCache cache;
   CliPrompter prompter = context.prompter();
-  const double close =
-      ExportReader(cache, prompter)
-          .ExportCloseOnOrAfter(options.code, Folders(context, home).studiesExport, options.date);
+  const double close = ExportReader(cache, prompter)
+                           .ExportCloseOnOrAfter(options.code, folders.studiesExport, options.date);
   context.out << Format("%.6f\n", close);
   // The reader gives 0 only after it has said why (no file, no price on or after the date).
   if (close == 0.0) throw CliFailure("");
 }
 
 void PrintDayClose(const CliContext& context, const PricesOptions& options) {
-  const auto home = context.existingHome();
-  const TerminalFolders folders = Folders(context, home);
+  const TerminalFolders folders = context.existingHomeFolder().terminal();
   const auto close = DayFileCloseOn(options.code, folders, std::atoi(options.date.c_str()));
   if (!close) throw CliFailure("file not found: " + DayFilePath(options.code, folders).string());
   context.out << Format("%.2f\n", static_cast<double>(*close));

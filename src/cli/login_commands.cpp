@@ -26,19 +26,16 @@ struct LoginOptions {
 // Everything a login needs, as the program has it before the main window.
 struct LoginContext {
   explicit LoginContext(const CliContext& context)
-      : state(context.existingHome()),
+      : state(context.existingHomeFolder()),
         prompter(context.prompter()),
-        ini(ReadQuillonIni(state.home)),
-        session(state, database, prompter, ini, network, passwords,
+        session(state, database, prompter, network, passwords,
                 std::filesystem::temp_directory_path()) {
-    if (!ini.problems.empty()) context.err << "warning: " << ini.problems;
     ReadStartupSettings(state);
   }
 
   AppState state;
   AppDatabase database;
   CliPrompter prompter;
-  QuillonIni ini;
   TransportNetwork network;
   MemoryPasswordStore passwords;
   LoginSession session;
@@ -53,8 +50,9 @@ void OpenServerDatabase(LoginContext& login) {
 
 void Locate(const CliContext& context) {
   LoginContext login(context);
-  PortRotation ports(login.ini.discoveryBasePort, login.ini.discoveryPorts);
-  ServerLocator locator(login.network, login.ini, login.state.home,
+  const QuillonIni& ini = login.state.home.ini();
+  PortRotation ports(ini.discoveryBasePort, ini.discoveryPorts);
+  ServerLocator locator(login.network, ini, login.state.home.path(),
                         std::filesystem::temp_directory_path(), ports);
   for (int attempt = 0; attempt < 5; ++attempt) {
     const std::string address = locator.attempt();

@@ -69,7 +69,7 @@ void WriteList(const CliContext& context, const ReportList& list, const std::str
 void Screen(const CliContext& context, const ScreenOptions& options) {
   LoadedState loaded(context);
   CliPrompter prompter = context.prompter();
-  ScreeningPanel panel(loaded.state, prompter, ReadQuillonIni(loaded.state.home));
+  ScreeningPanel panel(loaded.state, prompter);
   const std::chrono::sys_days today =
       options.today.empty() ? LocalToday() : ParseDay(options.today, "--today");
   CriteriaState criteria;

@@ -475,8 +475,8 @@ DemoSummary CreateDemoHome(const std::filesystem::path& home, const DemoOptions&
                "positions_export = terminal/kx_rt_zq/T0002/export\n"
                "sz_day = terminal/kx_rt_zq/vipdoc/sz/lday\n"
                "sh_day = terminal/kx_rt_zq/vipdoc/sh/lday\n");
-  const int histories = WriteDemoTerminalFiles(
-      universe, ReadTerminalFolders(home, ReadQuillonIni(home)), options.priceStocks);
+  const int histories =
+      WriteDemoTerminalFiles(universe, HomeFolder(home).terminal(), options.priceStocks);
   const Table industries = IndustryRows(universe);
   std::error_code error;
   if (!WriteTableFile(DataFilePath(home, kIndustryFile), industries, error)) {
@@ -516,7 +516,7 @@ DemoSummary CreateDemoHomeWithCaches(const std::filesystem::path& home,
   AppState state(home);
   ReadStartupSettings(state);
   AppDatabase database;
-  database.open(OpenConfiguredDatabase(home, ReadQuillonIni(home), ""));
+  database.open(OpenHomeDatabase(state.home, ""));
   CollectingPrompter prompter;
   if (!RefreshFromServer(database, state, prompter).complete()) {
     throw std::runtime_error("the demo caches could not be filled: " + prompter.messages);

@@ -67,9 +67,9 @@ int main(int argc, char** argv) {
     return 1;
   }
   AppState state(homeFolder);
-  OfferDemoHome(state.home);
+  OfferDemoHome(state.home.path());
   ReadStartupSettings(state);
-  const QuillonIni ini = ReadQuillonIni(state.home);
+  const QuillonIni ini = ReadQuillonIni(state.home.path());
 
   QtPrompter prompter;
   AppDatabase database;
@@ -78,7 +78,7 @@ int main(int argc, char** argv) {
   KeychainPasswordStore keychainStore;
   MemoryPasswordStore memoryStore;
   PasswordStore& passwords = keychain ? static_cast<PasswordStore&>(keychainStore) : memoryStore;
-  LoginSession session(state, database, prompter, ini, network, passwords,
+  LoginSession session(state, database, prompter, network, passwords,
                        std::filesystem::temp_directory_path());
   {
     CLoginDlg login(session, state, database, prompter, keychain);
@@ -87,8 +87,8 @@ int main(int argc, char** argv) {
     if (result != CLoginDlg::kLoggedIn && result != CLoginDlg::kOffline) return 0;
   }
 
-  const CKestrelView::Panels panels = DesktopPanels({state, prompter, ini, &session, database});
-  CMainFrame frame(state, database, prompter, ini, panels);
+  const CKestrelView::Panels panels = DesktopPanels({state, prompter, &session, database});
+  CMainFrame frame(state, database, prompter, panels);
   prompter.setParent(&frame);
   frame.showMaximized();
   frame.view().startUp();

@@ -58,15 +58,15 @@ bool Save(QWidget& widget, const QString& file) {
 
 // The growth dialog over the screening's result rows, with a month's picks loaded and marked
 // and a stock's shareholder counts shown; then its progress dialog part way through a build.
-bool SaveGrowthDialog(quillon::AppState& state, const quillon::QuillonIni& ini,
-                      quillon::AppDatabase& database, quillon::Prompter& prompter,
-                      const quillon::Table& results, const QString& out) {
+bool SaveGrowthDialog(quillon::AppState& state, quillon::AppDatabase& database,
+                      quillon::Prompter& prompter, const quillon::Table& results,
+                      const QString& out) {
   using namespace quillon;
   std::vector<const Row*> rows;
   for (const Row& row : results) rows.push_back(&row);
   PriceHistoryCache cache;
-  const TerminalFolders folders = ReadTerminalFolders(state.home, ini);
-  CWeek52TopDlg growth({database, cache, folders.studiesExport, state.home, prompter},
+  const TerminalFolders& folders = state.home.terminal();
+  CWeek52TopDlg growth({database, cache, folders.studiesExport, state.home.path(), prompter},
                        StockNamesOf(state.tables.stockTable, prompter),
                        StockEntriesOf(rows, prompter), true);
   growth.findChild<QSpinBox*>("id1144")->setValue(2012);
@@ -91,11 +91,11 @@ bool SaveGrowthDialog(quillon::AppState& state, const quillon::QuillonIni& ini,
 
 // The strategy chart of the index, the yearly returns of the index and the stocks with terminal
 // files, and the breakout study's progress dialog.
-bool SaveResearchWindows(quillon::AppState& state, const quillon::QuillonIni& ini,
-                         quillon::Prompter& prompter, QWidget& frame, const QString& out) {
+bool SaveResearchWindows(quillon::AppState& state, quillon::Prompter& prompter, QWidget& frame,
+                         const QString& out) {
   using namespace quillon;
   PriceHistoryCache cache;
-  const TerminalFolders folders = ReadTerminalFolders(state.home, ini);
+  const TerminalFolders& folders = state.home.terminal();
   std::vector<std::string> entries = {"999999-上证指数"};
   std::vector<CodeAndName> stocks;
   for (const auto& file : std::filesystem::directory_iterator(folders.studiesExport)) {
@@ -186,7 +186,7 @@ bool SaveFundamentalViews(quillon::AppState& state, quillon::CScreenDlg& screen,
   {
     std::vector<std::string> codes;
     for (const Row& row : screen.panel().stockList().rows()) codes.emplace_back(row[0]);
-    CFhsSelectDlg fhs(DataFilePath(state.home, kFhsFile), codes, state.tables.stockTable,
+    CFhsSelectDlg fhs(DataFilePath(state.home.path(), kFhsFile), codes, state.tables.stockTable,
                       screen.chartPanel(), prompter, &screen);
     fhs.resize(1200, 700);
     fhs.run();
@@ -236,12 +236,11 @@ int main(int argc, char** argv) {
   QDir().mkpath(out);
   AppState state(argv[1]);
   ReadStartupSettings(state);
-  const QuillonIni ini = ReadQuillonIni(state.home);
   ScriptedPrompter prompter;
   AppDatabase database;
   TransportNetwork network;
   MemoryPasswordStore passwords;
-  LoginSession session(state, database, prompter, ini, network, passwords,
+  LoginSession session(state, database, prompter, network, passwords,
                        QDir::tempPath().toStdString());
 
   bool ok = true;
@@ -256,8 +255,8 @@ int main(int argc, char** argv) {
                              [](const AccountForm&) { return false; });
     ok &= Save(account, out + "/apply-account.png");
   }
-  const CKestrelView::Panels panels = DesktopPanels({state, prompter, ini, &session, database});
-  CMainFrame frame(state, database, prompter, ini, panels);
+  const CKestrelView::Panels panels = DesktopPanels({state, prompter, &session, database});
+  CMainFrame frame(state, database, prompter, panels);
   frame.resize(1366, 768);
   frame.view().startUp();
   frame.view().waitForStartupWorker();
@@ -298,7 +297,7 @@ int main(int argc, char** argv) {
   ok &= SavePositionPanels(frame, out);
   ok &= SaveStatisticsPanel(state, frame, out);
   ok &= SaveFundamentalViews(state, *screen, database, prompter, out);
-  ok &= SaveGrowthDialog(state, ini, database, prompter, screen->panel().stockList().rows(), out);
-  ok &= SaveResearchWindows(state, ini, prompter, frame, out);
+  ok &= SaveGrowthDialog(state, database, prompter, screen->panel().stockList().rows(), out);
+  ok &= SaveResearchWindows(state, prompter, frame, out);
   return ok ? 0 : 1;
 }

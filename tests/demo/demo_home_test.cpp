@@ -137,7 +137,7 @@ TEST_F(DemoHomeTest, IndustryAndFhsFilesFollowTheirLayouts) {
 }
 
 TEST_F(DemoHomeTest, TerminalFilesAgreeWithTheStockdataTable) {
-  const TerminalFolders folders = ReadTerminalFolders(home_.path(), ReadQuillonIni(home_.path()));
+  const TerminalFolders folders = HomeFolder(home_.path()).terminal();
   EXPECT_EQ(summary_.histories, 7);  // the index and six stocks
   EXPECT_TRUE(std::filesystem::exists(ExportFilePath("999999", folders.studiesExport)));
   EXPECT_TRUE(std::filesystem::exists(ExportFilePath("999999", folders.positionsExport)));
@@ -168,7 +168,7 @@ TEST_F(DemoHomeTest, TerminalFilesAgreeWithTheStockdataTable) {
 }
 
 TEST_F(DemoHomeTest, StakesAreInCompaniesWithTerminalFiles) {
-  const TerminalFolders folders = ReadTerminalFolders(home_.path(), ReadQuillonIni(home_.path()));
+  const TerminalFolders folders = HomeFolder(home_.path()).terminal();
   Recordset stakes = database_.query("select childcode,buydate,oldprice from stockchild");
   int count = 0;
   for (; !stakes.isEOF(); stakes.moveNext(), ++count) {

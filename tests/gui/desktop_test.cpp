@@ -34,20 +34,15 @@ class DesktopTest : public QObject {
  private:
   // A demo home with its login values and a login dialog over it.
   struct Fixture {
-    Fixture() {
-      test::CreateSmallDemoHome(home.path(), 6);
-      ReadStartupSettings(state);
-      ini = ReadQuillonIni(home.path());
-    }
+    Fixture() { ReadStartupSettings(state); }
     std::unique_ptr<CLoginDlg> loginDialog() {
-      session = std::make_unique<LoginSession>(state, database, prompter, ini, network, passwords,
+      session = std::make_unique<LoginSession>(state, database, prompter, network, passwords,
                                                home.path());
       return std::make_unique<CLoginDlg>(*session, state, database, prompter, false);
     }
 
-    test::TempHome home;
+    test::DemoTempHome home{test::SmallDemo(6)};
     AppState state{home.path()};
-    QuillonIni ini;
     AppDatabase database;
     test::RecordingPrompter prompter;
     TransportNetwork network;
@@ -139,7 +134,7 @@ class DesktopTest : public QObject {
       panels[id] = {[id](QWidget* parent) { return new QLabel(QString::number(id), parent); },
                     [](QWidget*) {}, [&closing, id](QWidget*) { closing.push_back(id); }};
     }
-    CMainFrame frame(f.state, f.database, f.prompter, f.ini, panels);
+    CMainFrame frame(f.state, f.database, f.prompter, panels);
     frame.show();
     QCOMPARE(frame.windowTitle(), QString("Quillon(数据日期:2012-05-02 09:30:00)"));
     CKestrelView& view = frame.view();
@@ -163,7 +158,7 @@ class DesktopTest : public QObject {
 
   void refreshHandsOverOnTheWindowsThread() {
     Fixture f;
-    f.database.open(OpenConfiguredDatabase(f.home.path(), f.ini, ""));
+    f.database.open(OpenHomeDatabase(f.state.home, ""));
     f.state.login.online = 1;
     f.state.login.serverUpdateTime = "2099-01-01 00:00:00";
     bool tookOverOnGuiThread = false;
@@ -174,7 +169,7 @@ class DesktopTest : public QObject {
                                  HandOverStockData(f.state.tables, f.state.locks);
                                }};
     f.state.settings.dataDate = "2012-05-02 09:30:00";
-    CMainFrame frame(f.state, f.database, f.prompter, f.ini, panels);
+    CMainFrame frame(f.state, f.database, f.prompter, panels);
     frame.show();
     QCOMPARE(frame.windowTitle(), QString("Quillon(数据日期:2012-05-02 09:30:00)"));
     view(frame).command(kCommandStocks);
@@ -196,14 +191,14 @@ class DesktopTest : public QObject {
       f.state.login.serverVersion = serverVersion;
       // A refresh whose hand-over needs the window's thread: the worker cannot have ended
       // before the window closes, and the close keeps answering it while it waits.
-      f.database.open(OpenConfiguredDatabase(f.home.path(), f.ini, ""));
+      f.database.open(OpenHomeDatabase(f.state.home, ""));
       f.state.login.online = 1;
       f.state.login.serverUpdateTime = "2099-01-01 00:00:00";
       bool tookOver = false;
       CKestrelView::Panels panels;
       panels[kScreeningPanel] = {[](QWidget* parent) { return new QLabel("stocks", parent); },
                                  [&](QWidget*) { tookOver = true; }};
-      CMainFrame frame(f.state, f.database, f.prompter, f.ini, panels);
+      CMainFrame frame(f.state, f.database, f.prompter, panels);
       frame.show();
       view(frame).command(kCommandStocks);
       view(frame).startUp();

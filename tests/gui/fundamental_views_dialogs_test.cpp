@@ -21,6 +21,7 @@
 #include "gui/fundamentals/turnover_chart_dialog.h"
 #include "gui/screening/screen_dialog.h"
 #include "support/recording_prompter.h"
+#include "support/small_demo.h"
 #include "support/temp_home.h"
 
 namespace quillon {
@@ -31,17 +32,12 @@ class FundamentalViewsDialogsTest : public QObject {
   // A demo home of forty stocks, its database open and the user logged in.
   struct Fixture {
     Fixture() {
-      DemoOptions options;
-      options.stocks = 40;
-      options.priceStocks = 2;
-      options.stockdataStocks = 0;
-      CreateDemoHome(home.path(), options);
       ReadStartupSettings(state);
-      database.open(OpenConfiguredDatabase(home.path(), ReadQuillonIni(home.path()), ""));
+      database.open(OpenHomeDatabase(state.home, ""));
       RefreshFromServer(database, state, prompter);
       state.login.online = 1;
     }
-    test::TempHome home;
+    test::DemoTempHome home{test::SmallDemo(40, 2, 0)};
     AppState state{home.path()};
     test::RecordingPrompter prompter;
     AppDatabase database;
@@ -120,7 +116,7 @@ class FundamentalViewsDialogsTest : public QObject {
 
   void theFhsSelectionBorrowsTheScreeningCharts() {
     Fixture f;
-    CScreenDlg screen(f.state, f.prompter, QuillonIni{}, f.state.listSort, nullptr, &f.database);
+    CScreenDlg screen(f.state, f.prompter, f.state.listSort, nullptr, &f.database);
     screen.show();
     screen.findChild<QPushButton*>("id1014")->click();
     std::vector<std::string> codes;
@@ -152,7 +148,7 @@ class FundamentalViewsDialogsTest : public QObject {
 
   void sectorRankingsAndTheTopHoldingsNeedTheServer() {
     Fixture f;
-    CScreenDlg screen(f.state, f.prompter, QuillonIni{}, f.state.listSort, nullptr, &f.database);
+    CScreenDlg screen(f.state, f.prompter, f.state.listSort, nullptr, &f.database);
     {
       CBlockMoneyDlg money(&f.database, true, screen.chartPanel(), f.prompter, &screen);
       QVERIFY(money.groups().count() > 0);
@@ -195,7 +191,7 @@ class FundamentalViewsDialogsTest : public QObject {
 
   void theFieldExportWritesTheStockList() {
     Fixture f;
-    CScreenDlg screen(f.state, f.prompter, QuillonIni{}, f.state.listSort, nullptr, &f.database);
+    CScreenDlg screen(f.state, f.prompter, f.state.listSort, nullptr, &f.database);
     screen.findChild<QPushButton*>("id1014")->click();
     screen.findChild<QPushButton*>("id1498")->click();
     QVERIFY(StartsWith(f.prompter.messages.back(), "导出了 "));

@@ -25,13 +25,12 @@ class FundamentalsDialogsTest : public QObject {
 
   struct Fixture {
     Fixture() {
-      test::CreateSmallDemoHome(home.path(), 12);
       ReadStartupSettings(state);
       AppDatabase database;
-      database.open(OpenConfiguredDatabase(home.path(), ReadQuillonIni(home.path()), ""));
+      database.open(OpenHomeDatabase(state.home, ""));
       RefreshFromServer(database, state, prompter);
     }
-    test::TempHome home;
+    test::DemoTempHome home{test::SmallDemo(12)};
     AppState state{home.path()};
     test::RecordingPrompter prompter;
   };
@@ -48,7 +47,7 @@ class FundamentalsDialogsTest : public QObject {
 
   void detailFollowsTheListAndTheArrows() {
     Fixture f;
-    CScreenDlg screen(f.state, f.prompter, QuillonIni{}, f.state.listSort, nullptr, nullptr);
+    CScreenDlg screen(f.state, f.prompter, f.state.listSort, nullptr, nullptr);
     screen.show();
     screen.findChild<QPushButton*>("id1014")->click();
     auto& stocks = screen.listView(Universe::Stock);
@@ -106,7 +105,7 @@ class FundamentalsDialogsTest : public QObject {
 
   void diaryKeepsOneNoteADay() {
     Fixture f;
-    CScreenDlg screen(f.state, f.prompter, QuillonIni{}, f.state.listSort, nullptr, nullptr);
+    CScreenDlg screen(f.state, f.prompter, f.state.listSort, nullptr, nullptr);
     screen.findChild<QPushButton*>("id1016")->click();
     CDiaryDlg* diary = screen.diaryDialog();
     QVERIFY(diary != nullptr && diary->isVisible());
@@ -157,7 +156,7 @@ class FundamentalsDialogsTest : public QObject {
   // The detail list sorts with its own direction; the screening lists' shared one stays.
   void detailSortsOnItsOwn() {
     Fixture f;
-    CScreenDlg screen(f.state, f.prompter, QuillonIni{}, f.state.listSort, nullptr, nullptr);
+    CScreenDlg screen(f.state, f.prompter, f.state.listSort, nullptr, nullptr);
     screen.show();
     screen.findChild<QPushButton*>("id1014")->click();
     screen.findChild<QPushButton*>("id1118")->setChecked(true);

@@ -15,6 +15,7 @@
 #include "gui/positions/stock_child_dialog.h"
 #include "gui/positions/stock_wave_dialog.h"
 #include "support/recording_prompter.h"
+#include "support/small_demo.h"
 #include "support/temp_home.h"
 
 namespace quillon {
@@ -26,26 +27,18 @@ class PositionsDialogsTest : public QObject {
   // database, and its database open.
   struct Fixture {
     Fixture() {
-      DemoOptions options;
-      options.stocks = 12;
-      options.priceStocks = 6;
-      options.stockdataStocks = 2;
-      CreateDemoHome(home.path(), options);
       ReadStartupSettings(state);
-      ini = ReadQuillonIni(home.path());
-      database.open(OpenConfiguredDatabase(home.path(), ini, ""));
+      database.open(OpenHomeDatabase(state.home, ""));
       RefreshFromServer(database, state, prompter);
     }
 
     std::unique_ptr<CStockChildDlg> positions() {
       return std::make_unique<CStockChildDlg>(database, state.tables.stockTable,
-                                              ReadTerminalFolders(home.path(), ini), prompter,
-                                              state.listSort);
+                                              state.home.terminal(), prompter, state.listSort);
     }
 
-    test::TempHome home;
+    test::DemoTempHome home{test::SmallDemo(12, 6, 2)};
     AppState state{home.path()};
-    QuillonIni ini;
     test::RecordingPrompter prompter;
     AppDatabase database;
   };
@@ -184,9 +177,8 @@ class PositionsDialogsTest : public QObject {
 
   void theResearchToolsOpenThePanelsInTheMainWindow() {
     Fixture f;
-    const CKestrelView::Panels panels =
-        DesktopPanels({f.state, f.prompter, f.ini, nullptr, f.database});
-    CMainFrame frame(f.state, f.database, f.prompter, f.ini, panels);
+    const CKestrelView::Panels panels = DesktopPanels({f.state, f.prompter, nullptr, f.database});
+    CMainFrame frame(f.state, f.database, f.prompter, panels);
     frame.show();
     CKestrelView& view = frame.view();
     view.command(kCommandStocks);

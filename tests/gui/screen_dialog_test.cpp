@@ -30,16 +30,14 @@ class ScreenDialogTest : public QObject {
 
   struct Fixture {
     Fixture() {
-      test::CreateSmallDemoHome(home.path(), 40);
       AppDatabase database;
       ReadStartupSettings(state);
       // The caches as a refresh leaves them.
-      database.open(OpenConfiguredDatabase(home.path(), ReadQuillonIni(home.path()), ""));
+      database.open(OpenHomeDatabase(state.home, ""));
       RefreshFromServer(database, state, prompter);
       LoadStartupState(state);
       prompter.messages.clear();
-      dialog = std::make_unique<CScreenDlg>(state, prompter, QuillonIni{}, state.listSort, nullptr,
-                                            nullptr);
+      dialog = std::make_unique<CScreenDlg>(state, prompter, state.listSort, nullptr, nullptr);
       dialog->resize(1300, 700);
       dialog->show();
     }
@@ -52,7 +50,7 @@ class ScreenDialogTest : public QObject {
     }
     CReportListView& stocks() { return dialog->listView(Universe::Stock); }
 
-    test::TempHome home;
+    test::DemoTempHome home{test::SmallDemo(40)};
     AppState state{home.path()};
     test::RecordingPrompter prompter;
     std::unique_ptr<CScreenDlg> dialog;

@@ -20,6 +20,7 @@
 #include "gui/studies/trend_track_dialog.h"
 #include "gui/studies/week52_top_dialog.h"
 #include "support/recording_prompter.h"
+#include "support/small_demo.h"
 #include "support/temp_home.h"
 
 namespace quillon {
@@ -30,15 +31,10 @@ class StudiesDialogsTest : public QObject {
   // A demo home of twelve stocks, two with terminal files, and its database open.
   struct Fixture {
     Fixture() {
-      DemoOptions options;
-      options.stocks = 12;
-      options.priceStocks = 2;
-      options.stockdataStocks = 0;
-      CreateDemoHome(home.path(), options);
       ReadStartupSettings(state);
-      database.open(OpenConfiguredDatabase(home.path(), ReadQuillonIni(home.path()), ""));
+      database.open(OpenHomeDatabase(state.home, ""));
       RefreshFromServer(database, state, prompter);
-      folders = ReadTerminalFolders(home.path(), ReadQuillonIni(home.path()));
+      folders = state.home.terminal();
     }
 
     std::unique_ptr<CWeek52TopDlg> dialog(bool loggedIn = true) {
@@ -57,7 +53,7 @@ class StudiesDialogsTest : public QObject {
       return value;
     }
 
-    test::TempHome home;
+    test::DemoTempHome home{test::SmallDemo(12, 2, 0)};
     AppState state{home.path()};
     test::RecordingPrompter prompter;
     AppDatabase database;
@@ -170,13 +166,11 @@ class StudiesDialogsTest : public QObject {
   void theScreeningPanelHandsItsResultRows() {
     Fixture f;
     {
-      CScreenDlg offline(f.state, f.prompter, ReadQuillonIni(f.home.path()), f.state.listSort,
-                         nullptr, &f.database);
+      CScreenDlg offline(f.state, f.prompter, f.state.listSort, nullptr, &f.database);
       QVERIFY(!offline.findChild<QPushButton*>("id1547")->isEnabled());
     }
     f.state.login.online = 1;
-    CScreenDlg screen(f.state, f.prompter, ReadQuillonIni(f.home.path()), f.state.listSort, nullptr,
-                      &f.database);
+    CScreenDlg screen(f.state, f.prompter, f.state.listSort, nullptr, &f.database);
     screen.show();
     screen.findChild<QPushButton*>("id1014")->click();  // every stock
     auto* growth = screen.findChild<QPushButton*>("id1547");
@@ -196,8 +190,7 @@ class StudiesDialogsTest : public QObject {
 
   void theResearchButtonsWriteTheirFiles() {
     Fixture f;
-    CScreenDlg screen(f.state, f.prompter, ReadQuillonIni(f.home.path()), f.state.listSort, nullptr,
-                      &f.database);
+    CScreenDlg screen(f.state, f.prompter, f.state.listSort, nullptr, &f.database);
     screen.show();
     screen.findChild<QPushButton*>("id1014")->click();  // every stock
     screen.setResearchToolsShown(true);

@@ -142,10 +142,10 @@ RefreshResult RebuildFromDatabase(AppDatabase& database, AppState& state, Prompt
   Table& market = state.tables.stagingMarket;
   result.stockRefreshed =
       ReadStockRows(database, stock, prompter, result.errors) &&
-      WriteOrTell(DataFilePath(state.home, kStockFile), stock, prompter, result.errors);
+      WriteOrTell(DataFilePath(state.home.path(), kStockFile), stock, prompter, result.errors);
   result.marketRefreshed =
       ReadMarketRows(database, market, prompter, result.errors) &&
-      WriteOrTell(DataFilePath(state.home, kMarketFile), market, prompter, result.errors);
+      WriteOrTell(DataFilePath(state.home.path(), kMarketFile), market, prompter, result.errors);
   if (!result.stockRefreshed && !result.marketRefreshed) return result;
 
   // The counts follow the files that were replaced; the stamp moves only when both were.

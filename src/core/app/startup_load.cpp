@@ -4,7 +4,7 @@ namespace quillon {
 
 CacheLoadReport LoadStartupState(AppState& state) {
   ReadStartupSettings(state);
-  return LoadCacheFiles(state.home, state.settings, state.tables);
+  return LoadCacheFiles(state.home.path(), state.settings, state.tables);
 }
 
 }  // namespace quillon

@@ -31,6 +31,9 @@ std::optional<FileStamp> StampOf(const std::filesystem::path& path);
 // The whole content of a file, or nothing when it cannot be opened or read.
 std::optional<std::string> ReadWholeFile(const std::filesystem::path& path);
 
+// The file's first line without its line end; empty when it cannot be read.
+std::string ReadFirstLine(const std::filesystem::path& file);
+
 // Replaces a file with the given bytes: written to a temporary file in the same folder, flushed
 // to disk, then renamed over the old one, so a crash never leaves a half-written file. The
 // folder is created when missing. Returns false and sets the error when it fails; the old file

@@ -84,10 +84,6 @@ void DecodeRows(std::string_view bytes, const std::vector<std::size_t>& rowStart
 
 }  // namespace
 
-std::filesystem::path DataFilePath(const std::filesystem::path& home, const char* name) {
-  return home / "data" / name;
-}
-
 TableReadResult ReadTableFile(const std::filesystem::path& path, std::int32_t rowCount,
                               Table& table) {
   table.clear();

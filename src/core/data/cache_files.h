@@ -9,6 +9,7 @@
 
 #include "core/data/data_tables.h"
 #include "core/home/app_settings.h"
+#include "core/home/home_folder.h"
 
 namespace quillon {
 
@@ -22,9 +23,6 @@ inline constexpr std::size_t kStockRowSize = 261;
 inline constexpr std::size_t kIndustryRowSize = 36;
 inline constexpr std::size_t kMarketRowSize = 13;
 inline constexpr std::size_t kOwnStockRowSize = 5;
-
-// home/data/name
-std::filesystem::path DataFilePath(const std::filesystem::path& home, const char* name);
 
 struct TableReadResult {
   bool opened = false;

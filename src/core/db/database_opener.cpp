@@ -1,22 +1,22 @@
 #include "core/db/database_opener.h"
 
+#include "core/base/file_io.h"
 #include "core/db/database_error.h"
 #include "core/db/odbc_backend.h"
 #include "core/db/sqlite_backend.h"
 
 namespace quillon {
 
-std::unique_ptr<DatabaseBackend> OpenConfiguredDatabase(const std::filesystem::path& home,
-                                                        const QuillonIni& ini,
-                                                        const std::string& serverAddress,
-                                                        MissingDatabase missing) {
+std::unique_ptr<DatabaseBackend> OpenHomeDatabase(const HomeFolder& home,
+                                                  const std::string& serverAddress,
+                                                  MissingDatabase missing) {
+  const QuillonIni& ini = home.ini();
   std::unique_ptr<DatabaseBackend> backend;
   if (ini.backend == "sqlite") {
-    const std::filesystem::path named(ini.sqliteFile);
-    const std::filesystem::path file = named.is_absolute() ? named : home / named;
+    const std::filesystem::path file = home.sqliteFile();
     std::error_code error;
     if (missing == MissingDatabase::Refuse && !std::filesystem::exists(file, error)) {
-      throw DatabaseError("no database in " + home.string() + ": run demo or init-server");
+      throw DatabaseError("no database in " + home.path().string() + ": run demo or init-server");
     }
     backend = std::make_unique<SqliteBackend>(file);
   } else {
@@ -25,6 +25,13 @@ std::unique_ptr<DatabaseBackend> OpenConfiguredDatabase(const std::filesystem::p
   }
   if (ini.queryTimeout > 0) backend->setQueryTimeout(ini.queryTimeout);
   return backend;
+}
+
+std::string KnownServerAddress(const HomeFolder& home, const std::string& given) {
+  std::string address = given;
+  if (address.empty()) address = ReadFirstLine(home.file(kAddressCacheFile));
+  if (address.empty()) address = "127.0.0.1";
+  return address;
 }
 
 }  // namespace quillon

@@ -5,20 +5,24 @@
 #include <string>
 
 #include "core/db/sql_cursor.h"
-#include "core/home/quillon_ini.h"
+#include "core/home/home_folder.h"
 
 namespace quillon {
 
 // A missing SQLite file is refused, except where the schema is about to be created.
 enum class MissingDatabase { Refuse, Create };
 
-// Opens the database that quillon.ini selects: the SQLite file in the home folder, or the ODBC
+// Opens the database that the home's quillon.ini selects: its SQLite file, or the ODBC
 // connection built from the connect format, the server address (followed by the configured
 // suffix), the user id and the password. DatabaseError when it cannot be opened, and for a
 // missing SQLite file that is not to be created ("no database in HOME: run demo or
 // init-server"), instead of an empty one that fails later with "no such table".
-std::unique_ptr<DatabaseBackend> OpenConfiguredDatabase(
-    const std::filesystem::path& home, const QuillonIni& ini, const std::string& serverAddress,
+std::unique_ptr<DatabaseBackend> OpenHomeDatabase(
+    const HomeFolder& home, const std::string& serverAddress,
     MissingDatabase missing = MissingDatabase::Refuse);
+
+// The server address of a program that does not look for the server itself: the given one,
+// else the one the last login found (ip.txt), else this machine.
+std::string KnownServerAddress(const HomeFolder& home, const std::string& given);
 
 }  // namespace quillon

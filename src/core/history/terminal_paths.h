@@ -4,21 +4,9 @@
 #include <string>
 #include <string_view>
 
-#include "core/home/quillon_ini.h"
+#include "core/home/home_folder.h"
 
 namespace quillon {
-
-// The trading terminal's folders: text exports for the studies and for position tracking, and
-// the binary day files of each exchange.
-struct TerminalFolders {
-  std::filesystem::path studiesExport;
-  std::filesystem::path positionsExport;
-  std::filesystem::path shenzhenDays;
-  std::filesystem::path shanghaiDays;
-};
-
-// The folders quillon.ini names; relative ones are taken from the home folder.
-TerminalFolders ReadTerminalFolders(const std::filesystem::path& home, const QuillonIni& ini);
 
 // "SZ" for a code starting with '0', "SH" for every other code (the index 999999 included).
 std::string ExchangePrefix(std::string_view code);

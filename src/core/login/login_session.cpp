@@ -17,7 +17,6 @@
 namespace quillon {
 namespace {
 
-constexpr const char* kRecentNamesFile = "user";
 constexpr std::size_t kRecentNames = 5;
 
 std::string HostName() {
@@ -63,20 +62,19 @@ std::string NextStatusText(const std::string& current) {
 }
 
 LoginSession::LoginSession(AppState& state, AppDatabase& database, Prompter& prompter,
-                           QuillonIni ini, TransportNetwork& network, PasswordStore& passwords,
+                           TransportNetwork& network, PasswordStore& passwords,
                            std::filesystem::path tempFolder)
     : state_(state),
       database_(database),
       prompter_(prompter),
-      ini_(std::move(ini)),
       network_(network),
       passwords_(passwords),
       tempFolder_(std::move(tempFolder)),
-      ports_(ini_.discoveryBasePort, ini_.discoveryPorts) {}
+      ports_(state.home.ini().discoveryBasePort, state.home.ini().discoveryPorts) {}
 
 bool LoginSession::openAt(const std::string& address) {
   try {
-    database_.open(OpenConfiguredDatabase(state_.home, ini_, address));
+    database_.open(OpenHomeDatabase(state_.home, address));
     address_ = address;
     return true;
   } catch (const DatabaseError& error) {
@@ -88,12 +86,13 @@ bool LoginSession::openAt(const std::string& address) {
 bool LoginSession::EnsureDatabase() {
   connectionProblem_.clear();
   if (database_.isOpen()) return true;
-  if (ini_.backend == "sqlite") return openAt("");
-  const auto cache = state_.home / kAddressCacheFile;
+  if (state_.home.ini().backend == "sqlite") return openAt("");
+  const auto cache = state_.home.file(kAddressCacheFile);
   std::error_code error;
   if (std::filesystem::exists(cache, error) && openAt(ReadFirstLine(cache))) return true;
   std::string address;
-  ServerLocator locator(network_, ini_, state_.home, tempFolder_, ports_, cancelled_);
+  ServerLocator locator(network_, state_.home.ini(), state_.home.path(), tempFolder_, ports_,
+                        cancelled_);
   for (int attempt = 0; attempt < 5 && address.empty() && !cancelled_; ++attempt) {
     address = locator.attempt();
   }
@@ -186,9 +185,9 @@ void LoginSession::succeed(const std::string& user, const std::string& password,
     // The login stands; only the password is not remembered.
     prompter_.error(std::string("密码无法记住: ") + error.what());
   }
-  std::vector<std::string> names = ReadRecentNames(state_.home);
+  std::vector<std::string> names = ReadRecentNames(state_.home.path());
   AddRecentName(names, user);
-  WriteRecentNames(state_.home, names);
+  WriteRecentNames(state_.home.path(), names);
 }
 
 AccountForm LoginSession::loadAccount(AccountMode mode) {

@@ -9,7 +9,6 @@
 
 #include "core/base/prompter.h"
 #include "core/db/app_database.h"
-#include "core/home/quillon_ini.h"
 #include "core/login/password_hash.h"
 #include "core/login/password_store.h"
 #include "core/login/server_locator.h"
@@ -43,7 +42,7 @@ struct AccountForm {
 // server first if need be), the login itself, and the account dialog's two modes.
 class LoginSession {
  public:
-  LoginSession(AppState& state, AppDatabase& database, Prompter& prompter, QuillonIni ini,
+  LoginSession(AppState& state, AppDatabase& database, Prompter& prompter,
                TransportNetwork& network, PasswordStore& passwords,
                std::filesystem::path tempFolder);
 
@@ -85,7 +84,6 @@ class LoginSession {
   AppState& state_;
   AppDatabase& database_;
   Prompter& prompter_;
-  QuillonIni ini_;
   TransportNetwork& network_;
   PasswordStore& passwords_;
   std::filesystem::path tempFolder_;

@@ -52,14 +52,6 @@ int PortRotation::next(int currentSecond) {
 
 int PortRotation::next() { return next(LocalSecond()); }
 
-std::string ReadFirstLine(const std::filesystem::path& file) {
-  std::ifstream in(file, std::ios::binary);
-  std::string line;
-  if (!in || !std::getline(in, line)) return "";
-  if (!line.empty() && line.back() == '\r') line.pop_back();
-  return line;
-}
-
 // Stops a transfer once the login is cancelled.
 int AbortWhenCancelled(void* cancelled, curl_off_t /*downloadTotal*/, curl_off_t /*downloaded*/,
                        curl_off_t /*uploadTotal*/, curl_off_t /*uploaded*/) {

@@ -5,7 +5,7 @@
 #include <mutex>
 #include <string>
 
-#include "core/home/quillon_ini.h"
+#include "core/home/home_folder.h"
 #include "core/net/transport_socket.h"
 
 namespace quillon {
@@ -23,10 +23,6 @@ class PortRotation {
   int ports_;
   int counter_ = -1;
 };
-
-// "ip.txt" in the home folder: the database server's address, written without a line end.
-inline constexpr const char* kAddressCacheFile = "ip.txt";
-std::string ReadFirstLine(const std::filesystem::path& file);
 
 enum class AddressDownload {
   Written,  // the body replaced the file

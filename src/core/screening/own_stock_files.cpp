@@ -11,8 +11,8 @@ OwnStockSave WriteOwnStockFiles(AppState& state, const Table& ownStocks, std::er
   for (const Row& row : ownStocks) rows.writeStringArray(row);
   ArchiveWriter count;
   count.writeUInt32(static_cast<std::uint32_t>(ownStocks.size()));
-  if (!WriteFilesAtomically({{DataFilePath(state.home, kOwnStockFile), rows.bytes()},
-                             {DataFilePath(state.home, kOwnStockCountFile), count.bytes()}},
+  if (!WriteFilesAtomically({{DataFilePath(state.home.path(), kOwnStockFile), rows.bytes()},
+                             {DataFilePath(state.home.path(), kOwnStockCountFile), count.bytes()}},
                             error)) {
     return OwnStockSave::FilesFailed;
   }

@@ -81,8 +81,8 @@ const std::vector<std::string>& ScreeningPanel::CutItems() {
   return items;
 }
 
-ScreeningPanel::ScreeningPanel(AppState& state, Prompter& prompter, QuillonIni ini)
-    : state_(state), prompter_(prompter), ini_(std::move(ini)), ownStocks_(state, prompter) {
+ScreeningPanel::ScreeningPanel(AppState& state, Prompter& prompter)
+    : state_(state), prompter_(prompter), ownStocks_(state, prompter) {
   stockList_.setHeadings(StockListColumnSpec(state_.login.dataYearText));
   industryList_.setHeadings(kIndustryListColumnSpec);
   industryBoardList_.setHeadings(kIndustryBoardListColumnSpec);
@@ -370,8 +370,8 @@ void ScreeningPanel::doubleClickStockList(std::size_t column) {
     return;
   }
   if (!IsStockCode(row[0])) return;
-  const std::string& folder =
-      row[0][0] == '0' ? ini_.remoteShenzhenFolder : ini_.remoteShanghaiFolder;
+  const std::string& folder = row[0][0] == '0' ? state_.home.ini().remoteShenzhenFolder
+                                               : state_.home.ini().remoteShanghaiFolder;
   const std::filesystem::path base(std::u8string(folder.begin(), folder.end()));
   const std::filesystem::path file = base / (std::string(row[0]) + ".txt");
   std::error_code error;

@@ -6,7 +6,6 @@
 #include <vector>
 
 #include "core/base/prompter.h"
-#include "core/home/quillon_ini.h"
 #include "core/lists/report_list.h"
 #include "core/screening/criteria.h"
 #include "core/screening/own_stocks.h"
@@ -19,7 +18,7 @@ namespace quillon {
 // desktop panel shows it; the command line and the tests drive it.
 class ScreeningPanel {
  public:
-  ScreeningPanel(AppState& state, Prompter& prompter, QuillonIni ini = {});
+  ScreeningPanel(AppState& state, Prompter& prompter);
 
   static std::string StockListColumnSpec(const std::string& dataYearText);
   static const char* const kIndustryListColumnSpec;
@@ -97,7 +96,6 @@ class ScreeningPanel {
 
   AppState& state_;
   Prompter& prompter_;
-  QuillonIni ini_;
   OwnStocks ownStocks_;
   ReportList stockList_, industryList_, industryBoardList_, ownList_;
   std::string searchText_;

@@ -9,6 +9,7 @@
 #include "core/data/data_tables.h"
 #include "core/data/table_lock.h"
 #include "core/home/app_settings.h"
+#include "core/home/home_folder.h"
 #include "core/lists/report_list.h"
 #include "core/state/login_info.h"
 
@@ -17,9 +18,11 @@ namespace quillon {
 // The program's shared state, created once by a front end and passed by reference: two states on
 // two home folders can live side by side.
 struct AppState {
-  explicit AppState(std::filesystem::path homeFolder) : home(std::move(homeFolder)) {}
+  explicit AppState(HomeFolder homeFolder) : home(std::move(homeFolder)) {}
+  // Reads the folder's quillon.ini.
+  explicit AppState(const std::filesystem::path& homeFolder) : home(homeFolder) {}
 
-  std::filesystem::path home;
+  const HomeFolder home;
   AppSettings settings;
   std::mutex settingsMutex;  // the start-up worker and the window both rewrite config.ini
   LoginInfo login;

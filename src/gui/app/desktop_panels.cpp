@@ -1,6 +1,5 @@
 #include "gui/app/desktop_panels.h"
 
-#include "core/history/terminal_paths.h"
 #include "gui/fundamentals/finance_stat_dialog.h"
 #include "gui/fundamentals/market_avg_dialog.h"
 #include "gui/positions/stock_child_dialog.h"
@@ -14,8 +13,8 @@ CKestrelView::Panels DesktopPanels(const DesktopServices& services) {
   const DesktopServices s = services;
   panels[kScreeningPanel] = {
       [s](QWidget* parent) -> QWidget* {
-        auto* screen = new CScreenDlg(s.state, s.prompter, s.ini, s.state.listSort, s.session,
-                                      &s.database, parent);
+        auto* screen =
+            new CScreenDlg(s.state, s.prompter, s.state.listSort, s.session, &s.database, parent);
         if (auto* view = qobject_cast<CKestrelView*>(parent)) {
           QObject::connect(screen, &CScreenDlg::commandRequested, view, &CKestrelView::command);
         }
@@ -33,9 +32,8 @@ CKestrelView::Panels DesktopPanels(const DesktopServices& services) {
     return new CFinanceStatDlg(s.state, s.prompter, parent);
   }};
   panels[kPositionsPanel] = {[s](QWidget* parent) -> QWidget* {
-    return new CStockChildDlg(s.database, s.state.tables.stockTable,
-                              ReadTerminalFolders(s.state.home, s.ini), s.prompter,
-                              s.state.listSort, parent);
+    return new CStockChildDlg(s.database, s.state.tables.stockTable, s.state.home.terminal(),
+                              s.prompter, s.state.listSort, parent);
   }};
   panels[kWaveLogPanel] = {[s](QWidget* parent) -> QWidget* {
     return new CStockWaveDlg(s.database, s.state.tables.stockTable, s.prompter, s.state.listSort,

@@ -9,7 +9,6 @@ namespace quillon {
 struct DesktopServices {
   AppState& state;
   Prompter& prompter;
-  const QuillonIni& ini;
   LoginSession* session;
   AppDatabase& database;
 };

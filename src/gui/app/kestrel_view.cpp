@@ -15,12 +15,11 @@
 namespace quillon {
 
 CKestrelView::CKestrelView(AppState& state, AppDatabase& database, Prompter& prompter,
-                           QuillonIni ini, Panels factories, QWidget* parent)
+                           Panels factories, QWidget* parent)
     : QWidget(parent),
       state_(state),
       database_(database),
       prompter_(prompter),
-      ini_(std::move(ini)),
       factories_(std::move(factories)) {
   setObjectName("dialog353");
   new QVBoxLayout(this);
@@ -112,7 +111,7 @@ void CKestrelView::startUp() {
         Qt::QueuedConnection);
   };
   worker_.start([this, targets] {
-    RunStartupWorker(state_, database_, prompter_, ini_.updatePage, targets);
+    RunStartupWorker(state_, database_, prompter_, state_.home.ini().updatePage, targets);
   });
   QTimer::singleShot(10, this, [this] { command(kCommandStocks); });
 }

@@ -9,7 +9,6 @@
 #include "core/app/startup_worker.h"
 #include "core/base/prompter.h"
 #include "core/db/app_database.h"
-#include "core/home/quillon_ini.h"
 #include "core/state/app_state.h"
 
 namespace quillon {
@@ -51,8 +50,8 @@ class CKestrelView final : public QWidget {
   // The panels this build offers, by template; a command for any other shows nothing.
   using Panels = std::map<int, PanelFactory>;
 
-  CKestrelView(AppState& state, AppDatabase& database, Prompter& prompter, QuillonIni ini,
-               Panels factories, QWidget* parent = nullptr);
+  CKestrelView(AppState& state, AppDatabase& database, Prompter& prompter, Panels factories,
+               QWidget* parent = nullptr);
   ~CKestrelView() override;
 
   void command(int id);
@@ -76,7 +75,6 @@ class CKestrelView final : public QWidget {
   AppState& state_;
   AppDatabase& database_;
   Prompter& prompter_;
-  QuillonIni ini_;
   Panels factories_;
   std::map<int, QWidget*> panels_;
   std::atomic<bool> screeningOpen_{false};

@@ -8,10 +8,10 @@
 
 namespace quillon {
 
-CMainFrame::CMainFrame(AppState& state, AppDatabase& database, Prompter& prompter, QuillonIni ini,
+CMainFrame::CMainFrame(AppState& state, AppDatabase& database, Prompter& prompter,
                        CKestrelView::Panels panels) {
   setObjectName("frame128");
-  view_ = new CKestrelView(state, database, prompter, std::move(ini), std::move(panels), this);
+  view_ = new CKestrelView(state, database, prompter, std::move(panels), this);
   setCentralWidget(view_);
   menuBar()->addAction(addCommand("股票分析", kCommandStocks));
   menuBar()->addAction(addCommand("指数分析", kCommandIndexes));

@@ -11,7 +11,7 @@ namespace quillon {
 class CMainFrame final : public QMainWindow {
   Q_OBJECT
  public:
-  CMainFrame(AppState& state, AppDatabase& database, Prompter& prompter, QuillonIni ini,
+  CMainFrame(AppState& state, AppDatabase& database, Prompter& prompter,
              CKestrelView::Panels panels);
 
   CKestrelView& view() { return *view_; }

@@ -63,7 +63,7 @@ CLoginDlg::CLoginDlg(LoginSession& session, AppState& state, AppDatabase& databa
   layout->addLayout(buttons);
 
   // The recent names, the newest first, and the remembered password of the first.
-  for (const std::string& name : ReadRecentNames(state_.home))
+  for (const std::string& name : ReadRecentNames(state_.home.path()))
     userName_->addItem(QString::fromStdString(name));
   if (userName_->count() > 0) {
     userName_->setCurrentIndex(0);

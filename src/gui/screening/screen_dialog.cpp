@@ -38,15 +38,14 @@ QString ThresholdText(float value) { return QString::number(static_cast<double>(
 
 }  // namespace
 
-CScreenDlg::CScreenDlg(AppState& state, Prompter& prompter, QuillonIni ini, ReportSortState& sort,
+CScreenDlg::CScreenDlg(AppState& state, Prompter& prompter, ReportSortState& sort,
                        LoginSession* session, AppDatabase* database, QWidget* parent)
     : QWidget(parent),
       state_(state),
       prompter_(prompter),
       session_(session),
       database_(database),
-      ini_(ini),
-      panel_(state, prompter, std::move(ini)) {
+      panel_(state, prompter) {
   setObjectName("dialog91");
   stack_ = new QStackedWidget(this);
   const std::pair<Universe, std::pair<int, const char*>> lists[] = {
@@ -224,14 +223,15 @@ QWidget* CScreenDlg::makeControls() {
   load->setObjectName("id1017");
   connect(load, &QPushButton::clicked, this, [this] {
     const QString path = QFileDialog::getOpenFileName(
-        this, "从文件读取", QString::fromStdString(state_.home.string()), "Project files(*.pro)");
+        this, "从文件读取", QString::fromStdString(state_.home.path().string()),
+        "Project files(*.pro)");
     if (!path.isEmpty()) loadProjectFrom(path);
   });
   auto* save = new QPushButton("保存为文件", box);
   save->setObjectName("id1018");
   connect(save, &QPushButton::clicked, this, [this] {
     const QString path = QFileDialog::getSaveFileName(
-        this, "保存为文件", QString::fromStdString((state_.home / "pro1").string()),
+        this, "保存为文件", QString::fromStdString((state_.home.path() / "pro1").string()),
         "Project files(*.pro)");
     if (!path.isEmpty()) saveProjectTo(path);
   });
@@ -341,10 +341,10 @@ void CScreenDlg::openGrowthDialog() {
     TableLock lock = state_.locks.acquire(kStockTableLock);
     names = StockNamesOf(state_.tables.stockTable, prompter_);
   }
-  const TerminalFolders folders = ReadTerminalFolders(state_.home, ini_);
-  CWeek52TopDlg dialog({*database_, priceCache_, folders.studiesExport, state_.home, prompter_},
-                       std::move(names), StockEntriesOf(rows, prompter_), state_.login.online == 1,
-                       this);
+  const TerminalFolders& folders = state_.home.terminal();
+  CWeek52TopDlg dialog(
+      {*database_, priceCache_, folders.studiesExport, state_.home.path(), prompter_},
+      std::move(names), StockEntriesOf(rows, prompter_), state_.login.online == 1, this);
   dialog.exec();
 }
 
@@ -356,7 +356,7 @@ std::vector<const Row*> CScreenDlg::resultRows() {
 }
 
 void CScreenDlg::openRankSelect() {
-  const TerminalFolders folders = ReadTerminalFolders(state_.home, ini_);
+  const TerminalFolders& folders = state_.home.terminal();
   CRankSelectDlg dialog(state_, priceCache_, folders.studiesExport, prompter_,
                         StockEntriesOf(resultRows(), prompter_), state_.login.online == 1, this);
   dialog.exec();
@@ -371,10 +371,10 @@ void CScreenDlg::runHistogramBacktest() {
     state_.currentCode = std::string((*rows[selected.front()])[0]);
   }
   if (state_.currentCode.empty()) return;
-  const TerminalFolders folders = ReadTerminalFolders(state_.home, ini_);
+  const TerminalFolders& folders = state_.home.terminal();
   ExportReader reader(priceCache_, prompter_);
   WriteMacdReport(MacdReport::HistogramBacktest, state_.currentCode, reader, folders.studiesExport,
-                  state_.home, prompter_);
+                  state_.home.path(), prompter_);
 }
 
 void CScreenDlg::runBreakoutStudy() {
@@ -383,7 +383,7 @@ void CScreenDlg::runBreakoutStudy() {
   for (const Row* row : resultRows()) {
     if (row->size() > 0) codes.emplace_back((*row)[0]);
   }
-  BreakoutStudy study(*database_, state_.home, prompter_);
+  BreakoutStudy study(*database_, state_.home.path(), prompter_);
   CStudyProgressDlg progress("智能筛选", this);
   const BreakoutOutcome outcome = study.run(codes, progress);
   progress.dialog().hide();
@@ -398,7 +398,7 @@ void CScreenDlg::openTrendTrack() {
     stocks.push_back({row->size() > 0 ? std::string((*row)[0]) : std::string(),
                       row->size() > 1 ? std::string((*row)[1]) : std::string()});
   }
-  const TerminalFolders folders = ReadTerminalFolders(state_.home, ini_);
+  const TerminalFolders& folders = state_.home.terminal();
   CTrendTrackDlg dialog(stocks, priceCache_, folders.studiesExport, prompter_, state_.listSort,
                         this);
   dialog.exec();
@@ -488,7 +488,7 @@ std::optional<std::string> CScreenDlg::stepDetail(bool forward) {
 void CScreenDlg::toggleDiary() {
   if (diary_ == nullptr) {
     // A window of its own like the detail window; closing the main window still ends the program.
-    diary_ = new CDiaryDlg(state_.home, prompter_, nullptr);
+    diary_ = new CDiaryDlg(state_.home.path(), prompter_, nullptr);
     diary_->setAttribute(Qt::WA_QuitOnClose, false);
   }
   if (diary_->isVisible()) {
@@ -627,8 +627,8 @@ void CScreenDlg::openFundHoldings() {
 void CScreenDlg::openFhsSelect() {
   std::vector<std::string> codes;
   for (const Row* row : resultRows()) codes.emplace_back(row->at(0));
-  CFhsSelectDlg dialog(DataFilePath(state_.home, kFhsFile), std::move(codes),
-                       state_.tables.stockTable, chartPanel(), prompter_, this);
+  CFhsSelectDlg dialog(state_.home.dataFile(kFhsFile), std::move(codes), state_.tables.stockTable,
+                       chartPanel(), prompter_, this);
   dialog.exec();
 }
 
@@ -654,8 +654,9 @@ void CScreenDlg::openTurnoverChart() {
 }
 
 void CScreenDlg::exportFields() {
-  const FieldExportResult result = ExportFields(panel_.stockList().rows(), state_.tables.stockTable,
-                                                state_.settings.dataYear, state_.home / "export");
+  const FieldExportResult result =
+      ExportFields(panel_.stockList().rows(), state_.tables.stockTable, state_.settings.dataYear,
+                   state_.home.exportFolder());
   prompter_.message(FieldExportMessage(result));
 }
 

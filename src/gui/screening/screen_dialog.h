@@ -27,8 +27,8 @@ namespace quillon {
 class CScreenDlg final : public QWidget {
   Q_OBJECT
  public:
-  CScreenDlg(AppState& state, Prompter& prompter, QuillonIni ini, ReportSortState& sort,
-             LoginSession* session, AppDatabase* database, QWidget* parent = nullptr);
+  CScreenDlg(AppState& state, Prompter& prompter, ReportSortState& sort, LoginSession* session,
+             AppDatabase* database, QWidget* parent = nullptr);
   // The lists go first: they save their widths while the rows they show are still there.
   ~CScreenDlg() override;
 
@@ -107,7 +107,6 @@ class CScreenDlg final : public QWidget {
   Prompter& prompter_;
   LoginSession* session_;
   AppDatabase* database_;
-  QuillonIni ini_;
   PriceHistoryCache priceCache_;
   ScreeningPanel panel_;
   std::array<QButtonGroup*, kBankCount> banks_{};

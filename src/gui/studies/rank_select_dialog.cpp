@@ -74,8 +74,8 @@ void CRankSelectDlg::showStock(const QString& entry) {
 void CRankSelectDlg::writeIndicatorReport() {
   if (state_.currentCode.empty()) return;
   ExportReader reader(cache_, prompter_);
-  WriteMacdReport(MacdReport::Indicator, state_.currentCode, reader, studiesExport_, state_.home,
-                  prompter_);
+  WriteMacdReport(MacdReport::Indicator, state_.currentCode, reader, studiesExport_,
+                  state_.home.path(), prompter_);
 }
 
 }  // namespace quillon

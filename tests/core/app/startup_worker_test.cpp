@@ -19,12 +19,11 @@ namespace {
 class StartupWorkerTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    test::CreateSmallDemoHome(home_.path(), 8);
     ReadStartupSettings(state_);
     database_.open(std::make_unique<SqliteBackend>(home_.path() / "server.db"));
   }
 
-  test::TempHome home_;
+  test::DemoTempHome home_{test::SmallDemo(8)};
   AppState state_{home_.path()};
   AppDatabase database_;
   test::RecordingPrompter prompter_;

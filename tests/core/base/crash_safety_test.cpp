@@ -177,7 +177,7 @@ TEST(CrashSafety, ARefreshLeavesTheOldOrTheNewCachesAndTheStampLast) {
   test::TempHome home;
   test::CreateSmallDemoHome(home.path(), 12);
   AppDatabase database;
-  database.open(OpenConfiguredDatabase(home.path(), ReadQuillonIni(home.path()), ""));
+  database.open(OpenHomeDatabase(HomeFolder(home.path()), ""));
   test::RecordingPrompter prompter;
   const auto refresh = [&] {
     AppState state(home.path());

@@ -119,11 +119,11 @@ TEST_F(DatabaseFaultsTest, AtLoginTheFailureIsToldAndTheSameSessionLogsInLater) 
   ini.discoveryPorts = 1;
   ini.webHost1 = ini.webHost2 = "";
   home_.writeFile(kAddressCacheFile, "127.0.0.1");
-  AppState state(home_.path());
+  AppState state(HomeFolder(home_.path(), ini));
   AppDatabase database;
   TransportNetwork network;
   MemoryPasswordStore passwords;
-  LoginSession session(state, database, prompter_, ini, network, passwords, home_.path());
+  LoginSession session(state, database, prompter_, network, passwords, home_.path());
 
   cluster_->crash();
   EXPECT_FALSE(session.EnsureDatabase());

@@ -109,12 +109,12 @@ class InjectionTest : public test::SchemaTest {
 };
 
 TEST_P(InjectionTest, AccountsAndLoginsTakeNamesAsTyped) {
-  AppState state(home_.path());
-  TransportNetwork network;
-  MemoryPasswordStore passwords;
   QuillonIni ini;
   ini.backend = "sqlite";
-  LoginSession session(state, database_, prompter_, ini, network, passwords, home_.path());
+  AppState state(HomeFolder(home_.path(), ini));
+  TransportNetwork network;
+  MemoryPasswordStore passwords;
+  LoginSession session(state, database_, prompter_, network, passwords, home_.path());
   for (const std::string& text : kHostileTexts) {
     SCOPED_TRACE(text);
     AccountForm form{text, "secret", "secret", text, "123", text, "456", "", text};

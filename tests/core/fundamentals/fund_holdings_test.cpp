@@ -82,7 +82,7 @@ TEST(NarrowStockListTest, TheStockListKeepsTheCodesHandedBackAndNothingLeavesItA
   state.tables.stockTable = {test::StockRow("000001", {}), test::StockRow("000002", {}),
                              test::StockRow("600000", {})};
   test::RecordingPrompter prompter;
-  ScreeningPanel panel(state, prompter, QuillonIni{});
+  ScreeningPanel panel(state, prompter);
   panel.query();
   panel.narrowStockList({});
   EXPECT_EQ(panel.stockList().size(), 3u);

@@ -33,10 +33,8 @@ AccountForm Form(const std::string& login, const std::string& password,
 class LoginSessionTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    test::CreateSmallDemoHome(home_.path(), 5);
     ReadStartupSettings(state_);
-    session_.emplace(state_, database_, prompter_, ReadQuillonIni(home_.path()), network_,
-                     passwords_, home_.path());
+    session_.emplace(state_, database_, prompter_, network_, passwords_, home_.path());
     ASSERT_TRUE(session_->EnsureDatabase());
   }
 
@@ -48,7 +46,7 @@ class LoginSessionTest : public ::testing::Test {
     return person.isEOF() ? "" : person.pass;
   }
 
-  test::TempHome home_;
+  test::DemoTempHome home_{test::SmallDemo(5)};
   AppState state_{home_.path()};
   AppDatabase database_;
   test::RecordingPrompter prompter_;
@@ -135,8 +133,7 @@ TEST_F(LoginSessionTest, APasswordStoreThatThrowsIsToldAndTheLoginStands) {
       throw std::runtime_error("no keychain");
     }
   } failing;
-  LoginSession session(state_, database_, prompter_, ReadQuillonIni(home_.path()), network_,
-                       failing, home_.path());
+  LoginSession session(state_, database_, prompter_, network_, failing, home_.path());
   EXPECT_EQ(session.login("demo", "demo", true), LoginOutcome::LoggedIn);
   EXPECT_EQ(prompter_.messages, std::vector<std::string>{"密码无法记住: no keychain"});
   EXPECT_EQ(state_.login.online, 1);

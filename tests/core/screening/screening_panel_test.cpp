@@ -59,7 +59,13 @@ class ScreeningPanelTest : public ::testing::Test {
     return loaded.ownStockList;
   }
 
-  test::TempHome home_;
+  // Its quillon.ini names the folders of the remote text files.
+  struct RemoteHome : test::TempHome {
+    RemoteHome() {
+      writeFile(kQuillonIniFileName, "[remote]\nsz = " + (path() / "RemoteSZ").string() +
+                                         "\nsh = " + (path() / "RemoteSH").string() + "\n");
+    }
+  } home_;
   AppState state_{home_.path()};
   test::RecordingPrompter prompter_;
   std::optional<ScreeningPanel> panelHolder_;  // made once the data year is known
@@ -253,11 +259,7 @@ TEST_F(ScreeningPanelTest, DataUpdateHandsOverAndQueriesAgain) {
 }
 
 TEST_F(ScreeningPanelTest, DoubleClicks) {
-  QuillonIni ini;
-  ini.remoteShenzhenFolder = (home_.path() / "RemoteSZ").string();
-  ini.remoteShanghaiFolder = (home_.path() / "RemoteSH").string();
   home_.writeFile("RemoteSZ/000001.txt", "text");
-  panelHolder_.emplace(state_, prompter_, ini);
   panel().query();
   panel().select(Universe::Stock, {0});
   panel().doubleClickStockList(7);   // the web address, trimmed
