@@ -74,7 +74,7 @@ void Login(const CliContext& context, const LoginOptions& options) {
     throw CliFailure(login.session.status().empty() ? "登录失败" : login.session.status());
   }
   const LoginInfo& info = login.state.login;
-  context.out << "online=" << info.online << "\nloginName=" << info.loginName
+  context.out << "online=" << (info.online ? 1 : 0) << "\nloginName=" << info.loginName
               << "\nfullName=" << info.fullName << "\nserverUpdateTime=" << info.serverUpdateTime
               << "\nserverDate=" << info.serverDate << "\nserverVersion=" << info.serverVersion
               << "\ndataYearText=" << info.dataYearText << '\n';

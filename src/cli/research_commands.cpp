@@ -78,7 +78,7 @@ void Breakout(const CliContext& context, const ResearchOptions& options) {
 
 void YearlyReturnsTable(const CliContext& context, const ResearchOptions& options) {
   StudySession session(context);
-  std::vector<CodeAndName> stocks = {{"999999", "上证指数"}};
+  std::vector<StockRef> stocks = {kIndexStock};
   for (const std::string& code : CodesOrAll(session, options.codes)) {
     if (code == kIndexCode) continue;  // it leads the list already
     const auto name = session.names().find(code);

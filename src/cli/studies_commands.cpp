@@ -24,18 +24,18 @@ const CLI::Validator kDate = DateCheck();
 // added first by the panel.
 Week52TopPanel GrowthPanel(StudySession& session, const std::vector<std::string>& codes = {}) {
   const StockNames& names = session.names();
-  std::vector<std::string> entries;
+  std::vector<StockRef> stocks;
   if (codes.empty()) {
-    for (const auto& [code, name] : names) entries.push_back(code + "-" + name);
+    for (const auto& [code, name] : names) stocks.push_back({code, name});
   }
   for (const std::string& code : codes) {
     if (code == kIndexCode) continue;
     const auto name = names.find(code);
-    entries.push_back(code + "-" + (name == names.end() ? std::string() : name->second));
+    stocks.push_back({code, name == names.end() ? std::string() : name->second});
   }
   return Week52TopPanel({session.database(), session.cache(), session.folders().studiesExport,
                          session.home(), session.prompter()},
-                        names, std::move(entries));
+                        names, std::move(stocks));
 }
 
 // Answers the code and date dialog with what the command line gave.

@@ -66,10 +66,10 @@ int main(int argc, char** argv) {
     QMessageBox::critical(nullptr, QStringLiteral("Quillon"), QString::fromUtf8(failure.what()));
     return 1;
   }
+  // The demo offered on a first start writes the quillon.ini that the state then reads.
+  OfferDemoHome(homeFolder);
   AppState state(homeFolder);
-  OfferDemoHome(state.home.path());
   ReadStartupSettings(state);
-  const QuillonIni ini = ReadQuillonIni(state.home.path());
 
   QtPrompter prompter;
   AppDatabase database;

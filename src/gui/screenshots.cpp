@@ -15,6 +15,7 @@
 #include <iostream>
 
 #include "core/data/cache_files.h"
+#include "core/data/stock_fields.h"
 #include "core/fundamentals/fhs_select.h"
 #include "gui/app/desktop_panels.h"
 #include "gui/app/flash_notice_dialog.h"
@@ -62,18 +63,16 @@ bool SaveGrowthDialog(quillon::AppState& state, quillon::AppDatabase& database,
                       quillon::Prompter& prompter, const quillon::Table& results,
                       const QString& out) {
   using namespace quillon;
-  std::vector<const Row*> rows;
-  for (const Row& row : results) rows.push_back(&row);
   PriceHistoryCache cache;
   const TerminalFolders& folders = state.home.terminal();
   CWeek52TopDlg growth({database, cache, folders.studiesExport, state.home.path(), prompter},
                        StockNamesOf(state.tables.stockTable, prompter),
-                       StockEntriesOf(rows, prompter), true);
+                       StockRefsOf(results, prompter));
   growth.findChild<QSpinBox*>("id1144")->setValue(2012);
   growth.findChild<QSpinBox*>("id1145")->setValue(5);
-  for (std::size_t i = 0; i < rows.size() && i < 12; ++i) {
+  for (std::size_t i = 0; i < results.size() && i < 12; ++i) {
     database.execute("insert into descode(code,year,month,timestamp) values(?,?,?,?)",
-                     {std::string((*rows[i])[0]), std::int64_t{2012}, std::int64_t{5},
+                     {std::string(results[i][0]), std::int64_t{2012}, std::int64_t{5},
                       std::string("20120601150000")});
   }
   growth.findChild<QPushButton*>("id1502")->click();
@@ -96,22 +95,20 @@ bool SaveResearchWindows(quillon::AppState& state, quillon::Prompter& prompter, 
   using namespace quillon;
   PriceHistoryCache cache;
   const TerminalFolders& folders = state.home.terminal();
-  std::vector<std::string> entries = {"999999-上证指数"};
-  std::vector<CodeAndName> stocks;
+  std::vector<StockRef> stocks;
   for (const auto& file : std::filesystem::directory_iterator(folders.studiesExport)) {
     const std::string code = file.path().stem().string().substr(2);
     if (code == "999999") continue;
     for (const Row& row : state.tables.stockTable) {
       if (row[0] == code) {
-        entries.push_back(code + "-" + std::string(row[1]));
         stocks.push_back({code, std::string(row[1])});
       }
     }
   }
   std::sort(stocks.begin(), stocks.end(),
-            [](const CodeAndName& a, const CodeAndName& b) { return a.code < b.code; });
-  stocks.insert(stocks.begin(), {"999999", "上证指数"});
-  CRankSelectDlg rank(state, cache, folders.studiesExport, prompter, entries, true);
+            [](const StockRef& a, const StockRef& b) { return a.code < b.code; });
+  stocks.insert(stocks.begin(), kIndexStock);
+  CRankSelectDlg rank(state, cache, folders.studiesExport, prompter, stocks);
   rank.stocks().setCurrentRow(0);
   bool ok = Save(rank, out + "/strategy-chart.png");
 
@@ -158,8 +155,8 @@ bool SavePositionPanels(quillon::CMainFrame& frame, const QString& out) {
 // The financial statistics of the first stock (the panel is for a logged-in user).
 bool SaveStatisticsPanel(quillon::AppState& state, quillon::CMainFrame& frame, const QString& out) {
   using namespace quillon;
-  const int online = state.login.online;
-  state.login.online = 1;
+  const bool online = state.login.online;
+  state.login.online = true;
   frame.view().command(kCommandStatistics);
   state.login.online = online;
   auto* statistics = static_cast<CFinanceStatDlg*>(frame.view().panel(kStatisticsPanel));
@@ -175,8 +172,8 @@ bool SaveFundamentalViews(quillon::AppState& state, quillon::CScreenDlg& screen,
                           quillon::AppDatabase& database, quillon::Prompter& prompter,
                           const QString& out) {
   using namespace quillon;
-  const int online = state.login.online;
-  state.login.online = 1;
+  const bool online = state.login.online;
+  state.login.online = true;
   bool ok = true;
   {
     CFundHoldDlg holdings(database, prompter, state.listSort, &screen);
@@ -185,8 +182,8 @@ bool SaveFundamentalViews(quillon::AppState& state, quillon::CScreenDlg& screen,
   }
   {
     std::vector<std::string> codes;
-    for (const Row& row : screen.panel().stockList().rows()) codes.emplace_back(row[0]);
-    CFhsSelectDlg fhs(DataFilePath(state.home.path(), kFhsFile), codes, state.tables.stockTable,
+    for (const StockRef& stock : screen.panel().resultStocks()) codes.push_back(stock.code);
+    CFhsSelectDlg fhs(state.home.dataFile(kFhsFile), codes, state.tables.stockTable,
                       screen.chartPanel(), prompter, &screen);
     fhs.resize(1200, 700);
     fhs.run();
@@ -194,23 +191,19 @@ bool SaveFundamentalViews(quillon::AppState& state, quillon::CScreenDlg& screen,
     ok &= Save(fhs, out + "/fhs-select.png");
   }
   {
-    CBlockMoneyDlg money(&database, true, screen.chartPanel(), prompter, &screen);
+    CBlockMoneyDlg money(&database, screen.chartPanel(), prompter, &screen);
     money.resize(1200, 700);
     ok &= Save(money, out + "/block-money.png");
     CTopHoldDlg top(&database, prompter, &money);
     ok &= Save(top, out + "/top-holdings.png");
   }
   {
-    CBlockProfitDlg profit(&database, true, screen.chartPanel(), prompter, state.listSort, &screen);
+    CBlockProfitDlg profit(&database, screen.chartPanel(), prompter, state.listSort, &screen);
     profit.resize(1200, 700);
     ok &= Save(profit, out + "/block-profit.png");
   }
   {
-    std::vector<std::string> entries;
-    for (const Row& row : screen.panel().stockList().rows()) {
-      entries.push_back(std::string(row[0]) + " " + std::string(row[1]));
-    }
-    CTurnoverChartDlg turnover(entries, &database, prompter, &screen);
+    CTurnoverChartDlg turnover(screen.panel().resultStocks(), &database, prompter, &screen);
     turnover.stocks().setCurrentRow(0);
     ok &= Save(turnover, out + "/turnover.png");
   }

@@ -148,7 +148,7 @@ class DesktopTest : public QObject {
     QVERIFY(view.panel(kStatisticsPanel) == nullptr);
     view.command(kCommandPositions);  // not in this build: nothing
     QVERIFY(view.shownPanel() == view.panel(kMarketPanel));
-    f.state.login.online = 1;
+    f.state.login.online = true;
     view.command(kCommandStatistics);
     QVERIFY(view.shownPanel() == view.panel(kStatisticsPanel));
     frame.close();  // every panel made so far has its last word (the diary's question)
@@ -159,7 +159,7 @@ class DesktopTest : public QObject {
   void refreshHandsOverOnTheWindowsThread() {
     Fixture f;
     f.database.open(OpenHomeDatabase(f.state.home, ""));
-    f.state.login.online = 1;
+    f.state.login.online = true;
     f.state.login.serverUpdateTime = "2099-01-01 00:00:00";
     bool tookOverOnGuiThread = false;
     CKestrelView::Panels panels;
@@ -192,7 +192,7 @@ class DesktopTest : public QObject {
       // A refresh whose hand-over needs the window's thread: the worker cannot have ended
       // before the window closes, and the close keeps answering it while it waits.
       f.database.open(OpenHomeDatabase(f.state.home, ""));
-      f.state.login.online = 1;
+      f.state.login.online = true;
       f.state.login.serverUpdateTime = "2099-01-01 00:00:00";
       bool tookOver = false;
       CKestrelView::Panels panels;

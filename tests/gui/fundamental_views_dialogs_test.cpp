@@ -12,6 +12,7 @@
 
 #include "core/app/cache_rebuild.h"
 #include "core/data/cache_files.h"
+#include "core/data/stock_fields.h"
 #include "core/db/database_opener.h"
 #include "demo/demo_home.h"
 #include "gui/fundamentals/block_money_dialog.h"
@@ -35,7 +36,7 @@ class FundamentalViewsDialogsTest : public QObject {
       ReadStartupSettings(state);
       database.open(OpenHomeDatabase(state.home, ""));
       RefreshFromServer(database, state, prompter);
-      state.login.online = 1;
+      state.login.online = true;
     }
     test::DemoTempHome home{test::SmallDemo(40, 2, 0)};
     AppState state{home.path()};
@@ -150,7 +151,7 @@ class FundamentalViewsDialogsTest : public QObject {
     Fixture f;
     CScreenDlg screen(f.state, f.prompter, f.state.listSort, nullptr, &f.database);
     {
-      CBlockMoneyDlg money(&f.database, true, screen.chartPanel(), f.prompter, &screen);
+      CBlockMoneyDlg money(&f.database, screen.chartPanel(), f.prompter, &screen);
       QVERIFY(money.groups().count() > 0);
       QCOMPARE(money.chart().rowCount(), 10);
       QVERIFY(money.chart().title().startsWith("最高金额-"));
@@ -166,22 +167,18 @@ class FundamentalViewsDialogsTest : public QObject {
       QApplication::processEvents();
       QCOMPARE(top.scroller().horizontalScrollBar()->maximum(), 5000);
     }
-    CBlockMoneyDlg offline(&f.database, false, screen.chartPanel(), f.prompter, &screen);
+    CBlockMoneyDlg offline(nullptr, screen.chartPanel(), f.prompter, &screen);
     QCOMPARE(offline.groups().count(), 0);
     QCOMPARE(offline.chart().rowCount(), 0);
-    CBlockProfitDlg profit(&f.database, true, screen.chartPanel(), f.prompter, f.state.listSort,
-                           &screen);
+    CBlockProfitDlg profit(&f.database, screen.chartPanel(), f.prompter, f.state.listSort, &screen);
     QVERIFY(profit.groups().count() > 0);
     QCOMPARE(profit.profits().model().columnCount(), 5);
   }
 
   void theTurnoverOfAStockInTwentyPoints() {
     Fixture f;
-    std::vector<std::string> entries;
-    for (const Row& row : f.state.tables.stockTable) {
-      entries.push_back(std::string(row[0]) + " " + std::string(row[1]));
-    }
-    CTurnoverChartDlg dialog(entries, &f.database, f.prompter);
+    CTurnoverChartDlg dialog(StockRefsOf(f.state.tables.stockTable, f.prompter), &f.database,
+                             f.prompter);
     dialog.stocks().setCurrentRow(0);
     QCOMPARE(dialog.chart().rowCount(), 20);
     QCOMPARE(dialog.chart().columnCount(), 7);

@@ -12,6 +12,7 @@
 #include <QtTest/QtTest>
 
 #include "core/app/cache_rebuild.h"
+#include "core/data/stock_fields.h"
 #include "core/db/database_opener.h"
 #include "demo/demo_home.h"
 #include "gui/screening/screen_dialog.h"
@@ -37,13 +38,11 @@ class StudiesDialogsTest : public QObject {
       folders = state.home.terminal();
     }
 
-    std::unique_ptr<CWeek52TopDlg> dialog(bool loggedIn = true) {
-      std::vector<const Row*> rows;
-      for (const Row& row : state.tables.stockTable) rows.push_back(&row);
+    std::unique_ptr<CWeek52TopDlg> dialog() {
       return std::make_unique<CWeek52TopDlg>(
           Week52TopPanel::Services{database, cache, folders.studiesExport, home.path(), prompter},
-          StockNamesOf(state.tables.stockTable, prompter), StockEntriesOf(rows, prompter),
-          loggedIn);
+          StockNamesOf(state.tables.stockTable, prompter),
+          StockRefsOf(state.tables.stockTable, prompter));
     }
 
     std::string scalar(const std::string& sql) {
@@ -73,11 +72,29 @@ class StudiesDialogsTest : public QObject {
     QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, profile_.path());
   }
 
-  void withoutALoginTheDialogClosesAtOnce() {
+  // Without the server database a tool that needs it cannot be opened, by its button or
+  // otherwise; every other tool can.
+  void withoutALoginTheToolsOfTheServerStayShut() {
     Fixture f;
-    auto dialog = f.dialog(false);
-    QCOMPARE(dialog->exec(), static_cast<int>(QDialog::Rejected));
-    QCOMPARE(dialog->bought().count(), 0);
+    CScreenDlg offline(f.state, f.prompter, f.state.listSort, nullptr, nullptr);
+    CScreenDlg online(f.state, f.prompter, f.state.listSort, nullptr, &f.database);
+    for (const auto* tools : {&StudyTools(), &FundamentalTools()}) {
+      for (const ResearchTool& tool : *tools) {
+        QCOMPARE(offline.findChild<QPushButton*>(tool.id)->isEnabled(), !tool.needsLogin);
+        QVERIFY(online.findChild<QPushButton*>(tool.id)->isEnabled());
+      }
+    }
+    QVERIFY(!offline.findChild<QPushButton*>("id1548")->isEnabled());  // 修改密码
+    bool opened = false;
+    QTimer::singleShot(0, [&] {
+      if (QWidget* modal = QApplication::activeModalWidget()) {
+        opened = true;
+        modal->close();
+      }
+    });
+    offline.runTool(StudyTools().front());  // 52WeekTop
+    QApplication::processEvents();
+    QVERIFY(!opened);
   }
 
   void theListsShowTheHandedRowsAndTheRecord() {
@@ -165,11 +182,6 @@ class StudiesDialogsTest : public QObject {
 
   void theScreeningPanelHandsItsResultRows() {
     Fixture f;
-    {
-      CScreenDlg offline(f.state, f.prompter, f.state.listSort, nullptr, &f.database);
-      QVERIFY(!offline.findChild<QPushButton*>("id1547")->isEnabled());
-    }
-    f.state.login.online = 1;
     CScreenDlg screen(f.state, f.prompter, f.state.listSort, nullptr, &f.database);
     screen.show();
     screen.findChild<QPushButton*>("id1014")->click();  // every stock
@@ -237,11 +249,8 @@ class StudiesDialogsTest : public QObject {
 
   void theStrategyChartAndTheYearlyReturns() {
     Fixture f;
-    CRankSelectDlg closed(f.state, f.cache, f.folders.studiesExport, f.prompter, {}, false);
-    QCOMPARE(closed.exec(), static_cast<int>(QDialog::Rejected));
-
     CRankSelectDlg rank(f.state, f.cache, f.folders.studiesExport, f.prompter,
-                        {"999999-上证指数", "600002-无文件"}, true);
+                        {kIndexStock, {"600002", "无文件"}});
     rank.stocks().setCurrentRow(0);
     QCOMPARE(f.state.currentCode, std::string("999999"));
     QCOMPARE(rank.chart().title(), QString("999999-上证指数"));

@@ -9,7 +9,7 @@ namespace quillon {
 
 void RunStartupWorker(AppState& state, AppDatabase& database, Prompter& prompter,
                       const std::string& updatePage, const StartupTargets& targets) {
-  if (state.login.online == 1 && state.login.serverUpdateTime > state.settings.dataDate) {
+  if (state.login.online && state.login.serverUpdateTime > state.settings.dataDate) {
     try {
       // The login has just read the server's parameters; the version check below uses them.
       StartupTargets refresh = targets;

@@ -41,4 +41,20 @@ const Row* StockIndex::find(std::string_view code) const {
   return found == rows_.end() ? nullptr : found->second;
 }
 
+std::vector<StockRef> StockRefsOf(const Table& rows, Prompter& prompter) {
+  const int code = FieldIndex("代码", true, prompter);
+  const int name = FieldIndex("证券名称", true, prompter);
+  std::vector<StockRef> stocks;
+  stocks.reserve(rows.size());
+  for (const Row& row : rows) {
+    const auto cell = [&](int index) {
+      return index >= 0 && static_cast<std::size_t>(index) < row.size()
+                 ? std::string(row[static_cast<std::size_t>(index)])
+                 : std::string();
+    };
+    stocks.push_back({cell(code), cell(name)});
+  }
+  return stocks;
+}
+
 }  // namespace quillon

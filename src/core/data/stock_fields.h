@@ -5,6 +5,7 @@
 #include <unordered_map>
 
 #include "core/base/prompter.h"
+#include "core/data/stock_ref.h"
 #include "core/data/table.h"
 
 namespace quillon {
@@ -36,6 +37,9 @@ int FieldIndex(std::string_view name, bool scalar, Prompter& prompter);
 
 // The first row of the stock table whose "代码" is exactly the code; nullptr when none is.
 const Row* FindStock(const Table& stockTable, std::string_view code);
+
+// The code and name of each stock-table row; a missing cell is empty.
+std::vector<StockRef> StockRefsOf(const Table& rows, Prompter& prompter);
 
 // FindStock for many codes: one pass over the table, then one step per code. It answers from
 // the table it was built on, which must not change while it is used.

@@ -131,23 +131,28 @@ FinanceStatPanel::FinanceStatPanel(const DataTables& tables, int dataYear, Promp
 }
 
 std::optional<std::size_t> FinanceStatPanel::refill(Source source, const std::string& search) {
+  listed_.clear();
   entries_.clear();
   const Table& rows = source == Source::OwnStocks ? tables_.ownStockList : tables_.stockTable;
-  for (const Row& row : rows) entries_.push_back(Cell(row, 0) + "   " + Cell(row, 1));
-  std::sort(entries_.begin(), entries_.end());
+  for (const Row& row : rows) listed_.push_back({Cell(row, 0), Cell(row, 1)});
+  std::sort(listed_.begin(), listed_.end());
+  for (const StockRef& stock : listed_) entries_.push_back(stock.text("   "));
   const std::string text = Trim(search);
   if (text.empty()) return std::nullopt;
   for (std::size_t i = 0; i < entries_.size(); ++i) {
     if (entries_[i].find(text) != std::string::npos) {
-      show(entries_[i]);
+      show(i);
       return i;
     }
   }
   return std::nullopt;
 }
 
-bool FinanceStatPanel::show(const std::string& entry) {
-  const std::string code = entry.substr(0, 6);
+bool FinanceStatPanel::show(std::size_t entry) {
+  return entry < listed_.size() && showCode(listed_[entry].code);
+}
+
+bool FinanceStatPanel::showCode(const std::string& code) {
   const Row* stock = FindStock(tables_.stockTable, code);
   if (stock == nullptr) return false;
   shownCode_ = code;
@@ -161,7 +166,7 @@ bool FinanceStatPanel::show(const std::string& entry) {
 
 void FinanceStatPanel::setDownside(bool downside) {
   downside_ = downside;
-  if (!shownCode_.empty()) show(shownCode_);
+  if (!shownCode_.empty()) showCode(shownCode_);
 }
 
 void FinanceStatPanel::setChartType(FinanceChartType type) {

@@ -7,6 +7,7 @@
 
 #include "core/base/prompter.h"
 #include "core/data/data_tables.h"
+#include "core/data/stock_ref.h"
 
 namespace quillon {
 
@@ -72,8 +73,8 @@ class FinanceStatPanel {
   std::optional<std::size_t> refill(Source source, const std::string& search);
   const std::vector<std::string>& entries() const { return entries_; }
 
-  // Shows the stock of an entry (its first six characters); false when the stock table lacks it.
-  bool show(const std::string& entry);
+  // Shows the stock of an entry; false beyond the list or when the stock table lacks it.
+  bool show(std::size_t entry);
   void setDownside(bool downside);
   bool downside() const { return downside_; }
   const std::string& title() const { return title_; }  // "代码" + "证券名称" of the shown stock
@@ -93,9 +94,11 @@ class FinanceStatPanel {
   static std::string SelectionMessage(const std::vector<const Row*>& stocks);
 
  private:
+  bool showCode(const std::string& code);
   const DataTables& tables_;
   int dataYear_;
   Prompter& prompter_;
+  std::vector<StockRef> listed_;  // the stocks of the entries
   std::vector<std::string> entries_;
   bool downside_ = false;
   std::string shownCode_;

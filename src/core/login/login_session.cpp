@@ -115,7 +115,7 @@ void LoginSession::commonFailure() {
 
 LoginOutcome LoginSession::login(const std::string& user, const std::string& password,
                                  bool remember) {
-  state_.login.online = 0;
+  state_.login.online = false;
   state_.login.loginName.clear();
   state_.login.fullName.clear();
   try {
@@ -158,7 +158,7 @@ LoginOutcome LoginSession::login(const std::string& user, const std::string& pas
       database_.execute("update [user] set pass=? where loginname=?",
                         {hashPassword_(password), user});
     }
-    info.online = 1;
+    info.online = true;
     std::string loginTime = LocalTimeText();
     if (info.serverDate.size() >= 10) loginTime.replace(0, 10, info.serverDate.substr(0, 10));
     database_.execute("insert into log values(?, ?, ?)", {info.loginName, loginTime, HostName()});

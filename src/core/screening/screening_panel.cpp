@@ -89,6 +89,22 @@ ScreeningPanel::ScreeningPanel(AppState& state, Prompter& prompter)
   ownList_.setHeadings(kOwnListColumnSpec);
 }
 
+ReportList& ScreeningPanel::resultList() {
+  return universe() == Universe::Own ? ownList_ : stockList_;
+}
+
+std::vector<StockRef> ScreeningPanel::resultStocks() {
+  return StockRefsOf(resultList().rows(), prompter_);
+}
+
+std::optional<StockRef> ScreeningPanel::selectedResultStock() {
+  const std::vector<std::size_t>& chosen =
+      selection(universe() == Universe::Own ? Universe::Own : Universe::Stock);
+  std::vector<StockRef> stocks = resultStocks();
+  if (chosen.empty() || chosen.front() >= stocks.size()) return std::nullopt;
+  return std::move(stocks[chosen.front()]);
+}
+
 ReportList* ScreeningPanel::currentList() {
   switch (universe()) {
     case Universe::Stock:

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "core/base/prompter.h"
+#include "core/data/stock_ref.h"
 #include "core/lists/report_list.h"
 #include "core/screening/criteria.h"
 #include "core/screening/own_stocks.h"
@@ -33,6 +34,11 @@ class ScreeningPanel {
   ReportList& ownList() { return ownList_; }
   // The list of the current universe; none for 权证.
   ReportList* currentList();
+
+  // What the research tools work on: the stocks of the own list while it is shown, else of the
+  // stock list, in the list's order; and the first of them selected, if any.
+  std::vector<StockRef> resultStocks();
+  std::optional<StockRef> selectedResultStock();
 
   // The search box's text; a query trims it.
   const std::string& searchText() const { return searchText_; }
@@ -91,6 +97,7 @@ class ScreeningPanel {
   void doubleClickOwnList();
 
  private:
+  ReportList& resultList();
   std::vector<std::size_t>& selected(Universe universe);
   void showCount(std::size_t count);
 

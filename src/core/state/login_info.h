@@ -6,7 +6,7 @@ namespace quillon {
 
 // What the login found out about the current session; offline runs keep the initial values.
 struct LoginInfo {
-  int online = 0;  // 1 after a successful server login
+  bool online = false;  // after a successful server login: the server database is open
   std::string loginName;
   std::string fullName;          // the user's name column
   std::string serverUpdateTime;  // "%Y-%m-%d %H:%M:%S" of the server's last data update

@@ -18,7 +18,6 @@ namespace quillon {
 enum class GrowthBuild { Monthly, ShortRecent, SixtyDay, LongRecent, Beta };
 
 inline constexpr const char* kIndexCode = "999999";
-inline constexpr const char* kIndexEntry = "999999-上证指数";
 
 struct GrowthBuildOutcome {
   enum class State { Done, Cancelled, Failed } state = State::Done;

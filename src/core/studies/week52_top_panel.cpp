@@ -14,7 +14,8 @@ namespace {
 constexpr const char* kContinue = "是否继续?";
 constexpr int kPositions[] = {100, 80, 50};
 
-std::string CodeOf(std::string_view entry) { return std::string(entry.substr(0, 6)); }
+// A pick is saved as its code; the list adds the name and the record's marks after it.
+std::string PickCode(std::string_view pick) { return std::string(pick.substr(0, 6)); }
 
 template <typename T>
 const T* At(const std::vector<T>& items, std::optional<std::size_t> index) {
@@ -47,36 +48,34 @@ RotationSettings Week52TopSettings::rotation() const {
   return rotation;
 }
 
-std::vector<std::string> StockEntriesOf(const std::vector<const Row*>& rows, Prompter& prompter) {
-  const int code = FieldIndex("代码", true, prompter);
-  const int name = FieldIndex("证券名称", true, prompter);
-  std::vector<std::string> entries;
-  for (const Row* row : rows) {
-    const auto cell = [&](int index) {
-      return index >= 0 && static_cast<std::size_t>(index) < row->size()
-                 ? std::string((*row)[static_cast<std::size_t>(index)])
-                 : std::string();
-    };
-    entries.push_back(cell(code) + "-" + cell(name));
-  }
-  return entries;
-}
-
-Week52TopPanel::Week52TopPanel(Services services, StockNames names,
-                               std::vector<std::string> entries)
+Week52TopPanel::Week52TopPanel(Services services, StockNames names, std::vector<StockRef> stocks)
     : services_(std::move(services)),
       names_(std::move(names)),
       record_(services_.database),
       saved_(services_.database) {
-  stocks_.emplace_back(kIndexEntry);
-  stocks_.insert(stocks_.end(), std::make_move_iterator(entries.begin()),
-                 std::make_move_iterator(entries.end()));
+  stocks_.push_back(kIndexStock);
+  stocks_.insert(stocks_.end(), std::make_move_iterator(stocks.begin()),
+                 std::make_move_iterator(stocks.end()));
+}
+
+std::vector<std::string> Week52TopPanel::stocks() const {
+  std::vector<std::string> texts;
+  for (const StockRef& stock : stocks_) texts.push_back(stock.text("-"));
+  return texts;
 }
 
 std::vector<std::string> Week52TopPanel::codes() const {
   std::vector<std::string> codes;
-  for (const std::string& entry : stocks_) codes.push_back(CodeOf(entry));
+  for (const StockRef& stock : stocks_) codes.push_back(stock.code);
   return codes;
+}
+
+std::string Week52TopPanel::stockCode(std::size_t index) const {
+  return index < stocks_.size() ? stocks_[index].code : std::string();
+}
+
+std::string Week52TopPanel::pickCode(std::size_t index) const {
+  return index < picks_.size() ? PickCode(picks_[index]) : std::string();
 }
 
 std::optional<GrowthBuildOutcome> Week52TopPanel::build(GrowthBuild build,
@@ -189,7 +188,7 @@ bool Week52TopPanel::sell(std::optional<std::size_t> index, const AskBuyDetail& 
 
 void Week52TopPanel::markPicks() {
   for (std::string& pick : picks_) {
-    const std::string code = CodeOf(pick);
+    const std::string code = PickCode(pick);
     pick += "-" + nameOf(code);
     if (listed(bought_, code)) pick += " 持有";
     if (listed(sold_, code)) pick += " 已卖";
@@ -198,7 +197,7 @@ void Week52TopPanel::markPicks() {
 
 bool Week52TopPanel::trackPick(std::optional<std::size_t> index, const AskBuyDetail& ask) {
   const std::string* pick = At(picks_, index);
-  return track(pick == nullptr ? std::string() : CodeOf(*pick), ask);
+  return track(pick == nullptr ? std::string() : PickCode(*pick), ask);
 }
 
 bool Week52TopPanel::track(const std::string& code, const AskBuyDetail& ask) {
@@ -224,8 +223,8 @@ bool Week52TopPanel::deleteTracked(std::optional<std::size_t> index) {
   return true;
 }
 
-void Week52TopPanel::showHolders(const std::string& entry) {
-  holders_ = ShareholderCounts(services_.database, CodeOf(entry));
+void Week52TopPanel::showHolders(const std::string& code) {
+  holders_ = ShareholderCounts(services_.database, code);
 }
 
 std::string Week52TopPanel::nameOf(const std::string& code) const {

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "core/base/prompter.h"
+#include "core/data/stock_ref.h"
 #include "core/data/table.h"
 #include "core/db/app_database.h"
 #include "core/history/export_reader.h"
@@ -31,9 +32,6 @@ using AskBuyDetail = std::function<std::optional<BuyDetail>(const BuyDetail&, bo
 // The names of the stock table's stocks by code ("代码" to "证券名称").
 using StockNames = std::map<std::string, std::string, std::less<>>;
 StockNames StockNamesOf(const Table& stockTable, Prompter& prompter);
-
-// The stock list entries of stock table rows: code, "-" and name.
-std::vector<std::string> StockEntriesOf(const std::vector<const Row*>& rows, Prompter& prompter);
 
 // The settings of the growth dialog.
 struct Week52TopSettings {
@@ -60,13 +58,16 @@ class Week52TopPanel {
     Prompter& prompter;
   };
 
-  // The stock list gets the index first, then the entries ("600000-浦发银行").
-  Week52TopPanel(Services services, StockNames names, std::vector<std::string> entries);
+  // The stock list gets the index first, then the given stocks.
+  Week52TopPanel(Services services, StockNames names, std::vector<StockRef> stocks);
 
   Week52TopSettings& settings() { return settings_; }
-  const std::vector<std::string>& stocks() const { return stocks_; }
-  // The codes of the stock list, the index first.
+  // The stock list's texts ("600000-浦发银行") and codes, the index first.
+  std::vector<std::string> stocks() const;
   std::vector<std::string> codes() const;
+  // The code of a stock list row or of a pick; empty beyond the list.
+  std::string stockCode(std::size_t index) const;
+  std::string pickCode(std::size_t index) const;
 
   // A builder after "是否继续?"; nothing when the user said no. The message says what was
   // written, or that the table was left as it was.
@@ -101,8 +102,8 @@ class Week52TopPanel {
   // Each pick gets the stock's name and " 持有" / " 已卖" when it is in the bought or sold list.
   void markPicks();
 
-  // The shareholder counts of the stock an entry of the stock or picks list names.
-  void showHolders(const std::string& entry);
+  // The shareholder counts of a stock.
+  void showHolders(const std::string& code);
   const std::vector<HolderCount>& holders() const { return holders_; }
 
  private:
@@ -112,7 +113,7 @@ class Week52TopPanel {
 
   Services services_;
   StockNames names_;
-  std::vector<std::string> stocks_;
+  std::vector<StockRef> stocks_;
   Week52TopSettings settings_;
   std::optional<std::chrono::sys_days> today_;
   std::vector<std::string> picks_;

@@ -35,11 +35,11 @@ std::array<double, kSlots> YearStartCloses(const PriceHistory& history) {
 
 }  // namespace
 
-Table YearlyReturns(const std::vector<CodeAndName>& stocks, PriceHistoryCache& cache,
+Table YearlyReturns(const std::vector<StockRef>& stocks, PriceHistoryCache& cache,
                     const std::filesystem::path& studiesExport, Prompter& prompter) {
   Table rows;
   std::array<double, kSlots> sums{};
-  for (const CodeAndName& stock : stocks) {
+  for (const StockRef& stock : stocks) {
     Row row = {stock.code, stock.name};
     for (int slot = 0; slot < kSlots; ++slot) row.push_back("");
     const auto path = ExportFilePath(stock.code, studiesExport);

@@ -14,7 +14,7 @@ CKestrelView::Panels DesktopPanels(const DesktopServices& services) {
   panels[kScreeningPanel] = {
       [s](QWidget* parent) -> QWidget* {
         auto* screen =
-            new CScreenDlg(s.state, s.prompter, s.state.listSort, s.session, &s.database, parent);
+            new CScreenDlg(s.state, s.prompter, s.state.listSort, s.session, s.server(), parent);
         if (auto* view = qobject_cast<CKestrelView*>(parent)) {
           QObject::connect(screen, &CScreenDlg::commandRequested, view, &CKestrelView::command);
         }

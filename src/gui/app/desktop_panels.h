@@ -11,6 +11,9 @@ struct DesktopServices {
   Prompter& prompter;
   LoginSession* session;
   AppDatabase& database;
+
+  // The server database, there once the user has logged in.
+  AppDatabase* server() const { return state.login.online ? &database : nullptr; }
 };
 
 // The panels of the main view: screening, market valuation, paired positions and the pair wave

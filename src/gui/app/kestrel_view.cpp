@@ -79,7 +79,7 @@ void CKestrelView::command(int id) {
       showPanel(kPositionsPanel);
       break;
     case kCommandStatistics:
-      if (state_.login.online == 1) showPanel(kStatisticsPanel);
+      if (state_.login.online) showPanel(kStatisticsPanel);
       break;
     case kCommandWaveLog:
       showPanel(kWaveLogPanel);

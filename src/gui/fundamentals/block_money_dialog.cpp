@@ -41,11 +41,10 @@ void DrawRanking(CChartControl& chart, const RankingChart& ranking) {
   chart.refresh();
 }
 
-CSectorRankingDlg::CSectorRankingDlg(AppDatabase* database, bool online, CChartPanel& charts,
-                                     Prompter& prompter, QWidget* parent)
+CSectorRankingDlg::CSectorRankingDlg(AppDatabase* server, CChartPanel& charts, Prompter& prompter,
+                                     QWidget* parent)
     : QDialog(parent),
-      database_(database),
-      online_(online && database != nullptr),
+      database_(server),
       charts_(charts),
       owner_(charts.parentWidget()),
       prompter_(prompter) {
@@ -109,9 +108,9 @@ void CSectorRankingDlg::drawRanking() {
   }
 }
 
-CBlockMoneyDlg::CBlockMoneyDlg(AppDatabase* database, bool online, CChartPanel& charts,
-                               Prompter& prompter, QWidget* parent)
-    : CSectorRankingDlg(database, online, charts, prompter, parent) {
+CBlockMoneyDlg::CBlockMoneyDlg(AppDatabase* server, CChartPanel& charts, Prompter& prompter,
+                               QWidget* parent)
+    : CSectorRankingDlg(server, charts, prompter, parent) {
   setObjectName("dialog389");
   auto* top = new QPushButton("top 100", this);
   top->setObjectName("top100");
@@ -128,9 +127,9 @@ void CBlockMoneyDlg::openTopHoldings() {
   top.exec();
 }
 
-CBlockProfitDlg::CBlockProfitDlg(AppDatabase* database, bool online, CChartPanel& charts,
-                                 Prompter& prompter, ReportSortState& sort, QWidget* parent)
-    : CSectorRankingDlg(database, online, charts, prompter, parent) {
+CBlockProfitDlg::CBlockProfitDlg(AppDatabase* server, CChartPanel& charts, Prompter& prompter,
+                                 ReportSortState& sort, QWidget* parent)
+    : CSectorRankingDlg(server, charts, prompter, parent) {
   setObjectName("dialog395");
   profitList_.setHeadings(kSectorProfitColumnSpec);
   profits_ = new CReportListView(profitList_, sort, "106", this);

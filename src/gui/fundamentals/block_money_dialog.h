@@ -31,15 +31,14 @@ class CSectorRankingDlg : public QDialog {
   void drawRanking();
 
  protected:
-  CSectorRankingDlg(AppDatabase* database, bool online, CChartPanel& charts, Prompter& prompter,
-                    QWidget* parent);
+  CSectorRankingDlg(AppDatabase* server, CChartPanel& charts, Prompter& prompter, QWidget* parent);
   QVBoxLayout* controls() { return controls_; }
-  AppDatabase* database() { return online_ ? database_ : nullptr; }
+  // The server database; none offline.
+  AppDatabase* database() { return database_; }
   Prompter& prompter() { return prompter_; }
 
  private:
   AppDatabase* database_;
-  bool online_;
   CChartPanel& charts_;
   QWidget* owner_;
   Prompter& prompter_;
@@ -57,7 +56,7 @@ void DrawRanking(CChartControl& chart, const RankingChart& ranking);
 class CBlockMoneyDlg final : public CSectorRankingDlg {
   Q_OBJECT
  public:
-  CBlockMoneyDlg(AppDatabase* database, bool online, CChartPanel& charts, Prompter& prompter,
+  CBlockMoneyDlg(AppDatabase* server, CChartPanel& charts, Prompter& prompter,
                  QWidget* parent = nullptr);
   void openTopHoldings();
 };
@@ -66,7 +65,7 @@ class CBlockMoneyDlg final : public CSectorRankingDlg {
 class CBlockProfitDlg final : public CSectorRankingDlg {
   Q_OBJECT
  public:
-  CBlockProfitDlg(AppDatabase* database, bool online, CChartPanel& charts, Prompter& prompter,
+  CBlockProfitDlg(AppDatabase* server, CChartPanel& charts, Prompter& prompter,
                   ReportSortState& sort, QWidget* parent = nullptr);
   ~CBlockProfitDlg() override;
   CReportListView& profits() { return *profits_; }

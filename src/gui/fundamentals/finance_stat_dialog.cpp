@@ -141,7 +141,7 @@ void CFinanceStatDlg::query() {
 void CFinanceStatDlg::showSelected() {
   const auto selected = stocks_->selectedIndex();
   if (!selected) return;
-  if (panel_.show(stocks_->item(static_cast<int>(*selected))->text().toStdString())) drawCharts();
+  if (panel_.show(*selected)) drawCharts();
 }
 
 void CFinanceStatDlg::drawCharts() {

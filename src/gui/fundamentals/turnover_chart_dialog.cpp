@@ -15,12 +15,14 @@ const QColor kSeriesColors[] = {QColor(255, 0, 0),  QColor(255, 165, 0), QColor(
 
 }  // namespace
 
-CTurnoverChartDlg::CTurnoverChartDlg(std::vector<std::string> entries, AppDatabase* database,
+CTurnoverChartDlg::CTurnoverChartDlg(std::vector<StockRef> stocks, AppDatabase* server,
                                      Prompter& prompter, QWidget* parent)
-    : QDialog(parent), database_(database), prompter_(prompter) {
+    : QDialog(parent), listed_(std::move(stocks)), database_(server), prompter_(prompter) {
   setObjectName("turnoverChart");
   setWindowTitle("成交量图表");
-  std::sort(entries.begin(), entries.end());
+  std::sort(listed_.begin(), listed_.end());
+  std::vector<std::string> entries;
+  for (const StockRef& stock : listed_) entries.push_back(stock.text(" "));
   stocks_ = new CTextListBox("股票", "stocks", this);
   stocks_->setEntries(entries);
   stocks_->setMaximumWidth(220);
@@ -43,9 +45,8 @@ CTurnoverChartDlg::CTurnoverChartDlg(std::vector<std::string> entries, AppDataba
 
 void CTurnoverChartDlg::showSelected() {
   const auto selected = stocks_->selectedIndex();
-  if (!selected || database_ == nullptr) return;
-  const std::string code =
-      stocks_->item(static_cast<int>(*selected))->text().toStdString().substr(0, 6);
+  if (!selected || *selected >= listed_.size() || database_ == nullptr) return;
+  const std::string& code = listed_[*selected].code;
   TurnoverSeries series;
   try {
     series = ReadTurnover(*database_, code);

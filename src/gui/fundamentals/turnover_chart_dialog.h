@@ -3,6 +3,7 @@
 #include <QDialog>
 
 #include "core/base/prompter.h"
+#include "core/data/stock_ref.h"
 #include "core/db/app_database.h"
 #include "gui/ui/chart_control.h"
 #include "gui/ui/text_list_box.h"
@@ -14,8 +15,9 @@ namespace quillon {
 class CTurnoverChartDlg final : public QDialog {
   Q_OBJECT
  public:
-  // The entries are "代码 证券名称" of the stock list's rows.
-  CTurnoverChartDlg(std::vector<std::string> entries, AppDatabase* database, Prompter& prompter,
+  // The stocks are listed "代码 证券名称" in code order; the server database is none offline,
+  // and nothing is charted then.
+  CTurnoverChartDlg(std::vector<StockRef> stocks, AppDatabase* server, Prompter& prompter,
                     QWidget* parent = nullptr);
 
   CTextListBox& stocks() { return *stocks_; }
@@ -23,6 +25,7 @@ class CTurnoverChartDlg final : public QDialog {
   void showSelected();
 
  private:
+  std::vector<StockRef> listed_;
   AppDatabase* database_;
   Prompter& prompter_;
   CTextListBox* stocks_;

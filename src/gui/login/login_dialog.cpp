@@ -81,7 +81,7 @@ CLoginDlg::CLoginDlg(LoginSession& session, AppState& state, AppDatabase& databa
   connect(loginButton_, &QPushButton::clicked, this, &CLoginDlg::startLogin);
   connect(applyButton_, &QPushButton::clicked, this, &CLoginDlg::applyAccount);
   connect(offlineButton_, &QPushButton::clicked, this, [this] {
-    state_.login.online = 0;
+    state_.login.online = false;
     done(kOffline);
   });
   connect(cancel, &QPushButton::clicked, this, &QDialog::reject);

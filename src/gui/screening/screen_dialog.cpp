@@ -12,22 +12,8 @@
 
 #include "core/base/calendar.h"
 #include "core/base/format.h"
-#include "core/data/cache_files.h"
-#include "core/fundamentals/fhs_select.h"
 #include "core/fundamentals/stock_detail.h"
-#include "core/screening/field_export.h"
-#include "core/studies/breakout_study.h"
-#include "core/studies/macd_studies.h"
-#include "gui/app/kestrel_view.h"
-#include "gui/app/study_progress_dialog.h"
-#include "gui/fundamentals/block_money_dialog.h"
-#include "gui/fundamentals/fhs_select_dialog.h"
-#include "gui/fundamentals/fund_hold_dialog.h"
-#include "gui/fundamentals/turnover_chart_dialog.h"
 #include "gui/login/apply_account_dialog.h"
-#include "gui/studies/rank_select_dialog.h"
-#include "gui/studies/trend_track_dialog.h"
-#include "gui/studies/week52_top_dialog.h"
 
 namespace quillon {
 namespace {
@@ -39,12 +25,12 @@ QString ThresholdText(float value) { return QString::number(static_cast<double>(
 }  // namespace
 
 CScreenDlg::CScreenDlg(AppState& state, Prompter& prompter, ReportSortState& sort,
-                       LoginSession* session, AppDatabase* database, QWidget* parent)
+                       LoginSession* session, AppDatabase* server, QWidget* parent)
     : QWidget(parent),
       state_(state),
       prompter_(prompter),
       session_(session),
-      database_(database),
+      server_(server),
       panel_(state, prompter) {
   setObjectName("dialog91");
   stack_ = new QStackedWidget(this);
@@ -237,7 +223,7 @@ QWidget* CScreenDlg::makeControls() {
   });
   auto* password = new QPushButton("修改密码", box);
   password->setObjectName("id1548");
-  password->setEnabled(state_.login.online == 1 && session_ != nullptr && database_ != nullptr);
+  password->setEnabled(session_ != nullptr && server_ != nullptr);
   connect(password, &QPushButton::clicked, this,
           [this] { CApplyAccountDlg::Run(*session_, AccountMode::EditProfile, this); });
   // The hidden "autoshow" button of the original panel.
@@ -266,64 +252,9 @@ QWidget* CScreenDlg::makeControls() {
   research_->setToolTip("显示更多筛选条件: PE、PB 与均值比较, 收入和利润逐年上升, 行业列表等");
   connect(research_, &QPushButton::toggled, this, &CScreenDlg::setResearchToolsShown);
 
-  // The studies over the current result rows, a row of their own among the research tools.
-  auto* studies = new QHBoxLayout;
-  rows->addLayout(studies);
-  const bool online = state_.login.online == 1;
-  const struct {
-    const char* caption;
-    const char* id;
-    const char* tip;
-    bool needsLogin;
-    void (CScreenDlg::*open)();
-  } tools[] = {
-      {"52WeekTop", "id1547", "增长表、按月轮动回测和买入记录 (需要登录)", true,
-       &CScreenDlg::openGrowthDialog},
-      {"macd", "macd", "逐年比较 MACD 柱线策略与持有的收益 (需要登录)", true,
-       &CScreenDlg::openRankSelect},
-      {"柱线回测", "id1028", "所选股票 2011-10-25 到 2012-10-25 的柱线正负回测, 写成报告", false,
-       &CScreenDlg::runHistogramBacktest},
-      {"智能筛选", "id1027", "在每日价格中统计创新高后先涨 20% 的比例, 写到 log3 文件夹", false,
-       &CScreenDlg::runBreakoutStudy},
-      {"走势跟踪", "id1551", "指数和结果列表中股票 2003 到 2012 年每年的涨跌", false,
-       &CScreenDlg::openTrendTrack},
-      {"配对持仓", "positions", "上市公司参股其他上市公司的记录和今天的价值 (Ctrl+Alt+1)", false,
-       &CScreenDlg::openPositions},
-      {"配对波动记录", "waveLog", "两只股票的配对和它们之间切换的逐日回放 (Ctrl+Alt+3)", false,
-       &CScreenDlg::openWaveLog},
-      {nullptr, nullptr, nullptr, false, nullptr},  // the fundamental views in a row of their own
-      {"财务统计", "statistics", "ROE、毛利率、PE、PB 六年的均值和均方差 (需要登录, Ctrl+Alt+2)",
-       true, &CScreenDlg::openStatistics},
-      {"机构持股", "fundHold", "2010 年各季机构持股, 按第四季增长缩小股票列表 (需要登录)", true,
-       &CScreenDlg::openFundHoldings},
-      {"FHS选股", "fhsSelect", "机构持股上涨而股价没有上涨的股票", false,
-       &CScreenDlg::openFhsSelect},
-      {"板块资金", "blockMoney", "资金流入流出和持股比例变化最大的十个板块或行业 (需要登录)", true,
-       &CScreenDlg::openBlockMoney},
-      {"历年利润", "blockProfit", "板块和行业的资金排名 (需要登录)", true,
-       &CScreenDlg::openBlockProfit},
-      {"成交量图表", "turnoverChart", "结果列表中股票的平均换手率 (需要登录)", true,
-       &CScreenDlg::openTurnoverChart},
-      {"导出资料", "id1498", "把股票列表各行业的历年资料写到 export 文件夹", false,
-       &CScreenDlg::exportFields},
-  };
-  for (const auto& tool : tools) {
-    if (tool.caption == nullptr) {
-      studies->addStretch(1);
-      studies = new QHBoxLayout;
-      rows->addLayout(studies);
-      continue;
-    }
-    auto* push = new QPushButton(Text(tool.caption), box);
-    push->setObjectName(tool.id);
-    push->setToolTip(Text(tool.tip));
-    // The growth tables and the strategy chart are for a logged-in user.
-    push->setEnabled(online || !tool.needsLogin);
-    connect(push, &QPushButton::clicked, this, tool.open);
-    studies->addWidget(push);
-    researchTools_.push_back(push);
-  }
-  studies->addStretch(1);
+  // The research tools in two rows of their own: the studies, then the fundamental views.
+  rows->addLayout(makeToolRow(StudyTools(), box));
+  rows->addLayout(makeToolRow(FundamentalTools(), box));
 
   for (QWidget* widget : std::initializer_list<QWidget*>{addOwn_, delete_, load, save, password,
                                                          details_, diary, research_}) {
@@ -333,75 +264,38 @@ QWidget* CScreenDlg::makeControls() {
   return box;
 }
 
-void CScreenDlg::openGrowthDialog() {
-  if (database_ == nullptr) return;
-  const std::vector<const Row*> rows = resultRows();
-  StockNames names;
-  {
-    TableLock lock = state_.locks.acquire(kStockTableLock);
-    names = StockNamesOf(state_.tables.stockTable, prompter_);
+QHBoxLayout* CScreenDlg::makeToolRow(const std::vector<ResearchTool>& tools, QWidget* box) {
+  auto* row = new QHBoxLayout;
+  for (const ResearchTool& tool : tools) {
+    auto* push = new QPushButton(Text(tool.caption), box);
+    push->setObjectName(tool.id);
+    push->setToolTip(Text(tool.tip));
+    push->setEnabled(server_ != nullptr || !tool.needsLogin);
+    connect(push, &QPushButton::clicked, this, [this, &tool] { runTool(tool); });
+    row->addWidget(push);
+    researchTools_.push_back(push);
   }
-  const TerminalFolders& folders = state_.home.terminal();
-  CWeek52TopDlg dialog(
-      {*database_, priceCache_, folders.studiesExport, state_.home.path(), prompter_},
-      std::move(names), StockEntriesOf(rows, prompter_), state_.login.online == 1, this);
-  dialog.exec();
+  row->addStretch(1);
+  return row;
 }
 
-std::vector<const Row*> CScreenDlg::resultRows() {
-  ReportList& list = panel_.universe() == Universe::Own ? panel_.ownList() : panel_.stockList();
-  std::vector<const Row*> rows;
-  for (const Row& row : list.rows()) rows.push_back(&row);
-  return rows;
-}
-
-void CScreenDlg::openRankSelect() {
-  const TerminalFolders& folders = state_.home.terminal();
-  CRankSelectDlg dialog(state_, priceCache_, folders.studiesExport, prompter_,
-                        StockEntriesOf(resultRows(), prompter_), state_.login.online == 1, this);
-  dialog.exec();
-}
-
-void CScreenDlg::runHistogramBacktest() {
-  // The selected result row, else the stock last clicked.
-  const Universe universe = panel_.universe() == Universe::Own ? Universe::Own : Universe::Stock;
-  const auto selected = listView(universe).selectedRowIndexes();
-  const auto rows = resultRows();
-  if (!selected.empty() && selected.front() < rows.size() && rows[selected.front()]->size() > 0) {
-    state_.currentCode = std::string((*rows[selected.front()])[0]);
-  }
-  if (state_.currentCode.empty()) return;
-  const TerminalFolders& folders = state_.home.terminal();
-  ExportReader reader(priceCache_, prompter_);
-  WriteMacdReport(MacdReport::HistogramBacktest, state_.currentCode, reader, folders.studiesExport,
-                  state_.home.path(), prompter_);
-}
-
-void CScreenDlg::runBreakoutStudy() {
-  if (database_ == nullptr) return;
-  std::vector<std::string> codes;
-  for (const Row* row : resultRows()) {
-    if (row->size() > 0) codes.emplace_back((*row)[0]);
-  }
-  BreakoutStudy study(*database_, state_.home.path(), prompter_);
-  CStudyProgressDlg progress("智能筛选", this);
-  const BreakoutOutcome outcome = study.run(codes, progress);
-  progress.dialog().hide();
-  if (outcome.unreadable) return;
-  // The summary opens; the program stays, unlike a run that ended it.
-  prompter_.open(outcome.cumulative.string());
-}
-
-void CScreenDlg::openTrendTrack() {
-  std::vector<CodeAndName> stocks = {{"999999", "上证指数"}};
-  for (const Row* row : resultRows()) {
-    stocks.push_back({row->size() > 0 ? std::string((*row)[0]) : std::string(),
-                      row->size() > 1 ? std::string((*row)[1]) : std::string()});
-  }
-  const TerminalFolders& folders = state_.home.terminal();
-  CTrendTrackDlg dialog(stocks, priceCache_, folders.studiesExport, prompter_, state_.listSort,
-                        this);
-  dialog.exec();
+void CScreenDlg::runTool(const ResearchTool& tool) {
+  if (tool.needsLogin && server_ == nullptr) return;
+  ResearchContext context{state_,
+                          prompter_,
+                          server_,
+                          priceCache_,
+                          panel_.resultStocks(),
+                          panel_.selectedResultStock(),
+                          panel_.stockList().rows(),
+                          this,
+                          [this]() -> CChartPanel& { return chartPanel(); },
+                          [this](const std::vector<std::string>& codes) {
+                            panel_.narrowStockList(codes);
+                            refreshLists();
+                          },
+                          [this](int command) { emit commandRequested(command); }};
+  tool.open(context);
 }
 
 void CScreenDlg::runQuery() {
@@ -605,59 +499,9 @@ void CScreenDlg::mouseDoubleClickEvent(QMouseEvent* event) {
   QWidget::mouseDoubleClickEvent(event);
 }
 
-void CScreenDlg::openPositions() { emit commandRequested(kCommandPositions); }
-
-void CScreenDlg::openWaveLog() { emit commandRequested(kCommandWaveLog); }
-
-void CScreenDlg::openStatistics() { emit commandRequested(kCommandStatistics); }
-
 CChartPanel& CScreenDlg::chartPanel() {
   if (chartPanel_ == nullptr) chartPanel_ = new CChartPanel(this);
   return *chartPanel_;
-}
-
-void CScreenDlg::openFundHoldings() {
-  if (database_ == nullptr) return;
-  CFundHoldDlg dialog(*database_, prompter_, state_.listSort, this);
-  if (dialog.exec() != QDialog::Accepted || dialog.codes().empty()) return;
-  panel_.narrowStockList(dialog.codes());
-  refreshLists();
-}
-
-void CScreenDlg::openFhsSelect() {
-  std::vector<std::string> codes;
-  for (const Row* row : resultRows()) codes.emplace_back(row->at(0));
-  CFhsSelectDlg dialog(state_.home.dataFile(kFhsFile), std::move(codes), state_.tables.stockTable,
-                       chartPanel(), prompter_, this);
-  dialog.exec();
-}
-
-void CScreenDlg::openBlockMoney() {
-  CBlockMoneyDlg dialog(database_, state_.login.online == 1, chartPanel(), prompter_, this);
-  dialog.exec();
-}
-
-void CScreenDlg::openBlockProfit() {
-  CBlockProfitDlg dialog(database_, state_.login.online == 1, chartPanel(), prompter_,
-                         state_.listSort, this);
-  dialog.exec();
-}
-
-void CScreenDlg::openTurnoverChart() {
-  std::vector<std::string> entries;
-  for (const Row* row : resultRows()) {
-    entries.push_back(std::string(row->at(0)) + " " + std::string(row->at(1)));
-  }
-  CTurnoverChartDlg dialog(std::move(entries), state_.login.online == 1 ? database_ : nullptr,
-                           prompter_, this);
-  dialog.exec();
-}
-
-void CScreenDlg::exportFields() {
-  const FieldExportResult result =
-      ExportFields(panel_.stockList().rows(), state_.tables.stockTable, state_.settings.dataYear,
-                   state_.home.exportFolder());
-  prompter_.message(FieldExportMessage(result));
 }
 
 }  // namespace quillon

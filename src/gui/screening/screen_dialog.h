@@ -3,6 +3,7 @@
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -18,6 +19,7 @@
 #include "gui/fundamentals/chart_panel.h"
 #include "gui/fundamentals/stock_detail_dialog.h"
 #include "gui/positions/diary_dialog.h"
+#include "gui/screening/research_tools.h"
 #include "gui/ui/report_list_view.h"
 
 namespace quillon {
@@ -53,27 +55,8 @@ class CScreenDlg final : public QWidget {
   // Auto-show: every 30 seconds the selection of the shown list moves one row down.
   void setAutoShow(bool on);
   bool autoShow() const { return autoShow_.isActive(); }
-  // The studies over the rows of the current result list: "52WeekTop" (the growth dialog),
-  // "macd" (the strategy chart), the histogram backtest report of the selected row, the
-  // breakout study (智能筛选) and the yearly returns (走势跟踪).
-  void openGrowthDialog();
-  void openRankSelect();
-  void runHistogramBacktest();
-  void runBreakoutStudy();
-  void openTrendTrack();
-  // The panels of paired positions and of the pair wave log, through the main view.
-  void openPositions();
-  void openWaveLog();
-  // The fundamental views: financial statistics (a panel of the main view), institutional
-  // holdings (narrowing the stock list), the FHS selection, the sector rankings, the turnover
-  // chart, and the export of the stock list's fields.
-  void openStatistics();
-  void openFundHoldings();
-  void openFhsSelect();
-  void openBlockMoney();
-  void openBlockProfit();
-  void openTurnoverChart();
-  void exportFields();
+  // A research tool over the current result list, as its button does.
+  void runTool(const ResearchTool& tool);
   // The two charts the FHS and sector dialogs borrow.
   CChartPanel& chartPanel();
 
@@ -100,13 +83,12 @@ class CScreenDlg final : public QWidget {
   void deleteRows();
   void addToOwnStocks();
   std::optional<std::string> stepDetail(bool forward);
-  // The rows of the current result list: the own list when it is shown, else the stock list.
-  std::vector<const Row*> resultRows();
+  QHBoxLayout* makeToolRow(const std::vector<ResearchTool>& tools, QWidget* box);
 
   AppState& state_;
   Prompter& prompter_;
   LoginSession* session_;
-  AppDatabase* database_;
+  AppDatabase* server_;
   PriceHistoryCache priceCache_;
   ScreeningPanel panel_;
   std::array<QButtonGroup*, kBankCount> banks_{};

@@ -10,17 +10,18 @@ namespace quillon {
 
 CRankSelectDlg::CRankSelectDlg(AppState& state, PriceHistoryCache& cache,
                                std::filesystem::path studiesExport, Prompter& prompter,
-                               const std::vector<std::string>& entries, bool loggedIn,
-                               QWidget* parent)
+                               std::vector<StockRef> stocks, QWidget* parent)
     : QDialog(parent),
       state_(state),
       cache_(cache),
       studiesExport_(std::move(studiesExport)),
       prompter_(prompter),
-      loggedIn_(loggedIn) {
+      listed_(std::move(stocks)) {
   setObjectName("dialog384");
   setWindowTitle("排行选股");
   stocks_ = new CTextListBox("股票", "id1325", this);
+  std::vector<std::string> entries;
+  for (const StockRef& stock : listed_) entries.push_back(stock.text("-"));
   stocks_->setEntries(entries);
   chart_ = new CChartControl(this);
   chart_->setObjectName("id1503");
@@ -36,9 +37,7 @@ CRankSelectDlg::CRankSelectDlg(AppState& state, PriceHistoryCache& cache,
   report->setAutoDefault(false);
   connect(report, &QPushButton::clicked, this, &CRankSelectDlg::writeIndicatorReport);
   connect(stocks_, &QListWidget::itemSelectionChanged, this, [this] {
-    if (const auto index = stocks_->selectedIndex()) {
-      showStock(stocks_->item(static_cast<int>(*index))->text());
-    }
+    if (const auto index = stocks_->selectedIndex()) showStock(*index);
   });
   auto* left = new QVBoxLayout;
   left->addWidget(stocks_, 1);
@@ -49,17 +48,13 @@ CRankSelectDlg::CRankSelectDlg(AppState& state, PriceHistoryCache& cache,
   resize(1000, 560);
 }
 
-int CRankSelectDlg::exec() {
-  if (!loggedIn_) return QDialog::Rejected;
-  return QDialog::exec();
-}
-
-void CRankSelectDlg::showStock(const QString& entry) {
-  const std::string code = entry.left(6).toStdString();
+void CRankSelectDlg::showStock(std::size_t index) {
+  if (index >= listed_.size()) return;
+  const std::string& code = listed_[index].code;
   state_.currentCode = code;
   ExportReader reader(cache_, prompter_);
   const std::vector<StrategyChartRow> rows = StrategyChartRows(code, reader, studiesExport_);
-  chart_->setTitle(entry);
+  chart_->setTitle(QString::fromStdString(listed_[index].text("-")));
   chart_->setRowCount(static_cast<int>(rows.size()));
   for (int row = 1; row <= static_cast<int>(rows.size()); ++row) {
     const StrategyChartRow& year = rows[static_cast<std::size_t>(row - 1)];

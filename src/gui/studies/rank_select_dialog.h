@@ -4,6 +4,7 @@
 #include <filesystem>
 
 #include "core/base/prompter.h"
+#include "core/data/stock_ref.h"
 #include "core/history/price_history_cache.h"
 #include "core/state/app_state.h"
 #include "gui/ui/chart_control.h"
@@ -12,21 +13,19 @@
 namespace quillon {
 
 // "排行选股": the result rows in a list; a click charts the stock's histogram strategy against
-// holding it, year by year; Button1 writes the stock's 2012 indicator report. It closes at once
-// for a user who is not logged in.
+// holding it, year by year; Button1 writes the stock's 2012 indicator report. Only a logged-in
+// user opens it.
 class CRankSelectDlg final : public QDialog {
   Q_OBJECT
  public:
   CRankSelectDlg(AppState& state, PriceHistoryCache& cache, std::filesystem::path studiesExport,
-                 Prompter& prompter, const std::vector<std::string>& entries, bool loggedIn,
-                 QWidget* parent = nullptr);
+                 Prompter& prompter, std::vector<StockRef> stocks, QWidget* parent = nullptr);
 
   CTextListBox& stocks() { return *stocks_; }
   CChartControl& chart() { return *chart_; }
-  int exec() override;
 
-  // Charts the entry's stock; it becomes the current code.
-  void showStock(const QString& entry);
+  // Charts a stock of the list; it becomes the current code.
+  void showStock(std::size_t index);
   void writeIndicatorReport();
 
  private:
@@ -34,7 +33,7 @@ class CRankSelectDlg final : public QDialog {
   PriceHistoryCache& cache_;
   std::filesystem::path studiesExport_;
   Prompter& prompter_;
-  bool loggedIn_;
+  std::vector<StockRef> listed_;
   CTextListBox* stocks_;
   CChartControl* chart_;
 };

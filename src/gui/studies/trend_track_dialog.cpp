@@ -4,7 +4,7 @@
 
 namespace quillon {
 
-CTrendTrackDlg::CTrendTrackDlg(const std::vector<CodeAndName>& stocks, PriceHistoryCache& cache,
+CTrendTrackDlg::CTrendTrackDlg(const std::vector<StockRef>& stocks, PriceHistoryCache& cache,
                                const std::filesystem::path& studiesExport, Prompter& prompter,
                                ReportSortState& sort, QWidget* parent)
     : QDialog(parent) {

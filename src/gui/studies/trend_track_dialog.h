@@ -16,7 +16,7 @@ namespace quillon {
 class CTrendTrackDlg final : public QDialog {
   Q_OBJECT
  public:
-  CTrendTrackDlg(const std::vector<CodeAndName>& stocks, PriceHistoryCache& cache,
+  CTrendTrackDlg(const std::vector<StockRef>& stocks, PriceHistoryCache& cache,
                  const std::filesystem::path& studiesExport, Prompter& prompter,
                  ReportSortState& sort, QWidget* parent = nullptr);
   ~CTrendTrackDlg() override;

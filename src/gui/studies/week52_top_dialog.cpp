@@ -16,11 +16,10 @@
 namespace quillon {
 
 CWeek52TopDlg::CWeek52TopDlg(Week52TopPanel::Services services, StockNames names,
-                             std::vector<std::string> entries, bool loggedIn, QWidget* parent)
+                             std::vector<StockRef> stocks, QWidget* parent)
     : QDialog(parent),
-      panel_(services, std::move(names), std::move(entries)),
-      prompter_(services.prompter),
-      loggedIn_(loggedIn) {
+      panel_(services, std::move(names), std::move(stocks)),
+      prompter_(services.prompter) {
   setObjectName("dialog398");
   setWindowTitle("52WeekTop");
   ask_ = [this](const BuyDetail& initial, bool codeEditable) {
@@ -33,8 +32,12 @@ CWeek52TopDlg::CWeek52TopDlg(Week52TopPanel::Services services, StockNames names
   tracked_ = new CTextListBox("跟踪", "id1329", this);
   holders_ = new CTextListBox("股东人数", "id1330", this);
   stocks_->setEntries(panel_.stocks());
-  connect(stocks_, &QListWidget::itemSelectionChanged, this, [this] { showHolders(*stocks_); });
-  connect(picks_, &QListWidget::itemSelectionChanged, this, [this] { showHolders(*picks_); });
+  connect(stocks_, &QListWidget::itemSelectionChanged, this, [this] {
+    if (const auto index = stocks_->selectedIndex()) showHolders(panel_.stockCode(*index));
+  });
+  connect(picks_, &QListWidget::itemSelectionChanged, this, [this] {
+    if (const auto index = picks_->selectedIndex()) showHolders(panel_.pickCode(*index));
+  });
 
   auto* stockBox = new QGroupBox(QString("股票 (%1)").arg(stocks_->count()), this);
   auto* stockLayout = new QVBoxLayout(stockBox);
@@ -52,17 +55,10 @@ CWeek52TopDlg::CWeek52TopDlg(Week52TopPanel::Services services, StockNames names
   resize(1100, 680);
 
   showSettings();
-  if (loggedIn_)
-    run([this] {
-      panel_.loadRecord();
-      showRecord();
-    });
-}
-
-int CWeek52TopDlg::exec() {
-  // The growth tables are the server's: without a login there is nothing to work on.
-  if (!loggedIn_) return QDialog::Rejected;
-  return QDialog::exec();
+  run([this] {
+    panel_.loadRecord();
+    showRecord();
+  });
 }
 
 QPushButton* CWeek52TopDlg::button(const char* caption, int id,
@@ -293,11 +289,9 @@ void CWeek52TopDlg::showRecord() {
   tracked_->setEntries(texts(panel_.tracked()));
 }
 
-void CWeek52TopDlg::showHolders(const CTextListBox& list) {
-  const auto index = list.selectedIndex();
-  if (!index) return;
+void CWeek52TopDlg::showHolders(const std::string& code) {
   run([&] {
-    panel_.showHolders(list.item(static_cast<int>(*index))->text().toStdString());
+    panel_.showHolders(code);
     std::vector<std::string> lines;
     for (const HolderCount& count : panel_.holders()) lines.push_back(count.text());
     holders_->setEntries(lines);

@@ -13,13 +13,13 @@
 namespace quillon {
 
 // "52WeekTop": the growth table builders, the monthly rotation with the month's picks, and the
-// buy record with the shareholder counts; the widgets of a Week52TopPanel. It closes at once for
-// a user who is not logged in.
+// buy record with the shareholder counts; the widgets of a Week52TopPanel over the server
+// database.
 class CWeek52TopDlg final : public QDialog {
   Q_OBJECT
  public:
-  CWeek52TopDlg(Week52TopPanel::Services services, StockNames names,
-                std::vector<std::string> entries, bool loggedIn, QWidget* parent = nullptr);
+  CWeek52TopDlg(Week52TopPanel::Services services, StockNames names, std::vector<StockRef> stocks,
+                QWidget* parent = nullptr);
 
   Week52TopPanel& panel() { return panel_; }
   CTextListBox& stocks() { return *stocks_; }
@@ -30,8 +30,6 @@ class CWeek52TopDlg final : public QDialog {
   CTextListBox& holders() { return *holders_; }
   // The code and date dialog; tests replace it.
   void setAskBuyDetail(AskBuyDetail ask) { ask_ = std::move(ask); }
-
-  int exec() override;
 
  private:
   QWidget* makeSettings();
@@ -47,11 +45,10 @@ class CWeek52TopDlg final : public QDialog {
   void runRotation();
   void showPicks();
   void showRecord();
-  void showHolders(const CTextListBox& list);
+  void showHolders(const std::string& code);
 
   Week52TopPanel panel_;
   Prompter& prompter_;
-  bool loggedIn_;
   AskBuyDetail ask_;
   CTextListBox* stocks_;
   CTextListBox* picks_;

@@ -23,8 +23,7 @@ class Week52TopPanelTest : public test::SchemaTest {
     panel_ = std::make_unique<Week52TopPanel>(
         Week52TopPanel::Services{database_, cache_, home_.path() / "export", home_.path(),
                                  prompter_},
-        StockNamesOf(stocks_, prompter_),
-        StockEntriesOf(std::vector<const Row*>{&stocks_[1], &stocks_[0]}, prompter_));
+        StockNamesOf(stocks_, prompter_), StockRefsOf({stocks_[1], stocks_[0]}, prompter_));
     panel_->setToday(MakeDay(2013, 3, 8));
     panel_->settings().year = 2012;
     panel_->settings().month = 5;
@@ -162,13 +161,13 @@ TEST_P(Week52TopPanelTest, ShareholderCountsShowTheirChange) {
     database_.execute("insert into stockholder(code,date,count) values(?,?,?)",
                       {std::string(row.code), std::string(row.date), row.count});
   }
-  panel_->showHolders("600000-浦发银行");
+  panel_->showHolders(panel_->stockCode(2));
   std::vector<std::string> shown;
   for (const HolderCount& count : panel_->holders()) shown.push_back(count.text());
   EXPECT_EQ(shown, (std::vector<std::string>{"2012-09-30 45000.5    -0.25",
                                              "2012-06-30 60000    0.20", "2012-03-31 50000    -"}));
   // A single row has nothing older to compare with.
-  panel_->showHolders("000002-万科Ａ");
+  panel_->showHolders(panel_->stockCode(1));
   EXPECT_TRUE(panel_->holders().empty());
 }
 

@@ -1,0 +1,152 @@
+#include "gui/screening/research_tools.h"
+
+#include "core/data/stock_fields.h"
+#include "core/fundamentals/fhs_select.h"
+#include "core/screening/field_export.h"
+#include "core/studies/breakout_study.h"
+#include "core/studies/macd_studies.h"
+#include "gui/app/kestrel_view.h"
+#include "gui/app/study_progress_dialog.h"
+#include "gui/fundamentals/block_money_dialog.h"
+#include "gui/fundamentals/chart_panel.h"
+#include "gui/fundamentals/fhs_select_dialog.h"
+#include "gui/fundamentals/fund_hold_dialog.h"
+#include "gui/fundamentals/turnover_chart_dialog.h"
+#include "gui/studies/rank_select_dialog.h"
+#include "gui/studies/trend_track_dialog.h"
+#include "gui/studies/week52_top_dialog.h"
+
+namespace quillon {
+namespace {
+
+std::vector<std::string> CodesOf(const std::vector<StockRef>& stocks) {
+  std::vector<std::string> codes;
+  codes.reserve(stocks.size());
+  for (const StockRef& stock : stocks) codes.push_back(stock.code);
+  return codes;
+}
+
+const std::filesystem::path& StudiesExport(const ResearchContext& c) {
+  return c.state.home.terminal().studiesExport;
+}
+
+void OpenGrowth(ResearchContext& c) {
+  StockNames names;
+  {
+    TableLock lock = c.state.locks.acquire(kStockTableLock);
+    names = StockNamesOf(c.state.tables.stockTable, c.prompter);
+  }
+  CWeek52TopDlg dialog({*c.server, c.cache, StudiesExport(c), c.state.home.path(), c.prompter},
+                       std::move(names), std::move(c.stocks), c.parent);
+  dialog.exec();
+}
+
+void OpenRankSelect(ResearchContext& c) {
+  CRankSelectDlg dialog(c.state, c.cache, StudiesExport(c), c.prompter, std::move(c.stocks),
+                        c.parent);
+  dialog.exec();
+}
+
+void RunHistogramBacktest(ResearchContext& c) {
+  // The selected result row, else the stock last clicked.
+  if (c.selected) c.state.currentCode = c.selected->code;
+  if (c.state.currentCode.empty()) return;
+  ExportReader reader(c.cache, c.prompter);
+  WriteMacdReport(MacdReport::HistogramBacktest, c.state.currentCode, reader, StudiesExport(c),
+                  c.state.home.path(), c.prompter);
+}
+
+void RunBreakoutStudy(ResearchContext& c) {
+  BreakoutStudy study(*c.server, c.state.home.path(), c.prompter);
+  CStudyProgressDlg progress("智能筛选", c.parent);
+  const BreakoutOutcome outcome = study.run(CodesOf(c.stocks), progress);
+  progress.dialog().hide();
+  if (outcome.unreadable) return;
+  // The summary opens; the program stays, unlike a run that ended it.
+  c.prompter.open(outcome.cumulative.string());
+}
+
+void OpenTrendTrack(ResearchContext& c) {
+  std::vector<StockRef> stocks = {kIndexStock};
+  stocks.insert(stocks.end(), c.stocks.begin(), c.stocks.end());
+  CTrendTrackDlg dialog(stocks, c.cache, StudiesExport(c), c.prompter, c.state.listSort, c.parent);
+  dialog.exec();
+}
+
+void OpenPositions(ResearchContext& c) { c.openPanel(kCommandPositions); }
+void OpenWaveLog(ResearchContext& c) { c.openPanel(kCommandWaveLog); }
+void OpenStatistics(ResearchContext& c) { c.openPanel(kCommandStatistics); }
+
+void OpenFundHoldings(ResearchContext& c) {
+  CFundHoldDlg dialog(*c.server, c.prompter, c.state.listSort, c.parent);
+  if (dialog.exec() != QDialog::Accepted || dialog.codes().empty()) return;
+  c.narrowStockList(dialog.codes());
+}
+
+void OpenFhsSelect(ResearchContext& c) {
+  CFhsSelectDlg dialog(c.state.home.dataFile(kFhsFile), CodesOf(c.stocks),
+                       c.state.tables.stockTable, c.charts(), c.prompter, c.parent);
+  dialog.exec();
+}
+
+void OpenBlockMoney(ResearchContext& c) {
+  CBlockMoneyDlg dialog(c.server, c.charts(), c.prompter, c.parent);
+  dialog.exec();
+}
+
+void OpenBlockProfit(ResearchContext& c) {
+  CBlockProfitDlg dialog(c.server, c.charts(), c.prompter, c.state.listSort, c.parent);
+  dialog.exec();
+}
+
+void OpenTurnoverChart(ResearchContext& c) {
+  CTurnoverChartDlg dialog(std::move(c.stocks), c.server, c.prompter, c.parent);
+  dialog.exec();
+}
+
+void ExportListFields(ResearchContext& c) {
+  const FieldExportResult result =
+      ExportFields(c.stockList, c.state.tables.stockTable, c.state.settings.dataYear,
+                   c.state.home.exportFolder());
+  c.prompter.message(FieldExportMessage(result));
+}
+
+}  // namespace
+
+const std::vector<ResearchTool>& StudyTools() {
+  static const std::vector<ResearchTool> tools = {
+      {"52WeekTop", "id1547", "增长表、按月轮动回测和买入记录 (需要登录)", true, &OpenGrowth},
+      {"macd", "macd", "逐年比较 MACD 柱线策略与持有的收益 (需要登录)", true, &OpenRankSelect},
+      {"柱线回测", "id1028", "所选股票 2011-10-25 到 2012-10-25 的柱线正负回测, 写成报告", false,
+       &RunHistogramBacktest},
+      {"智能筛选", "id1027", "在每日价格中统计创新高后先涨 20% 的比例, 写到 log3 文件夹 (需要登录)",
+       true, &RunBreakoutStudy},
+      {"走势跟踪", "id1551", "指数和结果列表中股票 2003 到 2012 年每年的涨跌", false,
+       &OpenTrendTrack},
+      {"配对持仓", "positions", "上市公司参股其他上市公司的记录和今天的价值 (Ctrl+Alt+1)", false,
+       &OpenPositions},
+      {"配对波动记录", "waveLog", "两只股票的配对和它们之间切换的逐日回放 (Ctrl+Alt+3)", false,
+       &OpenWaveLog},
+  };
+  return tools;
+}
+
+const std::vector<ResearchTool>& FundamentalTools() {
+  static const std::vector<ResearchTool> tools = {
+      {"财务统计", "statistics", "ROE、毛利率、PE、PB 六年的均值和均方差 (需要登录, Ctrl+Alt+2)",
+       true, &OpenStatistics},
+      {"机构持股", "fundHold", "2010 年各季机构持股, 按第四季增长缩小股票列表 (需要登录)", true,
+       &OpenFundHoldings},
+      {"FHS选股", "fhsSelect", "机构持股上涨而股价没有上涨的股票", false, &OpenFhsSelect},
+      {"板块资金", "blockMoney", "资金流入流出和持股比例变化最大的十个板块或行业 (需要登录)", true,
+       &OpenBlockMoney},
+      {"历年利润", "blockProfit", "板块和行业的资金排名 (需要登录)", true, &OpenBlockProfit},
+      {"成交量图表", "turnoverChart", "结果列表中股票的平均换手率 (需要登录)", true,
+       &OpenTurnoverChart},
+      {"导出资料", "id1498", "把股票列表各行业的历年资料写到 export 文件夹", false,
+       &ExportListFields},
+  };
+  return tools;
+}
+
+}  // namespace quillon
