@@ -193,12 +193,11 @@ void AddPositionsCommands(CLI::App& app, CliContext& context) {
       ->check(NumberCheck("a stake id"));
   removeRow->callback([&context, options] {
     StudySession session(context);
-    Recordset stake =
-        session.database().query("select id from stockchild where id=?", {options->id});
-    const bool found = !stake.isEOF();
-    stake.close();
-    if (!found) throw CliFailure("no stake has the id " + std::to_string(options->id));
-    if (!Positions(session).deleteStakeWithId(options->id)) throw CliFailure("");
+    PairedPositions positions = Positions(session);
+    if (!positions.hasStake(options->id)) {
+      throw CliFailure("no stake has the id " + std::to_string(options->id));
+    }
+    if (!positions.deleteStakeWithId(options->id)) throw CliFailure("");
   });
 }
 

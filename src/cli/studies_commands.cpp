@@ -12,6 +12,7 @@
 #include "core/history/terminal_paths.h"
 #include "core/home/quillon_ini.h"
 #include "core/lists/table_text.h"
+#include "core/studies/growth_tables.h"
 #include "core/studies/week52_top_panel.h"
 
 namespace quillon {
@@ -68,53 +69,10 @@ void Build(const CliContext& context, GrowthBuild build, const GrowthOptions& op
   if (outcome->state != GrowthBuildOutcome::State::Done) throw CliFailure("");
 }
 
-struct ShownTable {
-  const char* sql;
-  std::vector<const char*> numbers;  // columns printed "%f"
-};
-
 void ShowGrowth(const CliContext& context, const GrowthOptions& options) {
-  static const char* const kWeek52TopColumns =
-      "[code],[year],[month],[growth],[growthhalf],[growth2],[growth1year],[growth2year],"
-      "[growth3year],[price1],[price2],[date1],[date2],[moneyavg],[moneyavgshort],"
-      "[moneyavgmiddle]";
-  static const std::vector<const char*> kWeek52TopNumbers = {
-      "growth", "growthhalf", "growth2",  "growth1year",   "growth2year",   "growth3year",
-      "price1", "price2",     "moneyavg", "moneyavgshort", "moneyavgmiddle"};
-  const std::map<std::string, ShownTable> tables = {
-      {"monthly",
-       {"select %s from Week52Top where [code]=? and [year]<>888 order by [year],[month]",
-        kWeek52TopNumbers}},
-      {"recent", {"select %s from Week52Top where [code]=? and [year]=888", kWeek52TopNumbers}},
-      {"sixty",
-       {"select [code],[year],[month],[growth],[price1],[price2],[moneyavg],[moneyavgshort],"
-        "[moneyavgmiddle] from Week52Top2 where [code]=? order by [year],[month]",
-        {"growth", "price1", "price2", "moneyavg", "moneyavgshort", "moneyavgmiddle"}}},
-      {"beta",
-       {"select [code],[year],[growth] from Week52Top3 where [code]=? order by [year]",
-        {"growth"}}},
-  };
-  const ShownTable& shown = tables.at(options.table);
   StudySession session(context);
-  Recordset rows = session.database().query(Format(shown.sql, kWeek52TopColumns), {options.code});
-  Table out;
-  Row header;
-  for (int column = 0; column < rows.columnCount(); ++column) {
-    header.push_back(rows.columnName(column));
-  }
-  out.push_back(header);
-  for (; !rows.isEOF(); rows.moveNext()) {
-    Row row;
-    for (int column = 0; column < rows.columnCount(); ++column) {
-      const std::string text = rows.text(column);
-      const bool number = std::any_of(shown.numbers.begin(), shown.numbers.end(), [&](auto name) {
-        return header[static_cast<std::size_t>(column)] == name;
-      });
-      row.push_back(number && !text.empty() ? Format("%f", ReadDouble(text)) : text);
-    }
-    out.push_back(std::move(row));
-  }
-  WriteTable(context.out, out, TableFormat::Tsv);
+  WriteTable(context.out, GrowthTableRows(session.database(), options.table, options.code),
+             TableFormat::Tsv);
 }
 
 struct RotationOptions {
@@ -268,7 +226,7 @@ void AddGrowthCommands(CLI::App& app, CliContext& context) {
   auto* show = growth->add_subcommand("show", "print a stock's rows of one growth table (TSV)");
   show->add_option("table", options->table, "monthly, recent, sixty or beta")
       ->required()
-      ->check(CLI::IsMember({"monthly", "recent", "sixty", "beta"}));
+      ->check(CLI::IsMember(GrowthTableNames()));
   show->add_option("code", options->code, "six-digit code")->required()->check(kCode);
   show->callback([&context, options] { ShowGrowth(context, *options); });
 }

@@ -180,6 +180,11 @@ bool PairedPositions::deleteStakeWithId(std::int64_t id) {
   return true;
 }
 
+bool PairedPositions::hasStake(std::int64_t id) {
+  Recordset stake = database_.query("select id from stockchild where id=?", {id});
+  return !stake.isEOF();
+}
+
 void PairedPositions::clickStake(std::size_t row) {
   if (row >= list_.size()) return;
   reported([&] {

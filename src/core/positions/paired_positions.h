@@ -59,6 +59,8 @@ class PairedPositions {
   bool deleteStake(std::size_t row);
   // The stake with the row key, wherever it is listed.
   bool deleteStakeWithId(std::int64_t id);
+  // Whether a stake has the id; database failures are DatabaseError.
+  bool hasStake(std::int64_t id);
   // Loads a listed stake's child fields and date into the form.
   void clickStake(std::size_t row);
 

@@ -14,6 +14,17 @@
 
 namespace quillon {
 
+const std::vector<MainPanel>& MainPanels() {
+  static const std::vector<MainPanel> panels = {
+      {kScreeningPanel, kCommandStocks, "股票分析", "", true, false},
+      {kMarketPanel, kCommandIndexes, "指数分析", "", true, false},
+      {kPositionsPanel, kCommandPositions, "配对持仓", "Ctrl+Alt+1", false, false},
+      {kStatisticsPanel, kCommandStatistics, "财务统计", "Ctrl+Alt+2", false, true},
+      {kWaveLogPanel, kCommandWaveLog, "配对波动记录", "Ctrl+Alt+3", false, false},
+  };
+  return panels;
+}
+
 CKestrelView::CKestrelView(AppState& state, AppDatabase& database, Prompter& prompter,
                            Panels factories, QWidget* parent)
     : QWidget(parent),
@@ -62,30 +73,16 @@ void CKestrelView::closePanels() {
 }
 
 void CKestrelView::command(int id) {
-  switch (id) {
-    case kCommandStocks:
-      showPanel(kScreeningPanel);
-      break;
-    case kCommandIndexes:
-      showPanel(kMarketPanel);
-      break;
-    case kCommandAbout:
-      CAboutDlg(prompter_, this).exec();
-      break;
-    case kCommandNotes:
-      CNotesDlg(this).exec();
-      break;
-    case kCommandPositions:
-      showPanel(kPositionsPanel);
-      break;
-    case kCommandStatistics:
-      if (state_.login.online) showPanel(kStatisticsPanel);
-      break;
-    case kCommandWaveLog:
-      showPanel(kWaveLogPanel);
-      break;
-    default:
-      break;
+  if (id == kCommandAbout) {
+    CAboutDlg(prompter_, this).exec();
+    return;
+  }
+  if (id == kCommandNotes) {
+    CNotesDlg(this).exec();
+    return;
+  }
+  for (const MainPanel& row : MainPanels()) {
+    if (row.command == id && (state_.login.online || !row.needsLogin)) showPanel(row.templateId);
   }
 }
 

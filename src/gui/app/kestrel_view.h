@@ -5,6 +5,7 @@
 #include <functional>
 #include <map>
 #include <thread>
+#include <vector>
 
 #include "core/app/startup_worker.h"
 #include "core/base/prompter.h"
@@ -33,7 +34,20 @@ enum ViewCommand {
   kCommandWaveLog = 32860
 };
 
-// A panel as the view knows it: how to make it, and how it takes new rows over from the
+// A panel of the main view in one row: its template, the command that shows it, how the
+// window offers that command (a menu entry, or only a shortcut), and whether it needs a login.
+// The view and the main window loop over these rows.
+struct MainPanel {
+  int templateId;
+  int command;
+  const char* caption;
+  const char* shortcut;  // empty: none
+  bool inMenu;
+  bool needsLogin;
+};
+const std::vector<MainPanel>& MainPanels();
+
+// What makes a panel of a template: how to make it, and how it takes new rows over from the
 // start-up worker (on the user-interface thread, while the worker waits).
 struct PanelFactory {
   std::function<QWidget*(QWidget* parent)> create;

@@ -13,13 +13,18 @@ CMainFrame::CMainFrame(AppState& state, AppDatabase& database, Prompter& prompte
   setObjectName("frame128");
   view_ = new CKestrelView(state, database, prompter, std::move(panels), this);
   setCentralWidget(view_);
-  menuBar()->addAction(addCommand("股票分析", kCommandStocks));
-  menuBar()->addAction(addCommand("指数分析", kCommandIndexes));
+  // The panels the menu lists, then the two dialogs; the other panels by their shortcuts.
+  for (const MainPanel& panel : MainPanels()) {
+    QAction* action = addCommand(QString::fromUtf8(panel.caption), panel.command,
+                                 QKeySequence(QString::fromUtf8(panel.shortcut)));
+    if (panel.inMenu) {
+      menuBar()->addAction(action);
+    } else {
+      addAction(action);
+    }
+  }
   menuBar()->addAction(addCommand("关于", kCommandAbout));
   menuBar()->addAction(addCommand("操作说明", kCommandNotes));
-  addAction(addCommand("配对持仓", kCommandPositions, QKeySequence("Ctrl+Alt+1")));
-  addAction(addCommand("财务统计", kCommandStatistics, QKeySequence("Ctrl+Alt+2")));
-  addAction(addCommand("配对波动记录", kCommandWaveLog, QKeySequence("Ctrl+Alt+3")));
   setWindowTitle(QString::fromStdString(MainWindowTitle(state.settings.dataDate)));
   connect(view_, &CKestrelView::titleChanged, this, &QWidget::setWindowTitle);
   resize(1280, 720);
