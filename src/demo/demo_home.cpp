@@ -18,7 +18,6 @@
 #include "core/db/data_market_set.h"
 #include "core/db/database_opener.h"
 #include "core/db/schema.h"
-#include "core/db/sqlite_backend.h"
 #include "core/home/app_settings.h"
 #include "core/home/quillon_ini.h"
 #include "core/login/login_session.h"
@@ -452,20 +451,6 @@ std::string FhsFile(const DemoUniverse& universe,
 DemoSummary CreateDemoHome(const std::filesystem::path& home, const DemoOptions& options) {
   if (options.stocks < 1) throw std::runtime_error("a demo needs at least one stock");
   std::filesystem::create_directories(home / "data");
-  const auto databaseFile = home / "server.db";
-  std::filesystem::remove(databaseFile);
-
-  const DemoUniverse universe = MakeDemoUniverse(options.stocks, options.seed);
-  AppDatabase database;
-  database.open(std::make_unique<SqliteBackend>(databaseFile));
-  CreateSchema(database);
-  DemoWriter writer(database, universe, options);
-  {
-    AppDatabase::Transaction transaction(database);
-    writer.writeAll();
-    transaction.commit();
-  }
-
   WriteOrThrow(home / kQuillonIniFileName,
                "; Quillon settings for the demo home: the embedded SQLite database and the\n"
                "; trading terminal's folders inside the home.\n"
@@ -475,8 +460,21 @@ DemoSummary CreateDemoHome(const std::filesystem::path& home, const DemoOptions&
                "positions_export = terminal/kx_rt_zq/T0002/export\n"
                "sz_day = terminal/kx_rt_zq/vipdoc/sz/lday\n"
                "sh_day = terminal/kx_rt_zq/vipdoc/sh/lday\n");
-  const int histories =
-      WriteDemoTerminalFiles(universe, HomeFolder(home).terminal(), options.priceStocks);
+  const HomeFolder demoHome(home);
+  std::filesystem::remove(demoHome.sqliteFile());
+
+  const DemoUniverse universe = MakeDemoUniverse(options.stocks, options.seed);
+  AppDatabase database;
+  database.open(OpenHomeDatabase(demoHome, "", MissingDatabase::Create));
+  CreateSchema(database);
+  DemoWriter writer(database, universe, options);
+  {
+    AppDatabase::Transaction transaction(database);
+    writer.writeAll();
+    transaction.commit();
+  }
+
+  const int histories = WriteDemoTerminalFiles(universe, demoHome.terminal(), options.priceStocks);
   const Table industries = IndustryRows(universe);
   std::error_code error;
   if (!WriteTableFile(DataFilePath(home, kIndustryFile), industries, error)) {
