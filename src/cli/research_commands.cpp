@@ -84,9 +84,10 @@ void YearlyReturnsTable(const CliContext& context, const ResearchOptions& option
     const auto name = session.names().find(code);
     stocks.push_back({code, name == session.names().end() ? std::string() : name->second});
   }
-  WriteList(
-      context.out, kYearlyReturnsColumnSpec,
-      YearlyReturns(stocks, session.cache(), session.folders().studiesExport, session.prompter()));
+  CliProgress progress(context);
+  WriteList(context.out, kYearlyReturnsColumnSpec,
+            YearlyReturns(stocks, session.cache(), session.folders().studiesExport,
+                          session.prompter(), progress));
 }
 
 }  // namespace
@@ -106,7 +107,8 @@ void AddResearchCommands(CLI::App& app, CliContext& context) {
   report->callback([&context, options] { Report(context, MacdReport::Indicator, options->code); });
   auto* backtest = app.add_subcommand(
       "histogram-backtest",
-      "write <home>/<code>.txt with the histogram sign backtest of 2011-10-25 to 2012-10-25");
+      "write <home>/<code>-backtest.txt with the histogram sign backtest of 2011-10-25 to "
+      "2012-10-25");
   addCode(backtest);
   backtest->callback(
       [&context, options] { Report(context, MacdReport::HistogramBacktest, options->code); });

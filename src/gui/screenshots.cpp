@@ -9,6 +9,7 @@
 #include <QSettings>
 #include <QSpinBox>
 #include <QTemporaryDir>
+#include <QThread>
 #include <QTimer>
 #include <algorithm>
 #include <filesystem>
@@ -19,9 +20,9 @@
 #include "core/fundamentals/fhs_select.h"
 #include "gui/app/desktop_panels.h"
 #include "gui/app/flash_notice_dialog.h"
+#include "gui/app/long_work.h"
 #include "gui/app/main_frame.h"
 #include "gui/app/qt_prompter.h"
-#include "gui/app/study_progress_dialog.h"
 #include "gui/app/translations.h"
 #include "gui/fundamentals/block_money_dialog.h"
 #include "gui/fundamentals/fhs_select_dialog.h"
@@ -57,6 +58,15 @@ bool Save(QWidget& widget, const QString& file) {
   return saved;
 }
 
+// A long job's progress part way through.
+bool SaveProgress(const QString& title, QWidget* parent, int done, int count, const char* what,
+                  const QString& file) {
+  quillon::CLongWork work(title, parent);
+  QThread::msleep(quillon::CLongWork::kShowAfterMs);
+  work.step(done, count, what);
+  return work.progressDialog() != nullptr && Save(*work.progressDialog(), file);
+}
+
 // The growth dialog over the screening's result rows, with a month's picks loaded and marked
 // and a stock's shareholder counts shown; then its progress dialog part way through a build.
 bool SaveGrowthDialog(quillon::AppState& state, quillon::AppDatabase& database,
@@ -81,10 +91,7 @@ bool SaveGrowthDialog(quillon::AppState& state, quillon::AppDatabase& database,
   bool ok = Save(growth, out + "/growth.png");
   database.execute("delete from descode");
 
-  CStudyProgressDlg progress("更新历史数据", &growth);
-  progress.step(1207, 3001, "600036");
-  progress.dialog().show();
-  ok &= Save(progress.dialog(), out + "/growth-progress.png");
+  ok &= SaveProgress("更新历史数据", &growth, 1207, 3001, "600036", out + "/growth-progress.png");
   return ok;
 }
 
@@ -112,14 +119,13 @@ bool SaveResearchWindows(quillon::AppState& state, quillon::Prompter& prompter, 
   rank.stocks().setCurrentRow(0);
   bool ok = Save(rank, out + "/strategy-chart.png");
 
-  CTrendTrackDlg trend(stocks, cache, folders.studiesExport, prompter, state.listSort, &frame);
+  SilentProgress silent;
+  CTrendTrackDlg trend(YearlyReturns(stocks, cache, folders.studiesExport, prompter, silent),
+                       state.listSort, &frame);
   trend.resize(1200, 300);
   ok &= Save(trend, out + "/yearly-returns.png");
 
-  CStudyProgressDlg progress("智能筛选", &frame);
-  progress.step(57, 300, "600519");
-  progress.dialog().show();
-  ok &= Save(progress.dialog(), out + "/breakout-progress.png");
+  ok &= SaveProgress("智能筛选", &frame, 57, 300, "600519", out + "/breakout-progress.png");
   return ok;
 }
 

@@ -47,11 +47,13 @@ TEST_F(ResearchCommandsTest, StrategyChartAndReports) {
   EXPECT_EQ(lines[1].rfind("2005-", 0), 0u);
   EXPECT_EQ(lines[8].rfind("2012-", 0), 0u);
 
-  for (const char* command : {"macd-report", "histogram-backtest"}) {
+  // The two reports have files of their own.
+  for (const auto& [command, file] : {std::pair{"macd-report", "999999.txt"},
+                                      std::pair{"histogram-backtest", "999999-backtest.txt"}}) {
     const auto report = run({command, "999999"});
     ASSERT_EQ(report.exitCode, 0) << report.err;
-    EXPECT_EQ(report.out, (home_.path() / "999999.txt").string() + "\n");
-    const std::string text = home_.readFile("999999.txt");
+    EXPECT_EQ(report.out, (home_.path() / file).string() + "\n");
+    const std::string text = home_.readFile(file);
     EXPECT_EQ(text.rfind("999999\n", 0), 0u);
     EXPECT_NE(text.find("\xD4\xAD\xCA\xD5\xD2\xE6"), std::string::npos);  // 原收益 in GBK
     const auto missing = run({command, "600002"});

@@ -210,7 +210,7 @@ class StudiesDialogsTest : public QObject {
     screen.listView(Universe::Stock).selectRow(0);
     const std::string code(screen.panel().stockList().rows()[0][0]);
     screen.findChild<QPushButton*>("id1028")->click();
-    QCOMPARE(f.prompter.opened.back(), (f.home.path() / (code + ".txt")).string());
+    QCOMPARE(f.prompter.opened.back(), (f.home.path() / (code + "-backtest.txt")).string());
     // The breakout study writes log3 and opens its summary; the window stays.
     screen.findChild<QPushButton*>("id1027")->click();
     QCOMPARE(f.prompter.opened.back(), (f.home.path() / "log3" / "log.txt").string());
@@ -261,8 +261,10 @@ class StudiesDialogsTest : public QObject {
     rank.stocks().setCurrentRow(1);  // no export: no rows, nothing said
     QCOMPARE(rank.chart().rowCount(), 0);
 
-    CTrendTrackDlg trend({{"999999", "上证指数"}, {"600002", "无,\"文件\""}}, f.cache,
-                         f.folders.studiesExport, f.prompter, f.state.listSort);
+    SilentProgress silent;
+    CTrendTrackDlg trend(YearlyReturns({kIndexStock, {"600002", "无,\"文件\""}}, f.cache,
+                                       f.folders.studiesExport, f.prompter, silent),
+                         f.state.listSort);
     auto& model = trend.list().model();
     QCOMPARE(model.rowCount(), 3);
     QCOMPARE(model.columnCount(), 13);

@@ -23,6 +23,10 @@ std::vector<StrategyChartRow> StrategyChartRows(const std::string& code, ExportR
   return rows;
 }
 
+std::string MacdReportFileName(MacdReport report, const std::string& code) {
+  return code + (report == MacdReport::Indicator ? ".txt" : "-backtest.txt");
+}
+
 std::optional<std::filesystem::path> WriteMacdReport(MacdReport report, const std::string& code,
                                                      ExportReader& reader,
                                                      const std::filesystem::path& studiesExport,
@@ -44,7 +48,7 @@ std::optional<std::filesystem::path> WriteMacdReport(MacdReport report, const st
   }
   const std::string text =
       indicator ? IndicatorReport(code, *series) : HistogramBacktestReport(code, *series);
-  auto path = home / (code + ".txt");
+  auto path = home / MacdReportFileName(report, code);
   std::error_code error;
   if (!WriteFileAtomically(path, ToGbk(text), error)) {
     prompter.error("无法写入 " + path.string() + ": " + error.message());

@@ -27,7 +27,11 @@ enum class MacdReport {
   HistogramBacktest,  // the histogram sign rule from 2011-10-25 to 2012-10-25
 };
 
-// Writes "<home>/<code>.txt" in GBK and opens it. A missing export says "文件未找到", too few
+// The report's file in the home folder: "<code>.txt" for the indicators, "<code>-backtest.txt"
+// for the backtest, so that neither replaces the other.
+std::string MacdReportFileName(MacdReport report, const std::string& code);
+
+// Writes the report's file in GBK and opens it. A missing export says "文件未找到", too few
 // closes for the averages says so; neither writes anything.
 std::optional<std::filesystem::path> WriteMacdReport(MacdReport report, const std::string& code,
                                                      ExportReader& reader,

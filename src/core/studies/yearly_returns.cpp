@@ -36,10 +36,13 @@ std::array<double, kSlots> YearStartCloses(const PriceHistory& history) {
 }  // namespace
 
 Table YearlyReturns(const std::vector<StockRef>& stocks, PriceHistoryCache& cache,
-                    const std::filesystem::path& studiesExport, Prompter& prompter) {
+                    const std::filesystem::path& studiesExport, Prompter& prompter,
+                    StudyProgress& progress) {
   Table rows;
   std::array<double, kSlots> sums{};
   for (const StockRef& stock : stocks) {
+    const int done = static_cast<int>(rows.size());
+    if (!progress.step(done, static_cast<int>(stocks.size()), stock.code)) break;
     Row row = {stock.code, stock.name};
     for (int slot = 0; slot < kSlots; ++slot) row.push_back("");
     const auto path = ExportFilePath(stock.code, studiesExport);
@@ -66,8 +69,7 @@ Table YearlyReturns(const std::vector<StockRef>& stocks, PriceHistoryCache& cach
   }
   Row average = {"999998", "平均"};
   for (const double sum : sums) {
-    average.push_back(
-        Format("%0.2f", stocks.empty() ? 0.0 : sum / static_cast<double>(stocks.size())));
+    average.push_back(Format("%0.2f", rows.empty() ? 0.0 : sum / static_cast<double>(rows.size())));
   }
   rows.push_back(std::move(average));
   return rows;

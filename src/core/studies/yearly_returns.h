@@ -8,6 +8,7 @@
 #include "core/data/stock_ref.h"
 #include "core/data/table.h"
 #include "core/history/price_history_cache.h"
+#include "core/studies/study_progress.h"
 
 namespace quillon {
 
@@ -19,7 +20,9 @@ inline constexpr const char* kYearlyReturnsColumnSpec =
 // row of code, name and eleven cells (2003 to 2013; the 2013 cell stays empty), then the average
 // row "999998", "平均", each year's sum over every row divided by the number of rows. A missing
 // export says "文件未找到" and the path, and leaves the row's cells empty.
+// A cancel stops at the stock under way: the rows so far and their average.
 Table YearlyReturns(const std::vector<StockRef>& stocks, PriceHistoryCache& cache,
-                    const std::filesystem::path& studiesExport, Prompter& prompter);
+                    const std::filesystem::path& studiesExport, Prompter& prompter,
+                    StudyProgress& progress);
 
 }  // namespace quillon

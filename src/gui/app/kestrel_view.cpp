@@ -1,6 +1,7 @@
 #include "gui/app/kestrel_view.h"
 
 #include <QApplication>
+#include <QScrollArea>
 #include <QThread>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -55,14 +56,22 @@ void CKestrelView::showPanel(int templateId) {
   if (shown == nullptr) {
     const auto factory = factories_.find(templateId);
     if (factory == factories_.end()) return;  // not in this build yet
+    // In a scroll area of its own: a panel larger than the window scrolls, and the window keeps
+    // its size and state (maximised, or as the user made it) whatever panel shows.
+    auto* frame = new QScrollArea(this);
+    frame->setObjectName(QString("frame%1").arg(templateId));
+    frame->setFrameShape(QFrame::NoFrame);
+    frame->setWidgetResizable(true);
     shown = factory->second.create(this);
     shown->setObjectName(QString("dialog%1").arg(templateId));
-    layout()->addWidget(shown);
+    frame->setWidget(shown);
+    layout()->addWidget(frame);
     panels_[templateId] = shown;
+    frames_[templateId] = frame;
     if (templateId == kScreeningPanel) screeningOpen_ = true;
     if (templateId == kMarketPanel) marketOpen_ = true;
   }
-  for (const auto& [id, other] : panels_) other->setVisible(id == templateId);
+  for (const auto& [id, frame] : frames_) frame->setVisible(id == templateId);
 }
 
 void CKestrelView::closePanels() {

@@ -56,7 +56,8 @@ struct PanelFactory {
   std::function<void(QWidget* panel)> closing = [](QWidget*) {};
 };
 
-// The main form view: owns the five panels, each made on first use and shown one at a time,
+// The main form view: owns the five panels, each made on first use and shown one at a time (in a
+// scroll area of its own, so that no panel changes the window's size),
 // runs the start-up worker and waits for it when it closes.
 class CKestrelView final : public QWidget {
   Q_OBJECT
@@ -91,6 +92,7 @@ class CKestrelView final : public QWidget {
   Prompter& prompter_;
   Panels factories_;
   std::map<int, QWidget*> panels_;
+  std::map<int, QWidget*> frames_;  // the scroll area each panel shows in
   std::atomic<bool> screeningOpen_{false};
   std::atomic<bool> marketOpen_{false};
   StartupWorkerThread worker_;

@@ -1,14 +1,42 @@
 #include "gui/app/qt_prompter.h"
 
 #include <QApplication>
+#include <QClipboard>
 #include <QDesktopServices>
+#include <QFileInfo>
 #include <QMessageBox>
+#include <QProcess>
+#include <QPushButton>
+#include <QRegularExpression>
 #include <QThread>
 #include <QUrl>
 
 #include "gui/app/flash_notice_dialog.h"
+#include "gui/app/long_work.h"
 
 namespace quillon {
+namespace {
+
+// Starts the opener on a local path; when it cannot start or says it failed, the failure is
+// handed on. The process cleans itself up.
+void StartOpener(const QString& opener, const QString& path, const std::function<void()>& failed) {
+  auto* process = new QProcess(qApp);
+  QObject::connect(process, &QProcess::errorOccurred, process,
+                   [process, failed](QProcess::ProcessError problem) {
+                     if (problem == QProcess::FailedToStart) {
+                       failed();
+                       process->deleteLater();
+                     }
+                   });
+  QObject::connect(process, &QProcess::finished, process,
+                   [process, failed](int exitCode, QProcess::ExitStatus status) {
+                     if (status != QProcess::NormalExit || exitCode != 0) failed();
+                     process->deleteLater();
+                   });
+  process->start(opener, {path});
+}
+
+}  // namespace
 
 void RunOnGuiThread(const std::function<void()>& work) {
   if (QThread::currentThread() == qApp->thread()) {
@@ -18,14 +46,45 @@ void RunOnGuiThread(const std::function<void()>& work) {
   }
 }
 
-void QtPrompter::message(const std::string& text) {
-  RunOnGuiThread(
-      [&] { QMessageBox::information(parent_, "Quillon", QString::fromStdString(text)); });
+void ShowMessageBox(QWidget* parent, bool failure, const QString& text) {
+  QStringList lines = text.split(QRegularExpression("\r?\n"));
+  while (!lines.isEmpty() && lines.last().isEmpty()) lines.removeLast();
+  QMessageBox box(failure ? QMessageBox::Critical : QMessageBox::Information, "Quillon", text,
+                  QMessageBox::Ok, parent);
+  box.setObjectName("message");
+  if (lines.size() > kShownLines) {
+    box.setText(lines.mid(0, kShownLines).join('\n') +
+                QString("\n…\n共 %1 行, 全部见\"显示详细信息\"").arg(lines.size()));
+    box.setDetailedText(text);
+  }
+  box.exec();
 }
 
-void QtPrompter::error(const std::string& text) {
-  RunOnGuiThread([&] { QMessageBox::critical(parent_, "Quillon", QString::fromStdString(text)); });
+void AnnounceWrittenFile(QWidget* parent, const QString& path, const QString& opener) {
+  QMessageBox box(QMessageBox::Information, "Quillon",
+                  QString("已写入 %1\n没有能打开它的程序。").arg(path), QMessageBox::Ok, parent);
+  box.setObjectName("writtenFile");
+  box.setTextInteractionFlags(Qt::TextSelectableByMouse);
+  QPushButton* folder = box.addButton("打开所在文件夹", QMessageBox::ActionRole);
+  QPushButton* copy = box.addButton("复制路径", QMessageBox::ActionRole);
+  box.exec();
+  if (box.clickedButton() == folder) {
+    StartOpener(opener, QFileInfo(path).absolutePath(), [] {});
+  } else if (box.clickedButton() == copy) {
+    QApplication::clipboard()->setText(path);
+  }
 }
+
+void QtPrompter::show(bool failure, const std::string& text) {
+  RunOnGuiThread([&] {
+    if (CLongWork* work = CLongWork::Current(); work != nullptr && !work->showNow(text)) return;
+    ShowMessageBox(parent_, failure, QString::fromStdString(text));
+  });
+}
+
+void QtPrompter::message(const std::string& text) { show(false, text); }
+
+void QtPrompter::error(const std::string& text) { show(true, text); }
 
 void QtPrompter::flash(const std::string& text) {
   RunOnGuiThread([&] { CFlashNoticeDlg::Show(parent_, QString::fromStdString(text)); });
@@ -34,6 +93,7 @@ void QtPrompter::flash(const std::string& text) {
 bool QtPrompter::confirm(const std::string& text, const std::string& caption) {
   bool yes = false;
   RunOnGuiThread([&] {
+    if (CLongWork* work = CLongWork::Current()) work->putAway();
     yes = QMessageBox::question(parent_, QString::fromStdString(caption),
                                 QString::fromStdString(text), QMessageBox::Yes | QMessageBox::No,
                                 QMessageBox::No) == QMessageBox::Yes;
@@ -42,8 +102,18 @@ bool QtPrompter::confirm(const std::string& text, const std::string& caption) {
 }
 
 void QtPrompter::open(const std::string& target) {
-  RunOnGuiThread(
-      [&] { QDesktopServices::openUrl(QUrl::fromUserInput(QString::fromStdString(target))); });
+  RunOnGuiThread([&] {
+    const QUrl url = QUrl::fromUserInput(QString::fromStdString(target));
+    if (!url.isLocalFile()) {
+      QDesktopServices::openUrl(url);
+      return;
+    }
+    const QString path = url.toLocalFile();
+    QPointer<QWidget> parent = parent_;
+    const QString opener = opener_;
+    StartOpener(opener, path,
+                [parent, path, opener] { AnnounceWrittenFile(parent, path, opener); });
+  });
 }
 
 }  // namespace quillon

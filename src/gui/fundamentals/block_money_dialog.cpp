@@ -16,6 +16,8 @@ namespace {
 QString Text(const std::string& text) { return QString::fromStdString(text); }
 
 constexpr int kTopHoldExtraWidth = 5000;
+const QColor kMoneyColor(192, 57, 43);  // 金额: brick red
+const QColor kScaleColor(30, 132, 73);  // 比例: dark green
 
 }  // namespace
 
@@ -34,9 +36,10 @@ void DrawRanking(CChartControl& chart, const RankingChart& ranking) {
     chart.setData(row, 1, ranking.money[i]);
     chart.setData(row, 2, ranking.scale[i]);
   }
-  chart.setValueAxisRange(0, 100);
-  chart.setSeriesColor(1, QColor(255, 0, 0));
-  chart.setSeriesColor(2, QColor(0, 255, 0));
+  // Colours that read on white; the axis follows the values.
+  chart.setSeriesColor(1, kMoneyColor);
+  chart.setSeriesColor(2, kScaleColor);
+  chart.setEmptyText("没有数据");
   chart.setTitle(Text(ranking.title()));
   chart.refresh();
 }
@@ -75,6 +78,8 @@ CSectorRankingDlg::CSectorRankingDlg(AppDatabase* server, CChartPanel& charts, P
   controls_->addWidget(groups_, 1);
   chart_ = new CChartControl(this);
   chart_->setObjectName("ranking");
+  chart_->setEmptyText(server == nullptr ? "需要登录服务器" : "没有数据");
+  chart_->refresh();
   auto* frame = new QWidget(this);
   frame->setObjectName("frame");
   auto* charts_column = new QVBoxLayout;
@@ -145,16 +150,22 @@ CTopHoldDlg::CTopHoldDlg(AppDatabase* database, Prompter& prompter, QWidget* par
     : QDialog(parent) {
   setObjectName("dialog391");
   setWindowTitle("FHS选股");
+  // The chart is far wider than the window: its title and legend stand above it, in view.
+  title_ = new QLabel(this);
+  title_->setObjectName("topHoldingsTitle");
+  title_->setTextFormat(Qt::RichText);
   scroller_ = new QScrollArea(this);
   scroller_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   chart_ = new CChartControl;
   chart_->setObjectName("topHoldings");
+  chart_->setLegendShown(false);
   scroller_->setWidget(chart_);
   scroller_->viewport()->installEventFilter(this);
   QScrollBar* bar = scroller_->horizontalScrollBar();
   bar->setSingleStep(50);
   bar->setPageStep(500);
   auto* layout = new QVBoxLayout(this);
+  layout->addWidget(title_);
   layout->addWidget(scroller_);
   resize(parent != nullptr ? parent->window()->width() : 1000, 520);
   if (database == nullptr) return;
@@ -163,6 +174,12 @@ CTopHoldDlg::CTopHoldDlg(AppDatabase* database, Prompter& prompter, QWidget* par
   } catch (const DatabaseError& error) {
     prompter.error(error.what());
   }
+  title_->setText(
+      QString("<b>%1</b>&nbsp;&nbsp;<span style='color:%2'>■ 金额</span>&nbsp;&nbsp;"
+              "<span style='color:%3'>■ 比例</span>")
+          .arg(chart_->title().toHtmlEscaped(), kMoneyColor.name(), kScaleColor.name()));
+  chart_->setTitle(QString());
+  chart_->refresh();
 }
 
 bool CTopHoldDlg::eventFilter(QObject* watched, QEvent* event) {

@@ -2,6 +2,7 @@
 
 #include <QButtonGroup>
 #include <QDialog>
+#include <QLabel>
 #include <QScrollArea>
 #include <QVBoxLayout>
 
@@ -83,12 +84,14 @@ class CTopHoldDlg final : public QDialog {
   CTopHoldDlg(AppDatabase* database, Prompter& prompter, QWidget* parent = nullptr);
   CChartControl& chart() { return *chart_; }
   QScrollArea& scroller() { return *scroller_; }
+  QLabel& title() { return *title_; }
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
   CChartControl* chart_;
+  QLabel* title_;
   QScrollArea* scroller_;
 };
 

@@ -19,6 +19,11 @@ CChartPanel::CChartPanel(QWidget* owner) : QWidget(owner) {
 }
 
 void CChartPanel::lendTo(QWidget* frame) {
+  for (CChartControl* chart : {first_, second_}) {
+    chart->setRowCount(0);
+    chart->setTitle(QString());
+    chart->refresh();
+  }
   setParent(frame);
   if (frame->layout() == nullptr) new QVBoxLayout(frame);
   frame->layout()->setContentsMargins(0, 0, 0, 0);

@@ -17,6 +17,7 @@ class CChartPanel final : public QWidget {
   CChartControl& first() { return *first_; }
   CChartControl& second() { return *second_; }
 
+  // Lent, it starts blank: nothing of what the last borrower showed.
   void lendTo(QWidget* frame);
   void giveBackTo(QWidget* owner);
 

@@ -66,6 +66,7 @@ CFinanceStatDlg::CFinanceStatDlg(AppState& state, Prompter& prompter, QWidget* p
     charts_[i]->setObjectName(QString("chart%1").arg(i + 1));
     charts_[i]->setToolTip("单击: 依次换成柱子、大饼、线条");
     charts_[i]->setCompact(true);
+    charts_[i]->setEmptyText(i == 0 ? "请选择股票" : "");
     connect(charts_[i], &CChartControl::clicked, this, [this, i] {
       panel_.clickChart(i);
       drawCharts();

@@ -29,6 +29,7 @@ CTurnoverChartDlg::CTurnoverChartDlg(std::vector<StockRef> stocks, AppDatabase* 
   connect(stocks_, &QListWidget::itemSelectionChanged, this, &CTurnoverChartDlg::showSelected);
   chart_ = new CChartControl(this);
   chart_->setObjectName("turnover");
+  chart_->setEmptyText(server == nullptr ? "需要登录服务器" : "请选择股票");
   chart_->setChartType(CChartControl::Type::Line);
   chart_->setPlotBackground(QColor(127, 127, 127));
   chart_->setColumnCount(static_cast<int>(kTurnoverWindows.size()));
@@ -37,6 +38,7 @@ CTurnoverChartDlg::CTurnoverChartDlg(std::vector<StockRef> stocks, AppDatabase* 
     chart_->setColumnLabel(QString("%1日").arg(kTurnoverWindows[i]));
     chart_->setSeriesColor(static_cast<int>(i) + 1, kSeriesColors[i]);
   }
+  chart_->refresh();
   auto* layout = new QHBoxLayout(this);
   layout->addWidget(stocks_);
   layout->addWidget(chart_, 1);
@@ -68,6 +70,7 @@ void CTurnoverChartDlg::showSelected() {
     }
   }
   chart_->setTitle(stocks_->item(static_cast<int>(*selected))->text());
+  chart_->setEmptyText(QString("%1 没有换手率数据").arg(QString::fromStdString(code)));
   chart_->refresh();
 }
 

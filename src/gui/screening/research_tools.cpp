@@ -6,7 +6,7 @@
 #include "core/studies/breakout_study.h"
 #include "core/studies/macd_studies.h"
 #include "gui/app/kestrel_view.h"
-#include "gui/app/study_progress_dialog.h"
+#include "gui/app/long_work.h"
 #include "gui/fundamentals/block_money_dialog.h"
 #include "gui/fundamentals/chart_panel.h"
 #include "gui/fundamentals/fhs_select_dialog.h"
@@ -50,7 +50,10 @@ void OpenRankSelect(ResearchContext& c) {
 void RunHistogramBacktest(ResearchContext& c) {
   // The selected result row, else the stock last clicked.
   if (c.selected) c.state.currentCode = c.selected->code;
-  if (c.state.currentCode.empty()) return;
+  if (c.state.currentCode.empty()) {
+    c.prompter.message("请先在结果列表中选择一只股票");
+    return;
+  }
   ExportReader reader(c.cache, c.prompter);
   WriteMacdReport(MacdReport::HistogramBacktest, c.state.currentCode, reader, StudiesExport(c),
                   c.state.home.path(), c.prompter);
@@ -58,9 +61,9 @@ void RunHistogramBacktest(ResearchContext& c) {
 
 void RunBreakoutStudy(ResearchContext& c) {
   BreakoutStudy study(*c.server, c.state.home.path(), c.prompter);
-  CStudyProgressDlg progress("智能筛选", c.parent);
-  const BreakoutOutcome outcome = study.run(CodesOf(c.stocks), progress);
-  progress.dialog().hide();
+  CLongWork work("智能筛选", c.parent);
+  const BreakoutOutcome outcome = study.run(CodesOf(c.stocks), work);
+  work.finish();
   if (outcome.unreadable) return;
   // The summary opens; the program stays, unlike a run that ended it.
   c.prompter.open(outcome.cumulative.string());
@@ -69,7 +72,10 @@ void RunBreakoutStudy(ResearchContext& c) {
 void OpenTrendTrack(ResearchContext& c) {
   std::vector<StockRef> stocks = {kIndexStock};
   stocks.insert(stocks.end(), c.stocks.begin(), c.stocks.end());
-  CTrendTrackDlg dialog(stocks, c.cache, StudiesExport(c), c.prompter, c.state.listSort, c.parent);
+  CLongWork work("走势跟踪", c.parent);
+  Table rows = YearlyReturns(stocks, c.cache, StudiesExport(c), c.prompter, work);
+  work.finish();
+  CTrendTrackDlg dialog(std::move(rows), c.state.listSort, c.parent);
   dialog.exec();
 }
 

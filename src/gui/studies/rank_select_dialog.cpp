@@ -18,7 +18,7 @@ CRankSelectDlg::CRankSelectDlg(AppState& state, PriceHistoryCache& cache,
       prompter_(prompter),
       listed_(std::move(stocks)) {
   setObjectName("dialog384");
-  setWindowTitle("排行选股");
+  setWindowTitle("排行选股 - MACD 柱线策略与持有的逐年收益");
   stocks_ = new CTextListBox("股票", "id1325", this);
   std::vector<std::string> entries;
   for (const StockRef& stock : listed_) entries.push_back(stock.text("-"));
@@ -31,6 +31,8 @@ CRankSelectDlg::CRankSelectDlg(AppState& state, PriceHistoryCache& cache,
   chart_->setColumnLabel("持有收益");
   chart_->setColumn(2);
   chart_->setColumnLabel("策略收益");
+  chart_->setEmptyText("请选择股票");
+  chart_->refresh();
   auto* report = new QPushButton("Button1", this);
   report->setObjectName("id1498");
   report->setToolTip("把当前股票 2012 年的指标写成报告并打开");
@@ -55,6 +57,7 @@ void CRankSelectDlg::showStock(std::size_t index) {
   ExportReader reader(cache_, prompter_);
   const std::vector<StrategyChartRow> rows = StrategyChartRows(code, reader, studiesExport_);
   chart_->setTitle(QString::fromStdString(listed_[index].text("-")));
+  chart_->setEmptyText(QString("%1 没有价格数据").arg(QString::fromStdString(code)));
   chart_->setRowCount(static_cast<int>(rows.size()));
   for (int row = 1; row <= static_cast<int>(rows.size()); ++row) {
     const StrategyChartRow& year = rows[static_cast<std::size_t>(row - 1)];

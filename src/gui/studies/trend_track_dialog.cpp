@@ -4,14 +4,12 @@
 
 namespace quillon {
 
-CTrendTrackDlg::CTrendTrackDlg(const std::vector<StockRef>& stocks, PriceHistoryCache& cache,
-                               const std::filesystem::path& studiesExport, Prompter& prompter,
-                               ReportSortState& sort, QWidget* parent)
+CTrendTrackDlg::CTrendTrackDlg(Table rows, ReportSortState& sort, QWidget* parent)
     : QDialog(parent) {
   setObjectName("dialog402");
   setWindowTitle("走势跟踪");
   rows_.setHeadings(kYearlyReturnsColumnSpec);
-  rows_.rows() = YearlyReturns(stocks, cache, studiesExport, prompter);
+  rows_.rows() = std::move(rows);
   view_ = new CReportListView(rows_, sort, "302", this);
   view_->setObjectName("id1325");
   auto* layout = new QVBoxLayout(this);

@@ -11,14 +11,12 @@
 
 namespace quillon {
 
-// "走势跟踪": each year's price change of the index and the result rows, with their average;
-// computed when the dialog opens.
+// "走势跟踪": each year's price change of the index and the result rows, with their average.
 class CTrendTrackDlg final : public QDialog {
   Q_OBJECT
  public:
-  CTrendTrackDlg(const std::vector<StockRef>& stocks, PriceHistoryCache& cache,
-                 const std::filesystem::path& studiesExport, Prompter& prompter,
-                 ReportSortState& sort, QWidget* parent = nullptr);
+  // The rows of YearlyReturns.
+  CTrendTrackDlg(Table rows, ReportSortState& sort, QWidget* parent = nullptr);
   ~CTrendTrackDlg() override;
 
   CReportListView& list() { return *view_; }

@@ -10,7 +10,7 @@
 #include <QVBoxLayout>
 
 #include "core/db/database_error.h"
-#include "gui/app/study_progress_dialog.h"
+#include "gui/app/long_work.h"
 #include "gui/studies/buy_detail_dialog.h"
 
 namespace quillon {
@@ -252,16 +252,18 @@ void CWeek52TopDlg::showSettings() {
 }
 
 void CWeek52TopDlg::build(GrowthBuild build, const QString& title) {
-  CStudyProgressDlg progress(title, this);
-  panel_.build(build, progress);
+  CLongWork work(title, this);
+  panel_.build(build, work);
+  work.finish();
   // The dialog stays open for the next step, its lists read again.
   panel_.loadRecord();
   showRecord();
 }
 
 void CWeek52TopDlg::runRotation() {
-  CStudyProgressDlg progress("Button1", this);
-  const RotationResult result = panel_.runRotation(progress);
+  CLongWork work("Button1", this);
+  const RotationResult result = panel_.runRotation(work);
+  work.finish();
   showPicks();
   if (!result.completed) return;
   QMessageBox box(QMessageBox::Information, "Quillon", QString::fromStdString(result.summary),

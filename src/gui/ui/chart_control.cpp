@@ -8,6 +8,7 @@
 #include <QContextMenuEvent>
 #include <QCursor>
 #include <QFileDialog>
+#include <QLabel>
 #include <QLineSeries>
 #include <QMenu>
 #include <QMessageBox>
@@ -21,12 +22,44 @@
 
 namespace quillon {
 
+AxisBounds RoundAxis(double minimum, double maximum, int maxTicks) {
+  if (!std::isfinite(minimum) || !std::isfinite(maximum)) return {0, 1, 2};
+  if (minimum > maximum) std::swap(minimum, maximum);
+  if (minimum == maximum) {
+    minimum -= 1;
+    maximum += 1;
+  }
+  const int intervals = std::max(1, maxTicks - 1);
+  const double rough = (maximum - minimum) / intervals;
+  const double power = std::pow(10.0, std::floor(std::log10(rough)));
+  double step = power * 10;
+  for (const double factor : {1.0, 2.0, 5.0, 10.0}) {
+    const double candidate = power * factor;
+    const double low = std::floor(minimum / candidate) * candidate;
+    const double high = std::ceil(maximum / candidate) * candidate;
+    if (std::lround((high - low) / candidate) <= intervals) {
+      step = candidate;
+      break;
+    }
+  }
+  const double low = std::floor(minimum / step) * step;
+  const double high = std::ceil(maximum / step) * step;
+  return {low, high, static_cast<int>(std::lround((high - low) / step)) + 1};
+}
+
 CChartControl::CChartControl(QWidget* parent) : QWidget(parent) {
   view_ = new QChartView(new QChart, this);
   view_->setRenderHint(QPainter::Antialiasing);
+  empty_ = new QLabel(this);
+  empty_->setObjectName("emptyText");
+  empty_->setAlignment(Qt::AlignCenter);
+  empty_->setWordWrap(true);
+  empty_->setStyleSheet("QLabel { color: #555; background: white; font-size: 11pt; }");
+  empty_->hide();
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);
   layout->addWidget(view_);
+  layout->addWidget(empty_);
   view_->viewport()->installEventFilter(this);
 }
 
@@ -97,10 +130,19 @@ QString CChartControl::pointText(int row, int column) const {
            value ? QString::number(*value, 'f', 6) : QString("-"));
 }
 
+bool CChartControl::showsEmptyText() const {
+  return !emptyText_.isEmpty() && !dataSpan().has_value();
+}
+
 void CChartControl::refresh() {
+  // Without values the chart says why, in its place.
+  const bool nothing = showsEmptyText();
+  empty_->setText(emptyText_);
+  empty_->setVisible(nothing);
+  view_->setVisible(!nothing);
   auto* chart = new QChart;
   chart->setTitle(title_);
-  chart->legend()->setVisible(columnCount() > 1 || type_ == Type::Pie);
+  chart->legend()->setVisible(legendShown_ && (columnCount() > 1 || type_ == Type::Pie));
   if (compact_) {
     chart->setMargins(QMargins(4, 2, 4, 2));
     chart->legend()->setAlignment(Qt::AlignRight);
@@ -192,12 +234,14 @@ void CChartControl::refresh() {
         }
       }
     }
-    if (range_) {
-      valueAxis->setRange(range_->first, range_->second);
-    } else if (const auto span = dataSpan()) {
-      // The axis does not follow the points by itself: it spans them, in round numbers.
-      valueAxis->setRange(span->first, span->second);
-      valueAxis->applyNiceNumbers();
+    // The axis does not follow the points by itself: it spans them (or the range asked for),
+    // padded to round ticks so that no point sits on the frame.
+    std::optional<std::pair<double, double>> span = range_ ? range_ : dataSpan();
+    if (span) {
+      const AxisBounds bounds = RoundAxis(span->first, span->second);
+      valueAxis->setRange(bounds.minimum, bounds.maximum);
+      valueAxis->setTickCount(bounds.ticks);
+      valueAxis->setLabelFormat("%g");
     }
   }
   QChart* old = view_->chart();

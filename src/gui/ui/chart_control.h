@@ -7,8 +7,18 @@
 
 class QChart;
 class QChartView;
+class QLabel;
 
 namespace quillon {
+
+// A value axis in round numbers: from at or below the smallest value to at or above the
+// largest, in steps of 1, 2 or 5 times a power of ten, with at most maxTicks ticks.
+struct AxisBounds {
+  double minimum;
+  double maximum;
+  int ticks;  // including both ends
+};
+AxisBounds RoundAxis(double minimum, double maximum, int maxTicks = 8);
 
 // The program's one chart: rows of values in columns, drawn as lines, bars or a pie. It is
 // filled the way the chart windows fill it: the row count, then for each row the current row,
@@ -46,6 +56,11 @@ class CChartControl final : public QWidget {
   void setCompact(bool compact) { compact_ = compact; }
   void setPlotBackground(const QColor& color) { background_ = color; }
   void setSeriesColor(int column, const QColor& color);
+  // What the chart says in its place while it has no value to draw ("请选择股票").
+  void setEmptyText(const QString& text) { emptyText_ = text; }
+  bool showsEmptyText() const;
+  QString emptyText() const { return emptyText_; }
+  void setLegendShown(bool shown) { legendShown_ = shown; }
   // Draws what was filled.
   void refresh();
 
@@ -75,6 +90,9 @@ class CChartControl final : public QWidget {
   std::optional<QColor> background_;
   QString title_;
   QString valueAxisTitle_;
+  QString emptyText_;
+  bool legendShown_ = true;
+  QLabel* empty_;
   bool compact_ = false;
   int row_ = 1;
   int column_ = 1;

@@ -32,9 +32,10 @@ TEST(YearlyReturns, SlotsAveragesAndMissingFiles) {
 
   PriceHistoryCache cache;
   test::RecordingPrompter prompter;
+  SilentProgress progress;
   const Table rows = YearlyReturns(
       {{"999999", "上证指数"}, {"600001", "六月"}, {"600002", "老"}, {"600003", "无"}}, cache,
-      exports, prompter);
+      exports, prompter, progress);
   ASSERT_EQ(rows.size(), 5u);
   const auto cells = [&](std::size_t row) {
     std::vector<std::string> texts;
