@@ -156,6 +156,28 @@ class DesktopTest : public QObject {
     QCOMPARE(closing, (std::vector<int>{kScreeningPanel, kMarketPanel, kStatisticsPanel}));
   }
 
+  // A panel taller than the window switches in without changing the window's size: it scrolls.
+  void theWindowKeepsItsSizeThroughPanelSwitches() {
+    Fixture f;
+    CKestrelView::Panels panels;
+    for (const int id : {kScreeningPanel, kMarketPanel, kPositionsPanel}) {
+      panels[id] = {[id](QWidget* parent) {
+        auto* panel = new QLabel(QString::number(id), parent);
+        panel->setMinimumSize(900, id == kPositionsPanel ? 1400 : 500);
+        return panel;
+      }};
+    }
+    CMainFrame frame(f.state, f.database, f.prompter, panels);
+    frame.resize(1024, 700);
+    frame.show();
+    const QSize size = frame.size();
+    for (const int command : {kCommandStocks, kCommandPositions, kCommandStocks, kCommandIndexes}) {
+      view(frame).command(command);
+      QApplication::processEvents();
+      QCOMPARE(frame.size(), size);
+    }
+  }
+
   void refreshHandsOverOnTheWindowsThread() {
     Fixture f;
     f.database.open(OpenHomeDatabase(f.state.home, ""));
