@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QHeaderView>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSettings>
@@ -89,6 +90,19 @@ bool SaveGrowthDialog(quillon::AppState& state, quillon::AppDatabase& database,
   growth.findChild<QPushButton*>("id1509")->click();
   growth.stocks().setCurrentRow(1);
   bool ok = Save(growth, out + "/growth.png");
+  {
+    // A build to its end, and the box that tells its result over the dialog.
+    CLongWork work("最近增长", &growth);
+    const auto outcome = growth.panel().build(GrowthBuild::ShortRecent, work);
+    work.finish();
+    if (outcome) {
+      QMessageBox result(
+          QMessageBox::Information, "Quillon",
+          QString::fromStdString(GrowthBuildMessage(GrowthBuild::ShortRecent, *outcome)),
+          QMessageBox::Ok, &growth);
+      ok &= Save(result, out + "/growth-result.png");
+    }
+  }
   database.execute("delete from descode");
 
   ok &= SaveProgress("更新历史数据", &growth, 1207, 3001, "600036", out + "/growth-progress.png");
@@ -115,9 +129,22 @@ bool SaveResearchWindows(quillon::AppState& state, quillon::Prompter& prompter, 
   std::sort(stocks.begin(), stocks.end(),
             [](const StockRef& a, const StockRef& b) { return a.code < b.code; });
   stocks.insert(stocks.begin(), kIndexStock);
-  CRankSelectDlg rank(state, cache, folders.studiesExport, prompter, stocks);
+  std::vector<StockRef> ranked = stocks;
+  ranked.push_back({"600002", "无历史"});
+  CRankSelectDlg rank(state, cache, folders.studiesExport, prompter, ranked);
   rank.stocks().setCurrentRow(0);
   bool ok = Save(rank, out + "/strategy-chart.png");
+  rank.stocks().setCurrentRow(rank.stocks().count() - 1);  // a stock without a history
+  ok &= Save(rank, out + "/strategy-chart-empty.png");
+  {
+    // What 走势跟踪 on stocks without histories gathers into one window.
+    MessageGathering gathered;
+    for (const Row& row : state.tables.stockTable) {
+      gathered.showNow("文件未找到" +
+                       ExportFilePath(std::string(row[0]), folders.studiesExport).string());
+    }
+    ok &= Save(*GatheredMessagesWindow(gathered, &frame), out + "/gathered-messages.png");
+  }
 
   SilentProgress silent;
   CTrendTrackDlg trend(YearlyReturns(stocks, cache, folders.studiesExport, prompter, silent),

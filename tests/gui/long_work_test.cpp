@@ -171,11 +171,10 @@ class LongWorkTest : public QObject {
       double minimum, maximum;
       AxisBounds expected;
     } cases[] = {
-        {3.1, 9.1, {3, 10, 8}},  // not 3.1 ... 9.1
-        {0, 100, {0, 100, 6}},   // already round
-        {-0.37, 0.52, {-0.4, 0.6, 6}},
-        {12.5, 12.5, {11.5, 13.5, 5}},  // one value: room around it
-        {0.001, 0.0042, {0.001, 0.0045, 8}},
+        {3.1, 9.1, {2, 10, 5}},  // not 3.1 ... 9.1
+        {0, 100, {0, 120, 7}},   // 100 not on the frame; 0 stays the floor
+        {-0.37, 0.52, {-0.4, 0.6, 6}},  {12.5, 12.5, {11, 14, 7}},  // one value: room around it
+        {0.001, 0.0042, {0, 0.005, 6}},
     };
     for (const auto& c : cases) {
       const AxisBounds bounds = RoundAxis(c.minimum, c.maximum);

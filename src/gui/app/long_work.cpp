@@ -75,8 +75,9 @@ void CLongWork::finish() {
   if (!messages_.empty()) ShowGatheredMessages(messages_, parent_);
 }
 
-void ShowGatheredMessages(const MessageGathering& messages, QWidget* parent) {
-  QDialog window(parent);
+std::unique_ptr<QDialog> GatheredMessagesWindow(const MessageGathering& messages, QWidget* parent) {
+  auto owned = std::make_unique<QDialog>(parent);
+  QDialog& window = *owned;
   window.setObjectName("gatheredMessages");
   window.setWindowTitle("Quillon");
   auto* layout = new QVBoxLayout(&window);
@@ -94,7 +95,11 @@ void ShowGatheredMessages(const MessageGathering& messages, QWidget* parent) {
   QObject::connect(buttons, &QDialogButtonBox::accepted, &window, &QDialog::accept);
   layout->addWidget(buttons);
   window.resize(640, 420);
-  window.exec();
+  return owned;
+}
+
+void ShowGatheredMessages(const MessageGathering& messages, QWidget* parent) {
+  GatheredMessagesWindow(messages, parent)->exec();
 }
 
 }  // namespace quillon

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QDialog>
 #include <QElapsedTimer>
 #include <QPointer>
 #include <QProgressDialog>
@@ -60,6 +61,7 @@ class CLongWork final : public StudyProgress {
 
 // The messages a job gathered, in one window: a count per kind above the list of them all
 // (Ctrl+C copies it, the context menu saves it as CSV).
+std::unique_ptr<QDialog> GatheredMessagesWindow(const MessageGathering& messages, QWidget* parent);
 void ShowGatheredMessages(const MessageGathering& messages, QWidget* parent);
 
 }  // namespace quillon

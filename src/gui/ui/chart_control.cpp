@@ -29,18 +29,26 @@ AxisBounds RoundAxis(double minimum, double maximum, int maxTicks) {
     minimum -= 1;
     maximum += 1;
   }
+  // A little room beyond the values, so that none sits on the frame; a zero stays the floor
+  // or the ceiling it is.
+  const double room = (maximum - minimum) * 0.03;
+  if (minimum != 0) minimum -= room;
+  if (maximum != 0) maximum += room;
   const int intervals = std::max(1, maxTicks - 1);
   const double rough = (maximum - minimum) / intervals;
-  const double power = std::pow(10.0, std::floor(std::log10(rough)));
-  double step = power * 10;
-  for (const double factor : {1.0, 2.0, 5.0, 10.0}) {
-    const double candidate = power * factor;
-    const double low = std::floor(minimum / candidate) * candidate;
-    const double high = std::ceil(maximum / candidate) * candidate;
-    if (std::lround((high - low) / candidate) <= intervals) {
-      step = candidate;
-      break;
+  double power = std::pow(10.0, std::floor(std::log10(rough)));
+  double step = 0;
+  while (step == 0) {
+    for (const double factor : {1.0, 2.0, 5.0}) {
+      const double candidate = power * factor;
+      const double low = std::floor(minimum / candidate) * candidate;
+      const double high = std::ceil(maximum / candidate) * candidate;
+      if (std::lround((high - low) / candidate) <= intervals) {
+        step = candidate;
+        break;
+      }
     }
+    power *= 10;
   }
   const double low = std::floor(minimum / step) * step;
   const double high = std::ceil(maximum / step) * step;
@@ -234,19 +242,37 @@ void CChartControl::refresh() {
         }
       }
     }
-    // The axis does not follow the points by itself: it spans them (or the range asked for),
-    // padded to round ticks so that no point sits on the frame.
-    std::optional<std::pair<double, double>> span = range_ ? range_ : dataSpan();
-    if (span) {
-      const AxisBounds bounds = RoundAxis(span->first, span->second);
-      valueAxis->setRange(bounds.minimum, bounds.maximum);
-      valueAxis->setTickCount(bounds.ticks);
-      valueAxis->setLabelFormat("%g");
-    }
+    valueAxis_ = valueAxis;
+    applyValueAxis();
   }
   QChart* old = view_->chart();
+  if (type_ == Type::Pie) valueAxis_ = nullptr;
   view_->setChart(chart);
   delete old;
+}
+
+void CChartControl::applyValueAxis() {
+  if (valueAxis_ == nullptr) return;
+  // The axis does not follow the points by itself: it spans them and the range asked for,
+  // padded to round ticks so that no point sits on the frame, with as many ticks as the
+  // height shows without crowding their labels.
+  std::optional<std::pair<double, double>> span = dataSpan();
+  if (range_) {
+    span = span ? std::make_pair(std::min(span->first, range_->first),
+                                 std::max(span->second, range_->second))
+                : *range_;
+  }
+  if (!span) return;
+  const int room = std::clamp(height() / 32, 3, 8);
+  const AxisBounds bounds = RoundAxis(span->first, span->second, room);
+  valueAxis_->setRange(bounds.minimum, bounds.maximum);
+  valueAxis_->setTickCount(bounds.ticks);
+  valueAxis_->setLabelFormat("%g");
+}
+
+void CChartControl::resizeEvent(QResizeEvent* event) {
+  QWidget::resizeEvent(event);
+  applyValueAxis();
 }
 
 std::optional<std::pair<double, double>> CChartControl::dataSpan() const {

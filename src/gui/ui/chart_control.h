@@ -8,11 +8,12 @@
 class QChart;
 class QChartView;
 class QLabel;
+class QValueAxis;
 
 namespace quillon {
 
-// A value axis in round numbers: from at or below the smallest value to at or above the
-// largest, in steps of 1, 2 or 5 times a power of ten, with at most maxTicks ticks.
+// A value axis in round numbers: from below the smallest value to above the largest (a zero
+// may be an end), in steps of 1, 2 or 5 times a power of ten, with at most maxTicks ticks.
 struct AxisBounds {
   double minimum;
   double maximum;
@@ -74,10 +75,12 @@ class CChartControl final : public QWidget {
 
  protected:
   void contextMenuEvent(QContextMenuEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
   bool valid(int row, int column) const;
+  void applyValueAxis();
   // The smallest and largest value filled, if any.
   std::optional<std::pair<double, double>> dataSpan() const;
 
@@ -97,6 +100,7 @@ class CChartControl final : public QWidget {
   int row_ = 1;
   int column_ = 1;
   QChartView* view_;
+  QValueAxis* valueAxis_ = nullptr;  // of the chart shown; none for a pie
 };
 
 }  // namespace quillon
