@@ -54,7 +54,7 @@ void ShowMessageBox(QWidget* parent, bool failure, const QString& text) {
   box.setObjectName("message");
   if (lines.size() > kShownLines) {
     box.setText(lines.mid(0, kShownLines).join('\n') +
-                QString("\n…\n共 %1 行, 全部见\"显示详细信息\"").arg(lines.size()));
+                QString("\n…\n共 %1 行, 全部见详情").arg(lines.size()));
     box.setDetailedText(text);
   }
   box.exec();
