@@ -25,7 +25,7 @@ void PrintSettings(const CliContext& context) {
 enum class TableName { Stock, Industry, Market, Own };
 
 void PrintTable(const CliContext& context, TableName name, TableFormat format) {
-  AppState state(context.existingHome());
+  AppState state(context.existingHomeFolder());
   const CacheLoadReport report = LoadStartupState(state);
   for (const std::string& problem : report.problems) context.err << "warning: " << problem << '\n';
   const DataTables& tables = state.tables;

@@ -124,7 +124,7 @@ void ExportFieldsCommand(const CliContext& context, bool sortIndustry) {
   if (sortIndustry) SortRowsByColumn(rows, 3, true);
   const FieldExportResult result =
       ExportFields(rows, loaded.state.tables.stockTable, loaded.state.settings.dataYear,
-                   loaded.state.home.path() / "export");
+                   loaded.state.home.exportFolder());
   for (const auto& path : result.written) context.out << path.string() << '\n';
   for (const std::string& failure : result.failures) context.err << failure << '\n';
   if (!result.failures.empty()) throw CliFailure("some reports were not written");

@@ -2,6 +2,7 @@
 
 #include <string>
 #include <string_view>
+#include <tuple>
 
 namespace quillon {
 
@@ -16,7 +17,10 @@ struct StockRef {
     return code + std::string(separator) + name;
   }
   bool operator==(const StockRef&) const = default;
-  auto operator<=>(const StockRef&) const = default;
+  // By code, then name.
+  bool operator<(const StockRef& other) const {
+    return std::tie(code, name) < std::tie(other.code, other.name);
+  }
 };
 
 // The index as the studies list it first.

@@ -18,7 +18,8 @@ TerminalFolders ReadTerminalFolders(const std::filesystem::path& home, const Qui
 
 }  // namespace
 
-HomeFolder::HomeFolder(std::filesystem::path path) : HomeFolder(path, ReadQuillonIni(path)) {}
+HomeFolder::HomeFolder(const std::filesystem::path& path)
+    : HomeFolder(path, ReadQuillonIni(path)) {}
 
 HomeFolder::HomeFolder(std::filesystem::path path, QuillonIni ini)
     : path_(std::move(path)), ini_(std::move(ini)), terminal_(ReadTerminalFolders(path_, ini_)) {}

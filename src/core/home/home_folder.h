@@ -28,7 +28,7 @@ struct TerminalFolders {
 class HomeFolder {
  public:
   // Reads quillon.ini; a missing file gives the defaults.
-  explicit HomeFolder(std::filesystem::path path);
+  explicit HomeFolder(const std::filesystem::path& path);
   HomeFolder(std::filesystem::path path, QuillonIni ini);
 
   const std::filesystem::path& path() const { return path_; }

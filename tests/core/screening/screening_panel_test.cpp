@@ -258,6 +258,37 @@ TEST_F(ScreeningPanelTest, DataUpdateHandsOverAndQueriesAgain) {
   EXPECT_EQ(state_.tables.industryTable.size(), 2u);  // no staging industry rows: unchanged
 }
 
+// What the research tools get: the shown own list's stocks, else the stock list's, and the
+// first selected of them.
+TEST_F(ScreeningPanelTest, TheResultStocksFollowTheListShown) {
+  panel().query();
+  panel().select(Universe::Stock, {0});
+  panel().addToOwnStocks("2012-03-01 10:00:00");
+  const std::vector<StockRef> stocks = {{"000001", "平安银行"},
+                                        {"000600", "建投能源"},
+                                        {"600036", "招商银行"},
+                                        {"601600", "中国铝业"},
+                                        {"300001", "特锐德600"}};
+  struct Case {
+    Universe universe;
+    std::vector<std::size_t> selected;
+    std::vector<StockRef> stocks;
+    std::optional<StockRef> chosen;
+  };
+  const Case cases[] = {
+      {Universe::Stock, {}, stocks, std::nullopt},
+      {Universe::Stock, {2, 3}, stocks, stocks[2]},
+      {Universe::Own, {0}, {stocks[0]}, stocks[0]},
+      {Universe::Industry, {}, stocks, stocks[2]},  // the stock list keeps its selection
+  };
+  for (const Case& c : cases) {
+    panel().changeUniverse(c.universe);
+    panel().select(c.universe, c.selected);
+    EXPECT_EQ(panel().resultStocks(), c.stocks) << static_cast<int>(c.universe);
+    EXPECT_EQ(panel().selectedResultStock(), c.chosen) << static_cast<int>(c.universe);
+  }
+}
+
 TEST_F(ScreeningPanelTest, DoubleClicks) {
   home_.writeFile("RemoteSZ/000001.txt", "text");
   panel().query();
