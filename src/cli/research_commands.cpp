@@ -85,9 +85,10 @@ void YearlyReturnsTable(const CliContext& context, const ResearchOptions& option
     stocks.push_back({code, name == session.names().end() ? std::string() : name->second});
   }
   CliProgress progress(context);
-  WriteList(context.out, kYearlyReturnsColumnSpec,
+  const DataYears years(session.state().settings.dataYear);
+  WriteList(context.out, YearlyReturnsColumnSpec(years),
             YearlyReturns(stocks, session.cache(), session.folders().studiesExport,
-                          session.prompter(), progress));
+                          session.prompter(), progress, years));
 }
 
 }  // namespace

@@ -92,14 +92,13 @@ bool SaveGrowthDialog(quillon::AppState& state, quillon::AppDatabase& database,
   bool ok = Save(growth, out + "/growth.png");
   {
     // A build to its end, and the box that tells its result over the dialog.
-    CLongWork work("最近增长", &growth);
-    const auto outcome = growth.panel().build(GrowthBuild::ShortRecent, work);
+    CLongWork work("更新历史数据", &growth);
+    const auto outcome = growth.panel().build(GrowthBuild::Monthly, work);
     work.finish();
     if (outcome) {
-      QMessageBox result(
-          QMessageBox::Information, "Quillon",
-          QString::fromStdString(GrowthBuildMessage(GrowthBuild::ShortRecent, *outcome)),
-          QMessageBox::Ok, &growth);
+      QMessageBox result(QMessageBox::Information, "Quillon",
+                         QString::fromStdString(GrowthBuildMessage(GrowthBuild::Monthly, *outcome)),
+                         QMessageBox::Ok, &growth);
       ok &= Save(result, out + "/growth-result.png");
     }
   }
@@ -147,8 +146,9 @@ bool SaveResearchWindows(quillon::AppState& state, quillon::Prompter& prompter, 
   }
 
   SilentProgress silent;
-  CTrendTrackDlg trend(YearlyReturns(stocks, cache, folders.studiesExport, prompter, silent),
-                       state.listSort, &frame);
+  const DataYears years(state.settings.dataYear);
+  CTrendTrackDlg trend(YearlyReturns(stocks, cache, folders.studiesExport, prompter, silent, years),
+                       years, state.listSort, &frame);
   trend.resize(1200, 300);
   ok &= Save(trend, out + "/yearly-returns.png");
 

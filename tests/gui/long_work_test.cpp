@@ -86,6 +86,9 @@ class LongWorkTest : public QObject {
     QVERIFY(!progressDuringMessage);
     QVERIFY(work.step(1, 3, "000002"));
     QVERIFY(work.progressDialog()->isVisible());
+    // An Enter meant for a message that has gone does not cancel the work.
+    QTest::keyClick(work.progressDialog(), Qt::Key_Return);
+    QVERIFY(work.step(2, 3, "000003"));
     work.finish();
     QVERIFY(work.progressDialog() == nullptr);
     QVERIFY(CLongWork::Current() == nullptr);
@@ -176,6 +179,12 @@ class LongWorkTest : public QObject {
         {-0.37, 0.52, {-0.4, 0.6, 6}},  {12.5, 12.5, {11, 14, 7}},  // one value: room around it
         {0.001, 0.0042, {0, 0.005, 6}},
     };
+    // Values far from everyday ones end, and span what they were given.
+    for (const double value : {1e17, -3e-12}) {
+      const AxisBounds bounds = RoundAxis(value, value);
+      QVERIFY(bounds.minimum <= value && value <= bounds.maximum);
+    }
+    QCOMPARE(RoundAxis(std::nan(""), 1).ticks, 2);
     for (const auto& c : cases) {
       const AxisBounds bounds = RoundAxis(c.minimum, c.maximum);
       QVERIFY2(bounds.minimum <= c.minimum && bounds.maximum >= c.maximum, "spans the values");
@@ -202,10 +211,11 @@ class LongWorkTest : public QObject {
     QVERIFY(!chart.findChild<QLabel*>("emptyText")->isVisible());
   }
 
-  // The top 100: a chart thousands of pixels wide keeps its title and legend in view, above it.
+  // The top 100: a chart thousands of pixels wide keeps what it says in view, above it.
   void theTopHoldingsTitleStaysInView() {
     CTopHoldDlg top(nullptr, prompter_);
     top.show();
+    QCOMPARE(top.title().text(), QString("需要登录服务器"));
     QVERIFY(top.title().isVisible());
     QVERIFY(top.title().geometry().right() <= top.width());
   }

@@ -262,9 +262,10 @@ class StudiesDialogsTest : public QObject {
     QCOMPARE(rank.chart().rowCount(), 0);
 
     SilentProgress silent;
+    const DataYears years(DataYears::kDefault);
     CTrendTrackDlg trend(YearlyReturns({kIndexStock, {"600002", "无,\"文件\""}}, f.cache,
-                                       f.folders.studiesExport, f.prompter, silent),
-                         f.state.listSort);
+                                       f.folders.studiesExport, f.prompter, silent, years),
+                         years, f.state.listSort);
     auto& model = trend.list().model();
     QCOMPARE(model.rowCount(), 3);
     QCOMPARE(model.columnCount(), 13);

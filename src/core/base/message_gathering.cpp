@@ -5,14 +5,12 @@
 
 namespace quillon {
 
-std::string MessageKind(const std::string& text) {
-  std::string cut = text;
-  for (const std::string stop : {":", "：", "/", "\\", "\n", "\r"}) {
-    const std::size_t at = cut.find(stop);
-    if (at != std::string::npos) cut.resize(at);
-  }
+namespace {
+
+// Each run of digits as '#', trimmed.
+std::string Numberless(const std::string& text) {
   std::string kind;
-  for (const char c : cut) {
+  for (const char c : text) {
     const bool digit = c >= '0' && c <= '9';
     if (!digit) {
       kind += c;
@@ -23,6 +21,23 @@ std::string MessageKind(const std::string& text) {
   const std::size_t first = kind.find_first_not_of(' ');
   const std::size_t last = kind.find_last_not_of(' ');
   return first == std::string::npos ? std::string() : kind.substr(first, last - first + 1);
+}
+
+bool Wordless(const std::string& kind) {
+  return kind.find_first_not_of("#-+.,% ") == std::string::npos;
+}
+
+}  // namespace
+
+std::string MessageKind(const std::string& text) {
+  std::string cut = text;
+  for (const std::string stop : {":", "：", "/", "\\", "\n", "\r"}) {
+    const std::size_t at = cut.find(stop);
+    if (at != std::string::npos) cut.resize(at);
+  }
+  // A code or a date before the colon says nothing of the kind: what follows it does.
+  const std::string kind = Numberless(cut);
+  return Wordless(kind) && cut.size() < text.size() ? Numberless(text) : kind;
 }
 
 bool MessageGathering::showNow(const std::string& text) {

@@ -25,8 +25,8 @@ class MessageGathering {
   // The kinds of which something was gathered, in the order they were first said.
   std::vector<Kind> gathered() const;
   bool empty() const { return gatheredCount_ == 0; }
-  // "2700 个文件未找到", one kind a line, counting every message of the kind; a kind of numbers
-  // alone is named by its first message ("5 条, 如 2008-0").
+  // "2700 个文件未找到", one kind a line, counting every message of the kind; a kind with
+  // numbers in it is named by its first message ("5 条, 如 2008-0").
   std::string summary() const;
 
  private:

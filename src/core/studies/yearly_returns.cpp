@@ -9,23 +9,23 @@
 namespace quillon {
 namespace {
 
-constexpr int kFirstYear = 2003;
-constexpr int kSlots = 11;  // 2003 to 2013
+constexpr int kSlots = 11;  // the ten years up to the data year, and the one after it
 
 // The first close of each year, except that a stock listed after a year began fills the slots
 // of the years up to its first year with its first closes, one line each.
-std::array<double, kSlots> YearStartCloses(const PriceHistory& history) {
+std::array<double, kSlots> YearStartCloses(const PriceHistory& history, const DataYears& years) {
+  const int firstYear = years.returnsFirst();
   std::array<double, kSlots> closes{};
   for (const PriceBar& bar : history) {
     bool taken = false;
     for (int slot = 0; slot < kSlots - 1 && !taken; ++slot) {
-      const std::int32_t start = (kFirstYear + slot) * 10000 + 101;
+      const std::int32_t start = (firstYear + slot) * 10000 + 101;
       if (start <= bar.date && closes[static_cast<std::size_t>(slot)] == 0) {
         closes[static_cast<std::size_t>(slot)] = bar.close;
         taken = true;
       }
     }
-    if (!taken && bar.date >= 20130101) {
+    if (!taken && bar.date >= years.returnsLast() * 10000 + 101) {
       closes[kSlots - 1] = bar.close;
       break;
     }
@@ -35,9 +35,17 @@ std::array<double, kSlots> YearStartCloses(const PriceHistory& history) {
 
 }  // namespace
 
+std::string YearlyReturnsColumnSpec(const DataYears& years) {
+  std::string spec = "代码,100;名称,100";
+  for (int year = years.returnsFirst(); year <= years.returnsLast(); ++year) {
+    spec += ";" + std::to_string(year) + ",100";
+  }
+  return spec;
+}
+
 Table YearlyReturns(const std::vector<StockRef>& stocks, PriceHistoryCache& cache,
                     const std::filesystem::path& studiesExport, Prompter& prompter,
-                    StudyProgress& progress) {
+                    StudyProgress& progress, const DataYears& years) {
   Table rows;
   std::array<double, kSlots> sums{};
   for (const StockRef& stock : stocks) {
@@ -54,8 +62,8 @@ Table YearlyReturns(const std::vector<StockRef>& stocks, PriceHistoryCache& cach
     }
     const auto history = cache.load(path);
     const std::array<double, kSlots> closes =
-        history ? YearStartCloses(*history) : std::array<double, kSlots>{};
-    // Without a close in 2013 the row has no figures.
+        history ? YearStartCloses(*history, years) : std::array<double, kSlots>{};
+    // Without a close in the year after the data year the row has no figures.
     if (closes[kSlots - 1] >= 0.1) {
       for (std::size_t slot = 0; slot + 1 < kSlots; ++slot) {
         const std::string cell =

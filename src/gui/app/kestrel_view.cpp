@@ -62,6 +62,7 @@ void CKestrelView::showPanel(int templateId) {
     frame->setObjectName(QString("frame%1").arg(templateId));
     frame->setFrameShape(QFrame::NoFrame);
     frame->setWidgetResizable(true);
+    frame->setFocusPolicy(Qt::NoFocus);  // Tab goes from control to control, never to the frame
     shown = factory->second.create(this);
     shown->setObjectName(QString("dialog%1").arg(templateId));
     frame->setWidget(shown);

@@ -4,6 +4,7 @@
 #include <QDialog>
 #include <QDialogButtonBox>
 #include <QLabel>
+#include <QPushButton>
 #include <QVBoxLayout>
 #include <limits>
 #include <vector>
@@ -40,6 +41,12 @@ bool CLongWork::step(int done, int count, const std::string& what) {
     dialog_->setMinimumWidth(360);
     dialog_->setAutoClose(false);
     dialog_->setAutoReset(false);
+    // Enter meant for a message never reaches 取消: only a click or Esc cancels.
+    auto* cancel = new QPushButton("取消");
+    cancel->setAutoDefault(false);
+    cancel->setDefault(false);
+    cancel->setFocusPolicy(Qt::NoFocus);
+    dialog_->setCancelButton(cancel);
   }
   if (dialog_ != nullptr) {
     if (dialog_->maximum() != count) dialog_->setMaximum(std::max(count, 1));
@@ -49,8 +56,8 @@ bool CLongWork::step(int done, int count, const std::string& what) {
                                              .arg(QString::fromStdString(what))
                                              .arg(done + 1)
                                              .arg(count));
-    if (!dialog_->isVisible()) dialog_->show();
     cancelled_ = cancelled_ || dialog_->wasCanceled();
+    if (!cancelled_ && !dialog_->isVisible()) dialog_->show();
   }
   QCoreApplication::processEvents();
   if (dialog_ != nullptr) cancelled_ = cancelled_ || dialog_->wasCanceled();

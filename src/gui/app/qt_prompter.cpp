@@ -67,9 +67,15 @@ void AnnounceWrittenFile(QWidget* parent, const QString& path, const QString& op
   box.setTextInteractionFlags(Qt::TextSelectableByMouse);
   QPushButton* folder = box.addButton("打开所在文件夹", QMessageBox::ActionRole);
   QPushButton* copy = box.addButton("复制路径", QMessageBox::ActionRole);
+  // It may come while a job works: the job's progress goes away for it.
+  if (CLongWork* work = CLongWork::Current()) work->putAway();
   box.exec();
   if (box.clickedButton() == folder) {
-    StartOpener(opener, QFileInfo(path).absolutePath(), [] {});
+    const QString where = QFileInfo(path).absolutePath();
+    QPointer<QWidget> owner = parent;
+    StartOpener(opener, where, [owner, where] {
+      ShowMessageBox(owner, true, QString("无法打开文件夹 %1").arg(where));
+    });
   } else if (box.clickedButton() == copy) {
     QApplication::clipboard()->setText(path);
   }
@@ -105,7 +111,9 @@ void QtPrompter::open(const std::string& target) {
   RunOnGuiThread([&] {
     const QUrl url = QUrl::fromUserInput(QString::fromStdString(target));
     if (!url.isLocalFile()) {
-      QDesktopServices::openUrl(url);
+      if (!QDesktopServices::openUrl(url)) {
+        ShowMessageBox(parent_, true, QString("无法打开 %1").arg(url.toString()));
+      }
       return;
     }
     const QString path = url.toLocalFile();

@@ -168,7 +168,11 @@ CTopHoldDlg::CTopHoldDlg(AppDatabase* database, Prompter& prompter, QWidget* par
   layout->addWidget(title_);
   layout->addWidget(scroller_);
   resize(parent != nullptr ? parent->window()->width() : 1000, 520);
-  if (database == nullptr) return;
+  chart_->setEmptyText("没有数据");
+  if (database == nullptr) {
+    title_->setText("需要登录服务器");
+    return;
+  }
   try {
     DrawRanking(*chart_, TopHoldings(*database));
   } catch (const DatabaseError& error) {

@@ -72,10 +72,11 @@ void RunBreakoutStudy(ResearchContext& c) {
 void OpenTrendTrack(ResearchContext& c) {
   std::vector<StockRef> stocks = {kIndexStock};
   stocks.insert(stocks.end(), c.stocks.begin(), c.stocks.end());
+  const DataYears years(c.state.settings.dataYear);
   CLongWork work("走势跟踪", c.parent);
-  Table rows = YearlyReturns(stocks, c.cache, StudiesExport(c), c.prompter, work);
+  Table rows = YearlyReturns(stocks, c.cache, StudiesExport(c), c.prompter, work, years);
   work.finish();
-  CTrendTrackDlg dialog(std::move(rows), c.state.listSort, c.parent);
+  CTrendTrackDlg dialog(std::move(rows), years, c.state.listSort, c.parent);
   dialog.exec();
 }
 

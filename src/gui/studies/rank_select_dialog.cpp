@@ -70,7 +70,10 @@ void CRankSelectDlg::showStock(std::size_t index) {
 }
 
 void CRankSelectDlg::writeIndicatorReport() {
-  if (state_.currentCode.empty()) return;
+  if (state_.currentCode.empty()) {
+    prompter_.message("请先选择股票");
+    return;
+  }
   ExportReader reader(cache_, prompter_);
   WriteMacdReport(MacdReport::Indicator, state_.currentCode, reader, studiesExport_,
                   state_.home.path(), prompter_);

@@ -4,11 +4,12 @@
 
 namespace quillon {
 
-CTrendTrackDlg::CTrendTrackDlg(Table rows, ReportSortState& sort, QWidget* parent)
+CTrendTrackDlg::CTrendTrackDlg(Table rows, const DataYears& years, ReportSortState& sort,
+                               QWidget* parent)
     : QDialog(parent) {
   setObjectName("dialog402");
   setWindowTitle("走势跟踪");
-  rows_.setHeadings(kYearlyReturnsColumnSpec);
+  rows_.setHeadings(YearlyReturnsColumnSpec(years));
   rows_.rows() = std::move(rows);
   view_ = new CReportListView(rows_, sort, "302", this);
   view_->setObjectName("id1325");

@@ -15,8 +15,9 @@ namespace quillon {
 class CTrendTrackDlg final : public QDialog {
   Q_OBJECT
  public:
-  // The rows of YearlyReturns.
-  CTrendTrackDlg(Table rows, ReportSortState& sort, QWidget* parent = nullptr);
+  // The rows of YearlyReturns under the columns of its years.
+  CTrendTrackDlg(Table rows, const DataYears& years, ReportSortState& sort,
+                 QWidget* parent = nullptr);
   ~CTrendTrackDlg() override;
 
   CReportListView& list() { return *view_; }

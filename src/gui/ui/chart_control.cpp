@@ -26,8 +26,13 @@ AxisBounds RoundAxis(double minimum, double maximum, int maxTicks) {
   if (!std::isfinite(minimum) || !std::isfinite(maximum)) return {0, 1, 2};
   if (minimum > maximum) std::swap(minimum, maximum);
   if (minimum == maximum) {
-    minimum -= 1;
-    maximum += 1;
+    // One value: room around it in its own measure.
+    const double around = minimum != 0 ? std::abs(minimum) * 0.1 : 1;
+    minimum -= around;
+    maximum += around;
+  }
+  if (!std::isfinite(maximum - minimum) || maximum - minimum <= 0) {
+    return {minimum, maximum, 2};
   }
   // A little room beyond the values, so that none sits on the frame; a zero stays the floor
   // or the ceiling it is.
@@ -38,7 +43,7 @@ AxisBounds RoundAxis(double minimum, double maximum, int maxTicks) {
   const double rough = (maximum - minimum) / intervals;
   double power = std::pow(10.0, std::floor(std::log10(rough)));
   double step = 0;
-  while (step == 0) {
+  for (int tries = 0; step == 0 && tries < 40 && power > 0 && std::isfinite(power); ++tries) {
     for (const double factor : {1.0, 2.0, 5.0}) {
       const double candidate = power * factor;
       const double low = std::floor(minimum / candidate) * candidate;
@@ -50,6 +55,7 @@ AxisBounds RoundAxis(double minimum, double maximum, int maxTicks) {
     }
     power *= 10;
   }
+  if (step == 0) return {minimum, maximum, 2};
   const double low = std::floor(minimum / step) * step;
   const double high = std::ceil(maximum / step) * step;
   return {low, high, static_cast<int>(std::lround((high - low) / step)) + 1};
@@ -263,6 +269,9 @@ void CChartControl::applyValueAxis() {
                 : *range_;
   }
   if (!span) return;
+  // Bars stand on zero: it is always on their axis.
+  if (type_ == Type::Bar)
+    span = std::make_pair(std::min(span->first, 0.0), std::max(span->second, 0.0));
   const int room = std::clamp(height() / 32, 3, 8);
   const AxisBounds bounds = RoundAxis(span->first, span->second, room);
   valueAxis_->setRange(bounds.minimum, bounds.maximum);

@@ -18,6 +18,8 @@ TEST(MessageKindTest, TheTextBeforeItsVaryingPart) {
       {"2011-3 数量不足:3/50", "#-# 数量不足"},
       {"数据库错误：locked", "数据库错误"},
       {"写入 12 行\r\n下一行", "写入 # 行"},
+      {"600000: 只有 12 个收盘价", "#: 只有 # 个收盘价"},  // a code before the colon
+      {"600000: 无法写入", "#: 无法写入"},
       {"", ""},
   };
   for (const auto& c : cases) EXPECT_EQ(MessageKind(c.text), c.kind) << c.text;
@@ -41,6 +43,7 @@ TEST(MessageGatheringTest, TheFirstOfAKindShowsTheRestAreGatheredInOrder) {
             (std::vector<std::string>{"文件未找到/a/SZ000001.txt", "文件未找到/a/SZ000002.txt",
                                       "文件未找到/a/SZ000003.txt"}));
   EXPECT_EQ(gathering.summary(), "3 个文件未找到\n2 条, 如 2008-0");
+  EXPECT_TRUE(gathering.showNow("600000: 无法写入"));  // another kind than the closes
 }
 
 }  // namespace
