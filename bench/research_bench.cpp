@@ -199,7 +199,9 @@ int main(int argc, char** argv) {
     ExportReader reader(cache, prompter);
     years = 0;
     for (const std::string& code : codes) {
-      years += StrategyChartRows(code, reader, folders.studiesExport).size();
+      years +=
+          StrategyChartRows(code, reader, folders.studiesExport, DataYears(DataYears::kDefault))
+              .size();
     }
   });
   std::printf("strategy chart: %zu stock-years in %.3f s\n", years, chart);

@@ -44,7 +44,8 @@ void MacdChart(const CliContext& context, const std::string& code) {
   ExportReader reader(session.cache(), session.prompter());
   Table out = {Row{"年份", "持有收益", "策略收益"}};
   for (const StrategyChartRow& row :
-       StrategyChartRows(code, reader, session.folders().studiesExport)) {
+       StrategyChartRows(code, reader, session.folders().studiesExport,
+                         DataYears(session.state().settings.dataYear))) {
     out.push_back({row.label, Format("%.6f", row.holdReturn), Format("%.6f", row.strategyReturn)});
   }
   WriteTable(context.out, out, TableFormat::Tsv);
@@ -53,8 +54,9 @@ void MacdChart(const CliContext& context, const std::string& code) {
 void Report(const CliContext& context, MacdReport kind, const std::string& code) {
   StudySession session(context);
   ExportReader reader(session.cache(), session.prompter());
-  const auto path = WriteMacdReport(kind, code, reader, session.folders().studiesExport,
-                                    session.home(), session.prompter());
+  const auto path =
+      WriteMacdReport(kind, code, reader, session.folders().studiesExport, session.home(),
+                      session.prompter(), DataYears(session.state().settings.dataYear));
   if (!path) throw CliFailure("");
   context.out << path->string() << '\n';
 }

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "core/base/data_years.h"
 #include "core/base/prompter.h"
 #include "core/history/export_reader.h"
 
@@ -17,14 +18,15 @@ struct StrategyChartRow {
   double strategyReturn = 0;
 };
 
-// The histogram strategy against holding, year by year from 2005 to 2012; a year without an
-// export or with too few closes has no row.
+// The histogram strategy against holding, year by year over the eight years to the data year
+// (2005 to 2012 for 2012); a year without an export or with too few closes has no row.
 std::vector<StrategyChartRow> StrategyChartRows(const std::string& code, ExportReader& reader,
-                                                const std::filesystem::path& studiesExport);
+                                                const std::filesystem::path& studiesExport,
+                                                const DataYears& years);
 
 enum class MacdReport {
-  Indicator,          // the indicator values of 2012
-  HistogramBacktest,  // the histogram sign rule from 2011-10-25 to 2012-10-25
+  Indicator,          // the indicator values of the data year (2012)
+  HistogramBacktest,  // the histogram sign rule over the year to the data year's 10-25
 };
 
 // The report's file in the home folder: "<code>.txt" for the indicators, "<code>-backtest.txt"
@@ -37,6 +39,6 @@ std::optional<std::filesystem::path> WriteMacdReport(MacdReport report, const st
                                                      ExportReader& reader,
                                                      const std::filesystem::path& studiesExport,
                                                      const std::filesystem::path& home,
-                                                     Prompter& prompter);
+                                                     Prompter& prompter, const DataYears& years);
 
 }  // namespace quillon

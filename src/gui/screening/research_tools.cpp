@@ -56,7 +56,7 @@ void RunHistogramBacktest(ResearchContext& c) {
   }
   ExportReader reader(c.cache, c.prompter);
   WriteMacdReport(MacdReport::HistogramBacktest, c.state.currentCode, reader, StudiesExport(c),
-                  c.state.home.path(), c.prompter);
+                  c.state.home.path(), c.prompter, DataYears(c.state.settings.dataYear));
 }
 
 void RunBreakoutStudy(ResearchContext& c) {

@@ -55,7 +55,8 @@ void CRankSelectDlg::showStock(std::size_t index) {
   const std::string& code = listed_[index].code;
   state_.currentCode = code;
   ExportReader reader(cache_, prompter_);
-  const std::vector<StrategyChartRow> rows = StrategyChartRows(code, reader, studiesExport_);
+  const std::vector<StrategyChartRow> rows =
+      StrategyChartRows(code, reader, studiesExport_, DataYears(state_.settings.dataYear));
   chart_->setTitle(QString::fromStdString(listed_[index].text("-")));
   chart_->setEmptyText(QString("%1 没有价格数据").arg(QString::fromStdString(code)));
   chart_->setRowCount(static_cast<int>(rows.size()));
@@ -76,7 +77,7 @@ void CRankSelectDlg::writeIndicatorReport() {
   }
   ExportReader reader(cache_, prompter_);
   WriteMacdReport(MacdReport::Indicator, state_.currentCode, reader, studiesExport_,
-                  state_.home.path(), prompter_);
+                  state_.home.path(), prompter_, DataYears(state_.settings.dataYear));
 }
 
 }  // namespace quillon

@@ -4,6 +4,11 @@
 
 #include <cmath>
 
+#include "core/studies/macd_studies.h"
+#include "support/export_files.h"
+#include "support/recording_prompter.h"
+#include "support/temp_home.h"
+
 namespace quillon {
 namespace {
 
@@ -118,6 +123,36 @@ TEST(Macd, HistogramBacktestBuysAboveAndSellsBelowZeroOnly) {
             "20120104  12.00  macd:-0.1000  sell\n"
             "20120105  9.00  macd:0.2000  buy\n"
             "原收益：-0.10, 现收益：0.20，交易次数:2");
+}
+
+// The chart's years and the reports' dates follow the data year.
+TEST(Macd, TheChartAndTheReportsFollowTheDataYear) {
+  for (const int dataYear : {2012, 2025}) {
+    SCOPED_TRACE(dataYear);
+    test::TempHome home;
+    const std::filesystem::path exports = home.path() / "export";
+    PriceHistory bars;
+    for (int year = dataYear - 9; year <= dataYear; ++year) {
+      for (int day = 0; day < 240; ++day) {
+        const int month = 1 + day / 20;
+        bars.push_back({year * 10000 + month * 100 + 1 + day % 20, 10 + std::sin(day / 7.0), 0});
+      }
+    }
+    test::WriteExport(home, exports, "999999", bars);
+    PriceHistoryCache cache;
+    test::RecordingPrompter prompter;
+    ExportReader reader(cache, prompter);
+    const DataYears years(dataYear);
+    const auto rows = StrategyChartRows("999999", reader, exports, years);
+    ASSERT_EQ(rows.size(), 8u);
+    EXPECT_EQ(rows.front().label.substr(0, 5), std::to_string(dataYear - 7) + "-");
+    EXPECT_EQ(rows.back().label.substr(0, 5), std::to_string(dataYear) + "-");
+    const auto report = WriteMacdReport(MacdReport::Indicator, "999999", reader, exports,
+                                        home.path(), prompter, years);
+    ASSERT_TRUE(report.has_value());
+    EXPECT_NE(home.readFile("999999.txt").find(std::to_string(dataYear * 10000 + 1201)),
+              std::string::npos);  // a December day of the data year
+  }
 }
 
 }  // namespace
