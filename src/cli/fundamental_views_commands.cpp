@@ -64,10 +64,11 @@ void FinanceStatistics(const CliContext& context, const ViewOptions& options) {
 
 void Holdings(const CliContext& context, const ViewOptions& options) {
   StudySession session(context);
-  FundHoldings holdings(session.database(), session.prompter());
+  const DataYears years(session.state().settings.dataYear);
+  FundHoldings holdings(session.database(), session.prompter(), years);
   if (!holdings.open()) throw CliFailure("");
   if (options.growth >= 0) holdings.chooseGrowth(options.growth);
-  WriteList(context.out, kHoldingColumnSpec, holdings.list().rows());
+  WriteList(context.out, HoldingColumnSpec(years), holdings.list().rows());
 }
 
 void Fhs(const CliContext& context, const ViewOptions& options) {
@@ -186,11 +187,15 @@ void AddFundamentalViewsCommands(CLI::App& app, CliContext& context) {
                              options->ranking),
                  "名称");
   });
-  app.add_subcommand("top-holdings",
-                     "the 100 largest institutional holdings of 2011-03-31 (the title on stderr)")
+  app.add_subcommand(
+         "top-holdings",
+         "the 100 largest institutional holdings of the first quarter end of the year before "
+         "the data year (the title on stderr)")
       ->callback([&context] {
         StudySession session(context);
-        WriteRanking(context, TopHoldings(session.database()), "代码");
+        WriteRanking(context,
+                     TopHoldings(session.database(), DataYears(session.state().settings.dataYear)),
+                     "代码");
       });
 
   auto* turnover = app.add_subcommand(

@@ -209,7 +209,8 @@ bool SaveFundamentalViews(quillon::AppState& state, quillon::CScreenDlg& screen,
   state.login.online = true;
   bool ok = true;
   {
-    CFundHoldDlg holdings(database, prompter, state.listSort, &screen);
+    CFundHoldDlg holdings(database, prompter, state.listSort, DataYears(state.settings.dataYear),
+                          &screen);
     holdings.growth().button(0)->click();
     ok &= Save(holdings, out + "/fund-holdings.png");
   }
@@ -224,10 +225,11 @@ bool SaveFundamentalViews(quillon::AppState& state, quillon::CScreenDlg& screen,
     ok &= Save(fhs, out + "/fhs-select.png");
   }
   {
-    CBlockMoneyDlg money(&database, screen.chartPanel(), prompter, &screen);
+    CBlockMoneyDlg money(&database, screen.chartPanel(), prompter,
+                         DataYears(state.settings.dataYear), &screen);
     money.resize(1200, 700);
     ok &= Save(money, out + "/block-money.png");
-    CTopHoldDlg top(&database, prompter, &money);
+    CTopHoldDlg top(&database, prompter, DataYears(state.settings.dataYear), &money);
     ok &= Save(top, out + "/top-holdings.png");
   }
   {

@@ -98,7 +98,7 @@ class FundamentalViewsDialogsTest : public QObject {
 
   void holdingsNarrowAndHandTheirCodesBack() {
     Fixture f;
-    CFundHoldDlg dialog(f.database, f.prompter, f.state.listSort);
+    CFundHoldDlg dialog(f.database, f.prompter, f.state.listSort, DataYears(DataYears::kDefault));
     dialog.show();
     const int all = dialog.list().model().rowCount();
     QVERIFY(all > 5);
@@ -151,14 +151,15 @@ class FundamentalViewsDialogsTest : public QObject {
     Fixture f;
     CScreenDlg screen(f.state, f.prompter, f.state.listSort, nullptr, &f.database);
     {
-      CBlockMoneyDlg money(&f.database, screen.chartPanel(), f.prompter, &screen);
+      CBlockMoneyDlg money(&f.database, screen.chartPanel(), f.prompter,
+                           DataYears(DataYears::kDefault), &screen);
       QVERIFY(money.groups().count() > 0);
       QCOMPARE(money.chart().rowCount(), 10);
       QVERIFY(money.chart().title().startsWith("最高金额-"));
       money.groupRadios().button(1)->click();
       money.rankingRadios().button(3)->click();
       QCOMPARE(money.chart().rowCount(), 10);
-      CTopHoldDlg top(&f.database, f.prompter, &money);
+      CTopHoldDlg top(&f.database, f.prompter, DataYears(DataYears::kDefault), &money);
       QVERIFY(top.chart().rowCount() > 0);
       QCOMPARE(top.chart().data(1, 1), std::optional<double>(100.0));
       top.show();
@@ -167,7 +168,8 @@ class FundamentalViewsDialogsTest : public QObject {
       QApplication::processEvents();
       QCOMPARE(top.scroller().horizontalScrollBar()->maximum(), 5000);
     }
-    CBlockMoneyDlg offline(nullptr, screen.chartPanel(), f.prompter, &screen);
+    CBlockMoneyDlg offline(nullptr, screen.chartPanel(), f.prompter, DataYears(DataYears::kDefault),
+                           &screen);
     QCOMPARE(offline.groups().count(), 0);
     QCOMPARE(offline.chart().rowCount(), 0);
     CBlockProfitDlg profit(&f.database, screen.chartPanel(), f.prompter, f.state.listSort, &screen);

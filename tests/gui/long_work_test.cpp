@@ -213,7 +213,7 @@ class LongWorkTest : public QObject {
 
   // The top 100: a chart thousands of pixels wide keeps what it says in view, above it.
   void theTopHoldingsTitleStaysInView() {
-    CTopHoldDlg top(nullptr, prompter_);
+    CTopHoldDlg top(nullptr, prompter_, DataYears(DataYears::kDefault));
     top.show();
     QCOMPARE(top.title().text(), QString("需要登录服务器"));
     QVERIFY(top.title().isVisible());

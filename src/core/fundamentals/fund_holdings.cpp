@@ -9,21 +9,22 @@
 namespace quillon {
 namespace {
 
-// The column of a quarter end of 2010, or 0 for any other date: the date without its "-"s,
+// The column of a quarter end of the year, or 0 for any other date: the date without its "-"s,
 // read as a number (so a time after it does not count).
-std::size_t QuarterColumn(const std::string& date) {
+std::size_t QuarterColumn(const std::string& date, int year) {
   std::string digits;
   for (const char c : date) {
     if (c != '-') digits += c;
   }
-  switch (ReadInt(digits)) {
-    case 20101231:
+  const int day = ReadInt(digits) - year * 10000;
+  switch (day) {
+    case 1231:
       return 1;
-    case 20100930:
+    case 930:
       return 2;
-    case 20100630:
+    case 630:
       return 3;
-    case 20100331:
+    case 331:
       return 4;
     default:
       return 0;
@@ -32,12 +33,18 @@ std::size_t QuarterColumn(const std::string& date) {
 
 }  // namespace
 
-Table HoldingRows(const std::vector<HoldingRecord>& records) {
+std::string HoldingColumnSpec(const DataYears& years) {
+  const std::string year = std::to_string(years.holdingsYear());
+  return "代码,100;" + year + "四季,100;" + year + "三季,100;" + year + "二季,100;" + year +
+         "一季,100";
+}
+
+Table HoldingRows(const std::vector<HoldingRecord>& records, const DataYears& years) {
   Table rows;
   for (const HoldingRecord& record : records) {
     if (rows.empty() || rows.back()[0] != record.code)
       rows.push_back({record.code, "", "", "", ""});
-    const std::size_t column = QuarterColumn(record.date);
+    const std::size_t column = QuarterColumn(record.date, years.holdingsYear());
     if (column != 0) rows.back().set(column, record.realcount);
   }
   return rows;
@@ -49,9 +56,9 @@ double HoldingGrowth(const Row& row) {
   return q3 > 0 ? std::sqrt(q4 / q3) - 1 : 0.0;
 }
 
-FundHoldings::FundHoldings(AppDatabase& database, Prompter& prompter)
-    : database_(database), prompter_(prompter) {
-  list_.setHeadings(kHoldingColumnSpec);
+FundHoldings::FundHoldings(AppDatabase& database, Prompter& prompter, const DataYears& years)
+    : database_(database), prompter_(prompter), years_(years) {
+  list_.setHeadings(HoldingColumnSpec(years));
 }
 
 bool FundHoldings::open() {
@@ -69,7 +76,7 @@ bool FundHoldings::open() {
     prompter_.error(error.what());
     read = false;
   }
-  all_ = HoldingRows(records);
+  all_ = HoldingRows(records, years_);
   showAll();
   return read;
 }

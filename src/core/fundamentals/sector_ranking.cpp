@@ -64,10 +64,13 @@ RankingChart RankSectors(AppDatabase& database, SectorGroup group, int ranking) 
                  "blockname");
 }
 
-RankingChart TopHoldings(AppDatabase& database) {
-  return ChartOf(database.query("select top 100 realcount*price as cotmoney,[count] as cotscale,"
-                                "code from fundholdstock where date='2011-03-31' order by "
-                                "cotmoney desc"),
+RankingChart TopHoldings(AppDatabase& database, const DataYears& years) {
+  // The date is the program's own, made from a year: written into the statement as the column
+  // compares with a date literal on every backend.
+  return ChartOf(database.query(Format("select top 100 realcount*price as cotmoney,[count] as "
+                                       "cotscale,code from fundholdstock where date='%s' order by "
+                                       "cotmoney desc",
+                                       years.shiftedDate("2011-03-31").c_str())),
                  "code");
 }
 

@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "core/base/data_years.h"
 #include "core/db/app_database.h"
 
 namespace quillon {
@@ -34,7 +35,8 @@ struct RankingChart {
 std::vector<std::string> SectorGroupNames(AppDatabase& database, SectorGroup group);
 // The ten sectors of a group first by a ranking (0 to 3).
 RankingChart RankSectors(AppDatabase& database, SectorGroup group, int ranking);
-// The hundred stocks with the largest institutional holding value on 2011-03-31.
-RankingChart TopHoldings(AppDatabase& database);
+// The hundred stocks with the largest institutional holding value on the first quarter end of
+// the year before the data year (2011-03-31 for 2012).
+RankingChart TopHoldings(AppDatabase& database, const DataYears& years);
 
 }  // namespace quillon

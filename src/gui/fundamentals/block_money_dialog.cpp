@@ -114,12 +114,13 @@ void CSectorRankingDlg::drawRanking() {
 }
 
 CBlockMoneyDlg::CBlockMoneyDlg(AppDatabase* server, CChartPanel& charts, Prompter& prompter,
-                               QWidget* parent)
-    : CSectorRankingDlg(server, charts, prompter, parent) {
+                               const DataYears& years, QWidget* parent)
+    : CSectorRankingDlg(server, charts, prompter, parent), years_(years) {
   setObjectName("dialog389");
   auto* top = new QPushButton("top 100", this);
   top->setObjectName("top100");
-  top->setToolTip("2011-03-31 机构持股市值最大的 100 只股票");
+  top->setToolTip(QString::fromStdString(years.shiftedDate("2011-03-31")) +
+                  " 机构持股市值最大的 100 只股票");
   top->setEnabled(this->database() != nullptr);
   connect(top, &QPushButton::clicked, this, &CBlockMoneyDlg::openTopHoldings);
   controls()->addWidget(top);
@@ -128,7 +129,7 @@ CBlockMoneyDlg::CBlockMoneyDlg(AppDatabase* server, CChartPanel& charts, Prompte
 }
 
 void CBlockMoneyDlg::openTopHoldings() {
-  CTopHoldDlg top(database(), prompter(), this);
+  CTopHoldDlg top(database(), prompter(), years_, this);
   top.exec();
 }
 
@@ -146,7 +147,8 @@ CBlockProfitDlg::CBlockProfitDlg(AppDatabase* server, CChartPanel& charts, Promp
 
 CBlockProfitDlg::~CBlockProfitDlg() { delete profits_; }
 
-CTopHoldDlg::CTopHoldDlg(AppDatabase* database, Prompter& prompter, QWidget* parent)
+CTopHoldDlg::CTopHoldDlg(AppDatabase* database, Prompter& prompter, const DataYears& years,
+                         QWidget* parent)
     : QDialog(parent) {
   setObjectName("dialog391");
   setWindowTitle("FHS选股");
@@ -174,7 +176,7 @@ CTopHoldDlg::CTopHoldDlg(AppDatabase* database, Prompter& prompter, QWidget* par
     return;
   }
   try {
-    DrawRanking(*chart_, TopHoldings(*database));
+    DrawRanking(*chart_, TopHoldings(*database, years));
   } catch (const DatabaseError& error) {
     prompter.error(error.what());
   }

@@ -58,8 +58,11 @@ class CBlockMoneyDlg final : public CSectorRankingDlg {
   Q_OBJECT
  public:
   CBlockMoneyDlg(AppDatabase* server, CChartPanel& charts, Prompter& prompter,
-                 QWidget* parent = nullptr);
+                 const DataYears& years, QWidget* parent = nullptr);
   void openTopHoldings();
+
+ private:
+  DataYears years_;
 };
 
 // "历年利润": the same ranking, and a list of yearly profits per sector that nothing fills yet.
@@ -81,7 +84,8 @@ class CBlockProfitDlg final : public CSectorRankingDlg {
 class CTopHoldDlg final : public QDialog {
   Q_OBJECT
  public:
-  CTopHoldDlg(AppDatabase* database, Prompter& prompter, QWidget* parent = nullptr);
+  CTopHoldDlg(AppDatabase* database, Prompter& prompter, const DataYears& years,
+              QWidget* parent = nullptr);
   CChartControl& chart() { return *chart_; }
   QScrollArea& scroller() { return *scroller_; }
   QLabel& title() { return *title_; }

@@ -11,8 +11,8 @@
 namespace quillon {
 
 CFundHoldDlg::CFundHoldDlg(AppDatabase& database, Prompter& prompter, ReportSortState& sort,
-                           QWidget* parent)
-    : QDialog(parent), holdings_(database, prompter) {
+                           const DataYears& years, QWidget* parent)
+    : QDialog(parent), holdings_(database, prompter, years) {
   setObjectName("fundHold");
   setWindowTitle("机构持股");
   list_ = new CReportListView(holdings_.list(), sort, "202", this);

@@ -8,13 +8,13 @@
 
 namespace quillon {
 
-// "机构持股": the institutional holdings of 2010 per stock, narrowed by fourth-quarter growth;
+// "机构持股": the institutional holdings of the holdings year per stock, narrowed by growth;
 // 确定 hands the codes still listed back to the screening panel.
 class CFundHoldDlg final : public QDialog {
   Q_OBJECT
  public:
   CFundHoldDlg(AppDatabase& database, Prompter& prompter, ReportSortState& sort,
-               QWidget* parent = nullptr);
+               const DataYears& years, QWidget* parent = nullptr);
   ~CFundHoldDlg() override;
 
   FundHoldings& holdings() { return holdings_; }

@@ -85,7 +85,8 @@ void OpenWaveLog(ResearchContext& c) { c.openPanel(kCommandWaveLog); }
 void OpenStatistics(ResearchContext& c) { c.openPanel(kCommandStatistics); }
 
 void OpenFundHoldings(ResearchContext& c) {
-  CFundHoldDlg dialog(*c.server, c.prompter, c.state.listSort, c.parent);
+  CFundHoldDlg dialog(*c.server, c.prompter, c.state.listSort, DataYears(c.state.settings.dataYear),
+                      c.parent);
   if (dialog.exec() != QDialog::Accepted || dialog.codes().empty()) return;
   c.narrowStockList(dialog.codes());
 }
@@ -97,7 +98,8 @@ void OpenFhsSelect(ResearchContext& c) {
 }
 
 void OpenBlockMoney(ResearchContext& c) {
-  CBlockMoneyDlg dialog(c.server, c.charts(), c.prompter, c.parent);
+  CBlockMoneyDlg dialog(c.server, c.charts(), c.prompter, DataYears(c.state.settings.dataYear),
+                        c.parent);
   dialog.exec();
 }
 

@@ -10,20 +10,32 @@
 namespace quillon {
 namespace {
 
-TEST(HoldingRowsTest, QuarterEndsOf2010FillTheirColumnsAndGrowthIsTheRootOfTheRatio) {
-  const Table rows = HoldingRows({{"000001", "2011-03-31", "999"},
-                                  {"000001", "2010-12-31", "150"},
-                                  {"000001", "2010-09-30", "100"},
-                                  {"000001", "2010-03-31 00:00:00", "80"},
-                                  {"000002", "2010-12-31", "70"},
-                                  {"600000", "2010-12-31", "100"},
-                                  {"600000", "2010-09-30", "100"}});
-  ASSERT_EQ(rows.size(), 3u);
-  EXPECT_EQ(rows[0].cells(), (std::vector<std::string>{"000001", "150", "100", "", "80"}));
-  EXPECT_EQ(rows[1].cells(), (std::vector<std::string>{"000002", "70", "", "", ""}));
-  EXPECT_NEAR(HoldingGrowth(rows[0]), 0.2247, 1e-4);
-  EXPECT_EQ(HoldingGrowth(rows[1]), 0);  // no third quarter
-  EXPECT_EQ(HoldingGrowth(rows[2]), 0);  // equal quarters
+// The quarter ends of the year two before the data year (2010 for 2012, 2023 for 2025).
+TEST(HoldingRowsTest, QuarterEndsOfTheHoldingsYearFillTheirColumnsAndGrowthIsTheRootOfTheRatio) {
+  for (const int dataYear : {2012, 2025}) {
+    SCOPED_TRACE(dataYear);
+    const DataYears years(dataYear);
+    const auto on = [&](const std::string& date) {
+      return years.shiftedDate(date.substr(0, 10)) + date.substr(10);
+    };
+    const Table rows = HoldingRows({{"000001", on("2011-03-31"), "999"},
+                                    {"000001", on("2010-12-31"), "150"},
+                                    {"000001", on("2010-09-30"), "100"},
+                                    {"000001", on("2010-03-31 00:00:00"), "80"},
+                                    {"000002", on("2010-12-31"), "70"},
+                                    {"600000", on("2010-12-31"), "100"},
+                                    {"600000", on("2010-09-30"), "100"}},
+                                   years);
+    ASSERT_EQ(rows.size(), 3u);
+    EXPECT_EQ(rows[0].cells(), (std::vector<std::string>{"000001", "150", "100", "", "80"}));
+    EXPECT_EQ(rows[1].cells(), (std::vector<std::string>{"000002", "70", "", "", ""}));
+    EXPECT_NEAR(HoldingGrowth(rows[0]), 0.2247, 1e-4);
+    EXPECT_EQ(HoldingGrowth(rows[1]), 0);  // no third quarter
+    EXPECT_EQ(HoldingGrowth(rows[2]), 0);  // equal quarters
+    const std::string year = std::to_string(dataYear - 2);
+    EXPECT_EQ(HoldingColumnSpec(years), "代码,100;" + year + "四季,100;" + year + "三季,100;" +
+                                            year + "二季,100;" + year + "一季,100");
+  }
 }
 
 class FundHoldingsTest : public test::SchemaTest {
@@ -47,7 +59,7 @@ class FundHoldingsTest : public test::SchemaTest {
   }
 
   std::vector<std::string> codesAfter(std::initializer_list<int> choices) {
-    FundHoldings holdings(database_, prompter_);
+    FundHoldings holdings(database_, prompter_, DataYears(DataYears::kDefault));
     EXPECT_TRUE(holdings.open());
     for (const int choice : choices) holdings.chooseGrowth(choice);
     return holdings.codes();
@@ -65,7 +77,7 @@ TEST_P(FundHoldingsTest, TheGrowthChoicesNarrowWhatIsShown) {
   EXPECT_EQ(codesAfter({5}), Codes{});               // exactly 100 % is not more than 100 %
   EXPECT_EQ(codesAfter({3, 0}), (Codes{"600001"}));  // a lower choice brings nothing back
 
-  FundHoldings holdings(database_, prompter_);
+  FundHoldings holdings(database_, prompter_, DataYears(DataYears::kDefault));
   holdings.open();
   holdings.chooseGrowth(3);
   holdings.showAll();

@@ -54,7 +54,7 @@ TEST_P(SectorRankingTest, TheTopHoldingsOfTheFirstQuarterOf2011) {
   holding("000001", "2011-03-31", 10, 2);
   holding("600000", "2011-03-31", 30, 1);
   holding("600001", "2010-12-31", 1000, 1000);
-  const RankingChart top = TopHoldings(database_);
+  const RankingChart top = TopHoldings(database_, DataYears(DataYears::kDefault));
   EXPECT_EQ(top.labels, (std::vector<std::string>{"600000", "000001"}));
   EXPECT_EQ(top.money, (std::vector<double>{30, 20}));
   EXPECT_EQ(top.scale, (std::vector<double>{3, 3}));
