@@ -101,7 +101,8 @@ void AddResearchCommands(CLI::App& app, CliContext& context) {
     command->add_option("code", options->code, "six-digit code")->required()->check(CodeCheck());
   };
   auto* chart = app.add_subcommand(
-      "macd-chart", "the histogram strategy against holding, a row per year 2005-2012 (TSV)");
+      "macd-chart",
+      "the histogram strategy against holding, a row per year of the eight to the data year (TSV)");
   addCode(chart);
   chart->callback([&context, options] { MacdChart(context, options->code); });
   auto* report = app.add_subcommand(
@@ -124,7 +125,9 @@ void AddResearchCommands(CLI::App& app, CliContext& context) {
   breakout->callback([&context, options] { Breakout(context, *options); });
 
   auto* yearly = app.add_subcommand(
-      "yearly-returns", "each year's price change 2003-2012, the index first, the average last");
+      "yearly-returns",
+      "each year's price change over the ten years to the data year, the index first, the "
+      "average last");
   AddCodesOption(*yearly, options->codes, "codes (default: every stock of the cache)");
   yearly->callback([&context, options] { YearlyReturnsTable(context, *options); });
 }

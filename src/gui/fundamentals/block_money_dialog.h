@@ -79,8 +79,8 @@ class CBlockProfitDlg final : public CSectorRankingDlg {
   CReportListView* profits_;
 };
 
-// "top 100": the hundred largest institutional holdings of 2011-03-31 in a chart far wider than
-// the dialog, which scrolls sideways.
+// "top 100": the hundred largest institutional holdings of the first quarter end of the year
+// before the data year, in a chart far wider than the dialog, which scrolls sideways.
 class CTopHoldDlg final : public QDialog {
   Q_OBJECT
  public:
