@@ -47,17 +47,38 @@ std::vector<const Row*> SelectedRows(const ReportList& list,
 
 }  // namespace
 
-const char* const ScreeningPanel::kIndustryListColumnSpec =
-    "行业,100;平均ROE,100;平均ROA,100;平均净利润率,100;平均总资产周转率,100;平均毛利率,100;"
-    "ROE08,100;ROE07,100;ROE06,100;ROE05,100;ROE04,100;ROE03,100;ROA08,100;ROA07,100;ROA06,100;"
-    "ROA05,100;ROA04,100;ROA03,100;净利润率08,100;净利润率07,100;净利润率06,100;净利润率05,100;"
-    "净利润率04,100;净利润率03,100;总资产周转率08,100;总资产周转率07,100;总资产周转率06,100;"
-    "总资产周转率05,100;总资产周转率04,100;总资产周转率03,100;毛利率08,100;毛利率07,100;"
-    "毛利率06,100;毛利率05,100;毛利率04,100;毛利率03,100";
-const char* const ScreeningPanel::kIndustryBoardListColumnSpec =
-    "行业板块,100;机构增减率,100;平均ROE,100;平均每股收益,100;平均毛利率,100;ROE07,100;"
-    "ROE06,100;ROE05,100;ROE04,100;ROE03,100;每股收益07,100;每股收益06,100;每股收益05,100;"
-    "每股收益04,100;每股收益03,100;毛利率07,100;毛利率06,100;毛利率05,100;毛利率04,100";
+namespace {
+
+// "ROE08,100;ROE07,100;…": a title per year, newest first, its year in two digits.
+std::string YearTitles(const char* name, int newest, int oldest) {
+  std::string titles;
+  for (int year = newest; year >= oldest; --year) {
+    titles += Format("%s%02d,100;", name, year % 100);
+  }
+  return titles;
+}
+
+}  // namespace
+
+std::string ScreeningPanel::IndustryListColumnSpec(const DataYears& years) {
+  std::string spec =
+      "行业,100;平均ROE,100;平均ROA,100;平均净利润率,100;平均总资产周转率,100;平均毛利率,100;";
+  for (const char* name : {"ROE", "ROA", "净利润率", "总资产周转率", "毛利率"}) {
+    spec += YearTitles(name, years.data() - 4, years.data() - 9);
+  }
+  spec.pop_back();  // the last ';'
+  return spec;
+}
+
+std::string ScreeningPanel::IndustryBoardListColumnSpec(const DataYears& years) {
+  std::string spec = "行业板块,100;机构增减率,100;平均ROE,100;平均每股收益,100;平均毛利率,100;";
+  spec += YearTitles("ROE", years.data() - 5, years.data() - 9);
+  spec += YearTitles("每股收益", years.data() - 5, years.data() - 9);
+  spec += YearTitles("毛利率", years.data() - 5, years.data() - 8);
+  spec.pop_back();
+  return spec;
+}
+
 const char* const ScreeningPanel::kOwnListColumnSpec =
     "代码,100;证券名称,100;价格,100;PE,100;选入日期,200";
 
@@ -84,8 +105,9 @@ const std::vector<std::string>& ScreeningPanel::CutItems() {
 ScreeningPanel::ScreeningPanel(AppState& state, Prompter& prompter)
     : state_(state), prompter_(prompter), ownStocks_(state, prompter) {
   stockList_.setHeadings(StockListColumnSpec(state_.login.dataYearText));
-  industryList_.setHeadings(kIndustryListColumnSpec);
-  industryBoardList_.setHeadings(kIndustryBoardListColumnSpec);
+  const DataYears years(ReadInt(state_.login.dataYearText));
+  industryList_.setHeadings(IndustryListColumnSpec(years));
+  industryBoardList_.setHeadings(IndustryBoardListColumnSpec(years));
   ownList_.setHeadings(kOwnListColumnSpec);
 }
 

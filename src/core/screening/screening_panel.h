@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "core/base/data_years.h"
 #include "core/base/prompter.h"
 #include "core/data/stock_ref.h"
 #include "core/lists/report_list.h"
@@ -22,8 +23,10 @@ class ScreeningPanel {
   ScreeningPanel(AppState& state, Prompter& prompter);
 
   static std::string StockListColumnSpec(const std::string& dataYearText);
-  static const char* const kIndustryListColumnSpec;
-  static const char* const kIndustryBoardListColumnSpec;
+  // The industry lists' columns: their yearly titles in two digits, from four (five for the
+  // boards) years before the data year back to nine before it ("ROE08" … "ROE03" for 2012).
+  static std::string IndustryListColumnSpec(const DataYears& years);
+  static std::string IndustryBoardListColumnSpec(const DataYears& years);
   static const char* const kOwnListColumnSpec;
   // The "过滤前" choices; item 0 does nothing.
   static const std::vector<std::string>& CutItems();

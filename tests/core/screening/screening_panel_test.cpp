@@ -72,6 +72,29 @@ class ScreeningPanelTest : public ::testing::Test {
   std::chrono::sys_days today_ = MakeDay(2012, 6, 30);
 };
 
+// The industry lists' yearly titles: as they always were for 2012, moved for 2025.
+TEST(IndustryListTitlesTest, FollowTheDataYear) {
+  EXPECT_EQ(ScreeningPanel::IndustryListColumnSpec(DataYears(2012)),
+            "行业,100;平均ROE,100;平均ROA,100;平均净利润率,100;平均总资产周转率,100;平均毛利率,100;"
+            "ROE08,100;ROE07,100;ROE06,100;ROE05,100;ROE04,100;ROE03,100;ROA08,100;ROA07,100;"
+            "ROA06,100;ROA05,100;ROA04,100;ROA03,100;净利润率08,100;净利润率07,100;"
+            "净利润率06,100;净利润率05,100;净利润率04,100;净利润率03,100;总资产周转率08,100;"
+            "总资产周转率07,100;总资产周转率06,100;总资产周转率05,100;总资产周转率04,100;"
+            "总资产周转率03,100;毛利率08,100;毛利率07,100;毛利率06,100;毛利率05,100;"
+            "毛利率04,100;毛利率03,100");
+  EXPECT_EQ(ScreeningPanel::IndustryBoardListColumnSpec(DataYears(2012)),
+            "行业板块,100;机构增减率,100;平均ROE,100;平均每股收益,100;平均毛利率,100;ROE07,100;"
+            "ROE06,100;ROE05,100;ROE04,100;ROE03,100;每股收益07,100;每股收益06,100;"
+            "每股收益05,100;每股收益04,100;每股收益03,100;毛利率07,100;毛利率06,100;"
+            "毛利率05,100;毛利率04,100");
+  const std::string industry = ScreeningPanel::IndustryListColumnSpec(DataYears(2025));
+  EXPECT_NE(industry.find("ROE21,100;ROE20,100;ROE19,100;ROE18,100;ROE17,100;ROE16,100;ROA21"),
+            std::string::npos);
+  const std::string boards = ScreeningPanel::IndustryBoardListColumnSpec(DataYears(2025));
+  EXPECT_NE(boards.find("ROE20,100;"), std::string::npos);
+  EXPECT_TRUE(boards.ends_with(";毛利率17,100")) << boards;
+}
+
 TEST_F(ScreeningPanelTest, ColumnTitlesFollowTheDataYear) {
   const auto& columns = panel().stockList().columns();
   ASSERT_EQ(columns.size(), 261u);
