@@ -35,7 +35,7 @@ Week52TopPanel GrowthPanel(StudySession& session, const std::vector<std::string>
     stocks.push_back({code, name == names.end() ? std::string() : name->second});
   }
   return Week52TopPanel({session.database(), session.cache(), session.folders().studiesExport,
-                         session.home(), session.prompter()},
+                         session.home(), session.prompter(), session.state().settings.dataYear},
                         names, std::move(stocks));
 }
 

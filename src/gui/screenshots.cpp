@@ -76,7 +76,8 @@ bool SaveGrowthDialog(quillon::AppState& state, quillon::AppDatabase& database,
   using namespace quillon;
   PriceHistoryCache cache;
   const TerminalFolders& folders = state.home.terminal();
-  CWeek52TopDlg growth({database, cache, folders.studiesExport, state.home.path(), prompter},
+  CWeek52TopDlg growth({database, cache, folders.studiesExport, state.home.path(), prompter,
+                        state.settings.dataYear},
                        StockNamesOf(state.tables.stockTable, prompter),
                        StockRefsOf(results, prompter));
   growth.findChild<QSpinBox*>("id1144")->setValue(2012);

@@ -15,7 +15,6 @@ namespace {
 
 constexpr double kPositionMoney = 100000.0;
 constexpr int kLatestRowsYear = 888;
-constexpr int kLatestFiguresYear = 2012;
 
 struct Pick {
   std::string code;
@@ -27,26 +26,6 @@ struct Holding {
   double shares = 0;
   double buyPrice = 0;
 };
-
-// The month's candidates: cheap stocks (under 20 yuan) with the smallest growth, listed before
-// 2010, off the SME board, with a PB above 1 and a PE from 10 to 50 in the year before. With
-// "最新" the recent rows ordered by their 56-day growth, against the figures of 2012. Table
-// names are formatted from integers only.
-std::string SelectionSql(const RotationSettings& settings, int holdings) {
-  if (settings.latest) {
-    return Format(
-        "select top %d [code],[price2] from Week52Top where year=? and month=? and "
-        "[price2]<20 and [growthhalf]>-2.0 and code in (SELECT code FROM [%d] where pb>1 and "
-        "[pe]>10 and [pe]<40) order by [growthhalf] ",
-        holdings, kLatestFiguresYear);
-  }
-  return Format(
-      "select top %d [code],[price2] from Week52Top where year=? and month=? and [price2]<20 "
-      "and code not in (SELECT code FROM zxb) and code in (SELECT code FROM baseinfo where "
-      "[date]<'2010-01-01' and [date]>'1990-10-01') and code in (SELECT code FROM [%d] where "
-      "pb>1 and [pe]>10 and [pe]<50) order by [growth] ",
-      holdings, settings.year - 1);
-}
 
 std::string LastDayOfMonth(int year, int month) {
   const std::chrono::year_month_day_last last(
@@ -131,7 +110,7 @@ class RotationRun {
         settings_.latest ? SqlParams{std::int64_t{kLatestRowsYear}, std::int64_t{kLatestRowsYear}}
                          : SqlParams{std::int64_t{settings_.year}, std::int64_t{month}};
     std::vector<Pick> picks;
-    Recordset rows = database_.query(SelectionSql(settings_, holdings_), where);
+    Recordset rows = database_.query(RotationSelectionSql(settings_, holdings_), where);
     for (; !rows.isEOF(); rows.moveNext()) {
       const std::string code = rows.text("code");
       if (std::any_of(picks.begin(), picks.end(), [&](const Pick& p) { return p.code == code; })) {
@@ -233,6 +212,24 @@ class RotationRun {
 };
 
 }  // namespace
+
+// Table names and dates are formatted from integers only.
+std::string RotationSelectionSql(const RotationSettings& settings, int holdings) {
+  const DataYears years(settings.dataYear);
+  if (settings.latest) {
+    return Format(
+        "select top %d [code],[price2] from Week52Top where year=? and month=? and "
+        "[price2]<20 and [growthhalf]>-2.0 and code in (SELECT code FROM [%d] where pb>1 and "
+        "[pe]>10 and [pe]<40) order by [growthhalf] ",
+        holdings, years.data());
+  }
+  return Format(
+      "select top %d [code],[price2] from Week52Top where year=? and month=? and [price2]<20 "
+      "and code not in (SELECT code FROM zxb) and code in (SELECT code FROM baseinfo where "
+      "[date]<'%s' and [date]>'1990-10-01') and code in (SELECT code FROM [%d] where "
+      "pb>1 and [pe]>10 and [pe]<50) order by [growth] ",
+      holdings, years.shiftedDate("2010-01-01").c_str(), settings.year - 1);
+}
 
 int RotationHoldings(const RotationSettings& settings) {
   return settings.positions + (settings.noHeader ? 20 : 0);

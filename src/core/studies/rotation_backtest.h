@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "core/base/data_years.h"
 #include "core/base/prompter.h"
 #include "core/db/app_database.h"
 #include "core/history/export_reader.h"
@@ -18,10 +19,17 @@ struct RotationSettings {
   int positions = 50;     // 100, 80 or 50
   bool noHeader = false;  // hold 20 more
   bool latest = false;    // one selection from the recent rows instead of twelve months
+  int dataYear = DataYears::kDefault;
 };
 
 // Stocks held: the chosen number, and 20 more without a header.
 int RotationHoldings(const RotationSettings& settings);
+
+// The month's candidates: cheap stocks (under 20 yuan) with the smallest growth, listed before
+// the first day of the year two before the data year (2010-01-01 for 2012), off the SME board,
+// with a PB above 1 and a PE from 10 to 50 in the year before the settings' year. With "最新"
+// the recent rows ordered by their 56-day growth, against the figures of the data year.
+std::string RotationSelectionSql(const RotationSettings& settings, int holdings);
 
 struct RotationResult {
   bool completed = false;  // false: the run stopped with a message (or was cancelled)

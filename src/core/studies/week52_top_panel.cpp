@@ -98,9 +98,11 @@ std::optional<GrowthBuildOutcome> Week52TopPanel::build(GrowthBuild build,
 
 RotationResult Week52TopPanel::runRotation(StudyProgress& progress) {
   ExportReader reader(services_.cache, services_.prompter);
+  RotationSettings rotation = settings_.rotation();
+  rotation.dataYear = services_.dataYear;
   RotationResult result = RotationBacktest(services_.database, reader, services_.studiesExport,
                                            services_.prompter, services_.home)
-                              .run(settings_.rotation(), progress);
+                              .run(rotation, progress);
   if (result.picks) picks_ = *result.picks;
   return result;
 }

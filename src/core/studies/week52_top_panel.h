@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "core/base/data_years.h"
 #include "core/base/prompter.h"
 #include "core/data/stock_ref.h"
 #include "core/data/table.h"
@@ -56,6 +57,7 @@ class Week52TopPanel {
     std::filesystem::path studiesExport;
     std::filesystem::path home;
     Prompter& prompter;
+    int dataYear = DataYears::kDefault;
   };
 
   // The stock list gets the index first, then the given stocks.

@@ -195,5 +195,29 @@ TEST_P(RotationBacktestTest, AJournalThatCannotBeWrittenIsSaid) {
 INSTANTIATE_TEST_SUITE_P(Backends, RotationBacktestTest, ::testing::ValuesIn(test::TestDatabases()),
                          [](const auto& backend) { return backend.param.name; });
 
+// The value filters name the years of the data year's era.
+TEST(RotationSelectionSqlTest, TheFiltersFollowTheDataYear) {
+  const struct {
+    int dataYear, year;
+    bool latest;
+    const char* expected;
+  } cases[] = {
+      {2012, 2013, false,
+       "[date]<'2010-01-01' and [date]>'1990-10-01') and code in (SELECT code FROM [2012]"},
+      {2025, 2026, false,
+       "[date]<'2023-01-01' and [date]>'1990-10-01') and code in (SELECT code FROM [2025]"},
+      {2012, 2013, true, "SELECT code FROM [2012] where pb>1"},
+      {2025, 2026, true, "SELECT code FROM [2025] where pb>1"},
+  };
+  for (const auto& c : cases) {
+    RotationSettings settings;
+    settings.dataYear = c.dataYear;
+    settings.year = c.year;
+    settings.latest = c.latest;
+    EXPECT_NE(RotationSelectionSql(settings, 50).find(c.expected), std::string::npos)
+        << c.dataYear << (c.latest ? " latest" : "");
+  }
+}
+
 }  // namespace
 }  // namespace quillon
