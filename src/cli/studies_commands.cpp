@@ -85,6 +85,12 @@ struct RotationOptions {
 
 void Rotation(const CliContext& context, const RotationOptions& options) {
   StudySession session(context);
+  // The year is checked before the database is opened: a usage error, whatever the server.
+  const DataYears years(session.state().settings.dataYear);
+  if (options.year < years.yearBoxFirst() || options.year > years.yearBoxLast()) {
+    throw CLI::ValidationError(
+        "--year", Format("the year is %d to %d", years.yearBoxFirst(), years.yearBoxLast()));
+  }
   Week52TopPanel panel = GrowthPanel(session);
   Week52TopSettings& settings = panel.settings();
   settings.year = options.year;
@@ -235,9 +241,12 @@ void AddRotationCommands(CLI::App& app, CliContext& context) {
   auto rotation = std::make_shared<RotationOptions>();
   auto* command =
       app.add_subcommand("rotation", "replay the monthly rotation over a year; prints its summary");
-  command->add_option("--year", rotation->year, "the year, 2005 to 2013")
+  command
+      ->add_option("--year", rotation->year,
+                   "the year, from seven before the data year to the one after it (2005 to 2013 "
+                   "for 2012)")
       ->required()
-      ->check(CLI::Range(2005, 2013));
+      ->check(CLI::Range(1990, 2100));
   command->add_option("--top", rotation->top, "stocks held: 100, 80 or 50")
       ->check(CLI::IsMember({100, 80, 50}));
   command->add_flag("--no-header", rotation->noHeader, "hold 20 stocks more");

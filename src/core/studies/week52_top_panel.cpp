@@ -53,6 +53,7 @@ Week52TopPanel::Week52TopPanel(Services services, StockNames names, std::vector<
       names_(std::move(names)),
       record_(services_.database),
       saved_(services_.database) {
+  settings_.year = years().yearBoxLast();
   stocks_.push_back(kIndexStock);
   stocks_.insert(stocks_.end(), std::make_move_iterator(stocks.begin()),
                  std::make_move_iterator(stocks.end()));

@@ -36,7 +36,7 @@ StockNames StockNamesOf(const Table& stockTable, Prompter& prompter);
 
 // The settings of the growth dialog.
 struct Week52TopSettings {
-  int year = 2013;   // 2005 to 2013
+  int year = 2013;   // seven years before the data year to the one after it (2005 to 2013)
   int month = 2;     // 1 to 12
   int topIndex = 2;  // 0: 100, 1: 80, 2: 50 stocks
   bool noHeader = false;
@@ -64,6 +64,8 @@ class Week52TopPanel {
   Week52TopPanel(Services services, StockNames names, std::vector<StockRef> stocks);
 
   Week52TopSettings& settings() { return settings_; }
+  // The years of the data year the panel works in.
+  DataYears years() const { return DataYears(services_.dataYear); }
   // The stock list's texts ("600000-浦发银行") and codes, the index first.
   std::vector<std::string> stocks() const;
   std::vector<std::string> codes() const;

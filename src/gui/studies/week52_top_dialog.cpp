@@ -75,7 +75,7 @@ QWidget* CWeek52TopDlg::makeSettings() {
   auto* grid = new QGridLayout(box);
   year_ = new QSpinBox(box);
   year_->setObjectName("id1144");
-  year_->setRange(2005, 2013);
+  year_->setRange(panel_.years().yearBoxFirst(), panel_.years().yearBoxLast());
   month_ = new QSpinBox(box);
   month_->setObjectName("id1145");
   month_->setRange(1, 12);
