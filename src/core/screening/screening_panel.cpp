@@ -61,22 +61,22 @@ std::string YearTitles(const char* name, int newest, int oldest) {
 }  // namespace
 
 std::string ScreeningPanel::IndustryListColumnSpec(const DataYears& years) {
-  std::string spec =
+  std::string columns =
       "行业,100;平均ROE,100;平均ROA,100;平均净利润率,100;平均总资产周转率,100;平均毛利率,100;";
   for (const char* name : {"ROE", "ROA", "净利润率", "总资产周转率", "毛利率"}) {
-    spec += YearTitles(name, years.data() - 4, years.data() - 9);
+    columns += YearTitles(name, years.data() - 4, years.data() - 9);
   }
-  spec.pop_back();  // the last ';'
-  return spec;
+  columns.pop_back();  // the last ';'
+  return columns;
 }
 
 std::string ScreeningPanel::IndustryBoardListColumnSpec(const DataYears& years) {
-  std::string spec = "行业板块,100;机构增减率,100;平均ROE,100;平均每股收益,100;平均毛利率,100;";
-  spec += YearTitles("ROE", years.data() - 5, years.data() - 9);
-  spec += YearTitles("每股收益", years.data() - 5, years.data() - 9);
-  spec += YearTitles("毛利率", years.data() - 5, years.data() - 8);
-  spec.pop_back();
-  return spec;
+  std::string columns = "行业板块,100;机构增减率,100;平均ROE,100;平均每股收益,100;平均毛利率,100;";
+  columns += YearTitles("ROE", years.data() - 5, years.data() - 9);
+  columns += YearTitles("每股收益", years.data() - 5, years.data() - 9);
+  columns += YearTitles("毛利率", years.data() - 5, years.data() - 8);
+  columns.pop_back();
+  return columns;
 }
 
 const char* const ScreeningPanel::kOwnListColumnSpec =
@@ -122,9 +122,10 @@ std::vector<StockRef> ScreeningPanel::resultStocks() {
 std::optional<StockRef> ScreeningPanel::selectedResultStock() {
   const std::vector<std::size_t>& chosen =
       selection(universe() == Universe::Own ? Universe::Own : Universe::Stock);
-  std::vector<StockRef> stocks = resultStocks();
-  if (chosen.empty() || chosen.front() >= stocks.size()) return std::nullopt;
-  return std::move(stocks[chosen.front()]);
+  const Table& rows = resultList().rows();
+  if (chosen.empty() || chosen.front() >= rows.size()) return std::nullopt;
+  // Only the chosen row is read, not the whole list.
+  return StockRefsOf(Table{rows[chosen.front()]}, prompter_).front();
 }
 
 ReportList* ScreeningPanel::currentList() {

@@ -36,11 +36,11 @@ std::array<double, kSlots> YearStartCloses(const PriceHistory& history, const Da
 }  // namespace
 
 std::string YearlyReturnsColumnSpec(const DataYears& years) {
-  std::string spec = "代码,100;名称,100";
+  std::string columns = "代码,100;名称,100";
   for (int year = years.returnsFirst(); year <= years.returnsLast(); ++year) {
-    spec += ";" + std::to_string(year) + ",100";
+    columns += ";" + std::to_string(year) + ",100";
   }
-  return spec;
+  return columns;
 }
 
 Table YearlyReturns(const std::vector<StockRef>& stocks, PriceHistoryCache& cache,

@@ -64,9 +64,9 @@ TEST(YearlyReturns, SlotsAveragesAndMissingFiles) {
     EXPECT_EQ(std::string(rows[4][12]), "0.00");
     EXPECT_EQ(prompter.errors,
               std::vector<std::string>{"文件未找到" + (exports / "SH600003.txt").string()});
-    const std::string spec = YearlyReturnsColumnSpec(DataYears(dataYear));
-    EXPECT_EQ(spec.substr(0, 30), "代码,100;名称,100;" + std::to_string(dataYear - 9) + ",100");
-    EXPECT_EQ(spec.substr(spec.size() - 8), std::to_string(dataYear + 1) + ",100");
+    const std::string columns = YearlyReturnsColumnSpec(DataYears(dataYear));
+    EXPECT_EQ(columns.substr(0, 30), "代码,100;名称,100;" + std::to_string(dataYear - 9) + ",100");
+    EXPECT_EQ(columns.substr(columns.size() - 8), std::to_string(dataYear + 1) + ",100");
   }
 }
 
