@@ -116,7 +116,8 @@ int main(int argc, char** argv) {
   long long rows = 0;
   for (int run = 0; run < 3; ++run) {
     PriceHistoryCache cache;
-    GrowthTableBuilder builder(database, cache, folders.studiesExport, prompter);
+    GrowthTableBuilder builder(database, cache, folders.studiesExport, prompter,
+                               DataYears(DataYears::kDefault));
     const auto start = std::chrono::steady_clock::now();
     rows = builder.build(GrowthBuild::Monthly, codes, progress).rows;
     best = std::min(best, Seconds(start));
@@ -130,7 +131,8 @@ int main(int argc, char** argv) {
   std::vector<GrowthRow> computed;
   for (const std::string& code : codes) {
     if (const auto history = warm.load(ExportFilePath(code, folders.studiesExport))) {
-      for (GrowthRow& row : MonthlyGrowthRows(code, *history)) computed.push_back(std::move(row));
+      for (GrowthRow& row : MonthlyGrowthRows(code, *history, DataYears(DataYears::kDefault)))
+        computed.push_back(std::move(row));
     }
   }
   if (static_cast<long long>(computed.size()) != rows) std::printf("row counts differ!\n");
@@ -156,7 +158,8 @@ int main(int argc, char** argv) {
     }
     insertBest = std::min(insertBest, Seconds(start));
   }
-  GrowthTableBuilder warmBuilder(database, warm, folders.studiesExport, prompter);
+  GrowthTableBuilder warmBuilder(database, warm, folders.studiesExport, prompter,
+                                 DataYears(DataYears::kDefault));
   double warmBest = 1e9;
   for (int run = 0; run < 3; ++run) {
     const auto start = std::chrono::steady_clock::now();

@@ -41,16 +41,26 @@ void Refresh(const CliContext& context, const HomeFolder& home, const ServerOpti
   context.out << result.stamp << '\n';
 }
 
-void InitServer(const CliContext& context, const ServerOptions& options) {
+struct InitOptions {
+  int dataYear = 0;  // 0: the one the database names, else the default
+};
+
+void InitServer(const CliContext& context, const ServerOptions& options, const InitOptions& init) {
   AppDatabase database;
   OpenCommandDatabase(context.existingHomeFolder(), options.server, database,
                       MissingDatabase::Create);
+  const DataYears years =
+      init.dataYear > 0 ? DataYears(init.dataYear) : DatabaseDataYears(database);
   try {
-    CreateSchema(database);
+    AppDatabase::Transaction transaction(database);
+    CreateSchema(database, years);
+    if (init.dataYear > 0) SetDatabaseDataYear(database, years.data());
+    transaction.commit();
   } catch (const DatabaseError& error) {
     throw CliFailure(std::string("cannot create the schema: ") + error.what());
   }
-  context.err << "schema created\n";
+  context.err << "schema created for the data year " << years.data() << " (tables "
+              << years.firstYearTable() << " to " << years.lastYearTable() << ")\n";
 }
 
 struct DemoCommandOptions {
@@ -83,9 +93,18 @@ void AddDatabaseCommands(CLI::App& app, CliContext& context) {
                         "database server address for ODBC (default: the first line of ip.txt)");
   };
 
-  auto* init = app.add_subcommand("init-server", "create the schema on the configured database");
+  auto initOptions = std::make_shared<InitOptions>();
+  auto* init = app.add_subcommand(
+      "init-server",
+      "create the schema on the configured database, or add what a new data year needs (its "
+      "rows stay)");
   addServer(init);
-  init->callback([&context, server] { InitServer(context, *server); });
+  init->add_option("--data-year", initOptions->dataYear,
+                   "the newest year of the data; the market tables get its columns and the "
+                   "yearly tables nine years before it to it (default: the database's, else "
+                   "2012)")
+      ->check(CLI::Range(1991, 2100));
+  init->callback([&context, server, initOptions] { InitServer(context, *server, *initOptions); });
 
   auto* refresh = app.add_subcommand(
       "refresh", "rebuild the stock and market caches from the database; prints the data stamp");
@@ -107,6 +126,11 @@ void AddDatabaseCommands(CLI::App& app, CliContext& context) {
       ->add_option("--stockdata-stocks", demo->demo.stockdataStocks,
                    "stocks whose daily prices go into the stockdata table")
       ->check(CLI::Range(0, 20000));
+  demoCommand
+      ->add_option("--data-year", demo->demo.dataYear,
+                   "the newest year of the figures (default 2012); the histories run from nine "
+                   "years before it to the June after it")
+      ->check(CLI::Range(2012, 2100));
   demoCommand->add_flag("--force", demo->force, "write into a folder that is not empty");
   demoCommand->callback([&context, demo] { MakeDemo(context, *demo); });
 }

@@ -51,10 +51,14 @@ std::optional<double> CloseOn(const std::vector<DemoBar>& bars, sys_days day) {
   return close;
 }
 
-const std::vector<sys_days>& QuarterEnds() {
-  static const std::vector<sys_days> ends = {
-      MakeDay(2010, 3, 31), MakeDay(2010, 6, 30), MakeDay(2010, 9, 30), MakeDay(2010, 12, 31),
-      MakeDay(2011, 3, 31), MakeDay(2011, 6, 30), MakeDay(2011, 9, 30), MakeDay(2011, 12, 31)};
+// The quarters of the holdings: those of two years and of one year before the data year.
+std::vector<sys_days> QuarterEnds(const DataYears& years) {
+  std::vector<sys_days> ends;
+  for (const int year : {years.holdingsYear(), years.holdingsYear() + 1}) {
+    for (const auto& [month, day] : {std::pair{3, 31}, {6, 30}, {9, 30}, {12, 31}}) {
+      ends.push_back(MakeDay(year, month, day));
+    }
+  }
   return ends;
 }
 
@@ -64,6 +68,8 @@ class DemoWriter {
       : database_(database),
         universe_(universe),
         options_(options),
+        years_(universe.era.dataYear),
+        quarterEnds_(QuarterEnds(years_)),
         random_(options.seed ^ 0x5eed) {}
 
   void writeAll() {
@@ -89,7 +95,7 @@ class DemoWriter {
   void writeParameters() {
     const std::string now = LocalTimeText();
     insert("insert into inuse(inuse,updatetime,version,curtime,curyear) values(?,?,?,?,?)",
-           {std::string("0"), now, std::string("1033"), now, std::to_string(kDemoDataYear)});
+           {std::string("0"), now, std::string("1033"), now, std::to_string(years_.data())});
     insert(
         "insert into [user](loginname,pass,name,phone,qq,address,email,msn,applydate) "
         "values(?,?,?,?,?,?,?,?,?)",
@@ -128,15 +134,15 @@ class DemoWriter {
       for (std::size_t slot = 0; slot < s.years.size(); ++slot) {
         const DemoYear& year = s.years[slot];
         if (!year.netProfit) continue;
-        SqlParams values = {s.code, std::int64_t{kDemoFirstYear + static_cast<int>(slot)}};
+        const int yearOfSlot = universe_.era.firstYear() + static_cast<int>(slot);
+        SqlParams values = {s.code, std::int64_t{yearOfSlot}};
         for (const auto& field : year.fields()) values.push_back(Value(field));
         insert(
             "insert into yearfigures values(?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?)",
             values);
         // The per-year tables the rotation backtest selects from.
-        if (year.pe && year.pb && kDemoFirstYear + static_cast<int>(slot) >= 2003) {
-          insert(Format("insert into [%d](code,pb,pe) values(?,?,?)",
-                        kDemoFirstYear + static_cast<int>(slot)),
+        if (year.pe && year.pb && yearOfSlot >= years_.firstYearTable()) {
+          insert(Format("insert into [%d](code,pb,pe) values(?,?,?)", yearOfSlot),
                  {s.code, *year.pb, *year.pe});
         }
       }
@@ -168,30 +174,29 @@ class DemoWriter {
         double total = 0;
         int years = 0;
         double latest = 0;
-        for (int year = 2003; year <= kDemoDataYear; ++year) {
+        for (int year = years_.marketOldest(); year <= years_.marketNewest(); ++year) {
           const double figure = indexFigure(stocks, year, measure);
           values[index + std::to_string(year) + measure] = Format("%.2f", figure);
           total += figure;
           ++years;
           latest = figure;
         }
-        values[index + "2012" + measure] = Format("%.2f", latest);
         values[index + measure] = Format("%.2f", latest);
         values[index + "avg" + measure] = Format("%.2f", total / years);
       }
     }
-    for (const auto& [table, newest] :
-         {std::pair<const char*, int>{"market", 2012}, {"market2", 2009}}) {
-      InsertMarketFigures(database_, table, newest,
+    for (const auto& [table, columns] :
+         {std::pair{"market", MarketColumns(years_)}, {"market2", OlderMarketColumns(years_)}}) {
+      InsertMarketFigures(database_, table, columns,
                           [&](const std::string& column) { return values[column]; });
       ++rows_;
     }
   }
 
-  static double indexFigure(const std::vector<const DemoStock*>& stocks, int year,
-                            const std::string& measure) {
+  double indexFigure(const std::vector<const DemoStock*>& stocks, int year,
+                     const std::string& measure) const {
     double value = 0, profit = 0, equity = 0;
-    const std::size_t slot = static_cast<std::size_t>(year - kDemoFirstYear);
+    const std::size_t slot = static_cast<std::size_t>(year - universe_.era.firstYear());
     for (const DemoStock* s : stocks) {
       const DemoYear& y = s->years[slot];
       if (!y.price || !y.netProfit) continue;
@@ -230,7 +235,7 @@ class DemoWriter {
     if (random_.chance(0.6)) {
       double held = s.floatShares * random_.uniform(0.01, 0.2);
       std::vector<double> holdings;
-      for (const sys_days end : QuarterEnds()) {
+      for (const sys_days end : quarterEnds_) {
         const auto close = CloseOn(bars, end);
         held = std::min(s.floatShares * 0.6, held * random_.uniform(0.75, 1.35));
         holdings.push_back(held);
@@ -250,16 +255,18 @@ class DemoWriter {
     }
     const auto riseSince = [&](sys_days from) -> float {
       const auto start = CloseOn(bars, from);
-      const auto end = CloseOn(bars, QuarterEnds().back());
+      const auto end = CloseOn(bars, quarterEnds_.back());
       return start && end ? static_cast<float>((*end / *start - 1) * 100) : 0.0f;
     };
-    fhs[3] = riseSince(QuarterEnds()[0]);
-    fhs[4] = riseSince(QuarterEnds()[3]);
-    fhs[5] = riseSince(QuarterEnds()[6]);
+    fhs[3] = riseSince(quarterEnds_[0]);
+    fhs[4] = riseSince(quarterEnds_[3]);
+    fhs[5] = riseSince(quarterEnds_[6]);
     fhs_.push_back(fhs);
 
     double holders = std::exp(random_.normal(std::log(60000.0), 0.7));
-    for (int year = 2009; year <= kDemoDataYear; ++year) {
+    // The shareholder counts of the data year and the three before it, the adjusted prices of
+    // the data year and the two before it.
+    for (int year = years_.data() - 3; year <= years_.data(); ++year) {
       for (const int month : {3, 6, 9, 12}) {
         holders *= random_.uniform(0.85, 1.15);
         insert("insert into stockholder(code,date,count) values(?,?,?)",
@@ -267,7 +274,7 @@ class DemoWriter {
                 std::round(holders)});
       }
     }
-    for (int year = 2010; year <= kDemoDataYear; ++year) {
+    for (int year = years_.data() - 2; year <= years_.data(); ++year) {
       for (int month = 1; month <= 12; ++month) {
         const sys_days monthEnd = std::chrono::year_month_day_last(
             std::chrono::year(year),
@@ -305,7 +312,8 @@ class DemoWriter {
     }
   }
 
-  // Stakes of two parents in companies that have terminal files, bought in 2010 and 2011.
+  // Stakes of two parents in companies that have terminal files, bought two years and one year
+  // before the data year.
   void writeStakes() {
     const std::vector<std::size_t> children = DemoHistoryStocks(universe_, options_.priceStocks);
     if (children.size() < 6) return;
@@ -316,11 +324,11 @@ class DemoWriter {
       std::size_t child;
       sys_days bought;
       int years;  // lock-up
-    } stakes[] = {{bank, children[1], MakeDay(2010, 3, 15), 1},
-                  {bank, children[3], MakeDay(2010, 9, 8), 3},
-                  {bank, children[5], MakeDay(2011, 6, 20), 0},
-                  {holding, children[2], MakeDay(2011, 1, 10), 2},
-                  {holding, children[4], MakeDay(2011, 11, 2), 5}};
+    } stakes[] = {{bank, children[1], MakeDay(years_.shifted(2010), 3, 15), 1},
+                  {bank, children[3], MakeDay(years_.shifted(2010), 9, 8), 3},
+                  {bank, children[5], MakeDay(years_.shifted(2011), 6, 20), 0},
+                  {holding, children[2], MakeDay(years_.shifted(2011), 1, 10), 2},
+                  {holding, children[4], MakeDay(years_.shifted(2011), 11, 2), 5}};
     for (const auto& stake : stakes) {
       const DemoStock& child = universe_.stocks[stake.child];
       const auto close = CloseOn(DemoPriceBars(universe_, child), stake.bought);
@@ -341,20 +349,22 @@ class DemoWriter {
   void writePairs() {
     for (std::size_t i = 0; i + 1 < stockdataCodes_.size() && i < 6; i += 2) {
       insert("insert into stockwave(code,code2,date,date2) values(?,?,?,?)",
-             {stockdataCodes_[i], stockdataCodes_[i + 1], Format("2012%02zu15093000", i + 3),
-              i == 0 ? std::string("2012-01-04") : std::string()});
+             {stockdataCodes_[i], stockdataCodes_[i + 1],
+              Format("%d%02zu15093000", years_.data(), i + 3),
+              i == 0 ? years_.shiftedDate("2012-01-04") : std::string()});
     }
   }
 
   // Two stocks bought, one bought and sold, one tracked.
   void writeBuyRecord() {
     if (universe_.stocks.size() < 8) return;
+    // The dates are those of the data year 2012, moved to the demo's.
     const auto row = [&](std::size_t index, const char* date, const char* date2,
                          const char* status) {
       const DemoStock& s = universe_.stocks[index];
       insert("insert into buystock(code,name,date,date2,status) values(?,?,?,?,?)",
-             {s.code, s.name, std::string(date),
-              *date2 ? SqlParam(std::string(date2)) : SqlParam(std::monostate()),
+             {s.code, s.name, years_.shiftedDate(date),
+              *date2 ? SqlParam(years_.shiftedDate(date2)) : SqlParam(std::monostate()),
               std::string(status)});
     };
     const std::size_t step = universe_.stocks.size() / 8;
@@ -367,6 +377,8 @@ class DemoWriter {
   AppDatabase& database_;
   const DemoUniverse& universe_;
   const DemoOptions& options_;
+  const DataYears years_;
+  const std::vector<sys_days> quarterEnds_;
   DemoRandom random_;
   long long rows_ = 0;
   std::vector<std::string> stockdataCodes_;
@@ -381,13 +393,14 @@ void WriteOrThrow(const std::filesystem::path& path, std::string_view bytes) {
 }
 
 // Per industry: the averages of ROE, ROA, net margin, asset turnover and gross margin, then each
-// of them for the years 2008 down to 2003.
+// of them for the years four before the data year down to nine before it.
 Table IndustryRows(const DemoUniverse& universe) {
   Table rows;
+  const int newest = universe.era.dataYear - 4;
   for (const std::string& industry : universe.industries) {
     std::array<std::array<double, 6>, 5> yearly{};
-    for (int year = 2008; year >= 2003; --year) {
-      const std::size_t slot = static_cast<std::size_t>(year - kDemoFirstYear);
+    for (int year = newest; year >= universe.era.firstYear(); --year) {
+      const std::size_t slot = static_cast<std::size_t>(year - universe.era.firstYear());
       double profit = 0, equity = 0, assets = 0, revenue = 0, gross = 0;
       for (const DemoStock& s : universe.stocks) {
         const DemoYear& y = s.years[slot];
@@ -398,7 +411,7 @@ Table IndustryRows(const DemoUniverse& universe) {
         revenue += *y.revenue;
         gross += *y.revenue * *y.grossMargin / 100;
       }
-      const std::size_t column = static_cast<std::size_t>(2008 - year);
+      const std::size_t column = static_cast<std::size_t>(newest - year);
       yearly[0][column] = equity > 0 ? profit / equity * 100 : 0;
       yearly[1][column] = assets > 0 ? profit / assets * 100 : 0;
       yearly[2][column] = revenue > 0 ? profit / revenue * 100 : 0;
@@ -463,10 +476,11 @@ DemoSummary CreateDemoHome(const std::filesystem::path& home, const DemoOptions&
   const HomeFolder demoHome(home);
   std::filesystem::remove(demoHome.sqliteFile());
 
-  const DemoUniverse universe = MakeDemoUniverse(options.stocks, options.seed);
+  const DemoUniverse universe =
+      MakeDemoUniverse(options.stocks, options.seed, DemoEra{options.dataYear});
   AppDatabase database;
   database.open(OpenHomeDatabase(demoHome, "", MissingDatabase::Create));
-  CreateSchema(database);
+  CreateSchema(database, DataYears(options.dataYear));
   DemoWriter writer(database, universe, options);
   {
     AppDatabase::Transaction transaction(database);
@@ -486,7 +500,7 @@ DemoSummary CreateDemoHome(const std::filesystem::path& home, const DemoOptions&
   WriteRecentNames(home, {"demo"});
   AppSettings settings = ReadAppSettings(home);
   settings.tradeCount = static_cast<std::int32_t>(industries.size());
-  settings.dataYear = kDemoDataYear;
+  settings.dataYear = options.dataYear;
   if (!WriteAppSettings(home, settings, error)) {
     throw std::runtime_error("cannot write config.ini: " + error.message());
   }

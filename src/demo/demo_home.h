@@ -4,6 +4,8 @@
 #include <filesystem>
 #include <string>
 
+#include "core/base/data_years.h"
+
 namespace quillon {
 
 struct DemoOptions {
@@ -11,6 +13,8 @@ struct DemoOptions {
   std::uint64_t seed = 1;
   int stockdataStocks = 100;  // stocks whose daily prices go into stockdata
   int priceStocks = 300;      // stocks with terminal exports and day files (besides 999999)
+  int dataYear =
+      DataYears::kDefault;  // the newest year of the figures; every other year follows it
 };
 
 struct DemoSummary {

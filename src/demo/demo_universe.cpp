@@ -31,51 +31,48 @@ const char* const kSurnames[] = {"王", "李", "张", "刘", "陈", "杨", "黄"
 const char* const kGivenNames[] = {"建国", "志强", "伟",   "国华", "明", "海涛", "红梅",
                                    "晓东", "立新", "卫东", "永胜", "丽", "德华", "振宇"};
 
-// The market's drift in each year: the 2006-07 rise, the 2008 fall, the 2009 rebound.
-double MarketDrift(int year) {
-  switch (year) {
-    case 2006:
-    case 2007:
+// The market's drift in each year, by its distance before the data year (for 2012: the 2006-07
+// rise, the 2008 fall, the 2009 rebound).
+double MarketDrift(int yearsBeforeData) {
+  switch (yearsBeforeData) {
+    case 6:
+    case 5:
       return 0.0042;
-    case 2008:
+    case 4:
       return -0.0055;
-    case 2009:
+    case 3:
       return 0.0030;
-    case 2010:
+    case 2:
       return -0.0008;
-    case 2011:
+    case 1:
       return -0.0012;
-    case 2012:
+    case 0:
       return 0.0002;
     default:
       return -0.0003;
   }
 }
 
-sys_days LastPriceDay() {
-  return MakeDay(kDemoPriceToYear, static_cast<int>(kDemoPriceToMonth),
-                 static_cast<int>(kDemoPriceToDay));
-}
-
 // Weekdays without the New Year, Spring Festival, Labour Day and National Day closures.
-std::vector<sys_days> TradingDays() {
-  static const int kSpringFestival[][2] = {{2, 1},  {1, 22}, {2, 9}, {1, 29}, {2, 18}, {2, 7},
-                                           {1, 26}, {2, 14}, {2, 3}, {1, 23}, {2, 10}};
-  static_assert(std::size(kSpringFestival) == kDemoPriceToYear - kDemoPriceFromYear + 1);
+std::vector<sys_days> TradingDays(const DemoEra& era) {
   std::vector<sys_days> days;
-  for (int year = kDemoPriceFromYear; year <= kDemoPriceToYear; ++year) {
-    const auto& festival = kSpringFestival[year - kDemoPriceFromYear];
-    const sys_days festivalStart = MakeDay(year, festival[0], festival[1]) - std::chrono::days(1);
+  const sys_days lastDay = era.lastPriceDay();
+  for (int year = era.firstYear(); year <= era.lastPriceYear(); ++year) {
+    // The closure starts on the festival's eve and lasts seven days.
+    const auto festival = SpringFestival(year);
+    const sys_days festivalStart =
+        festival ? sys_days(*festival) - std::chrono::days(1) : sys_days::max();
     const int mayDays = year <= 2007 ? 7 : 3;
-    for (sys_days day = MakeDay(year, 1, 1); day <= std::min(MakeDay(year, 12, 31), LastPriceDay());
+    for (sys_days day = MakeDay(year, 1, 1); day <= std::min(MakeDay(year, 12, 31), lastDay);
          day += std::chrono::days(1)) {
       const std::chrono::year_month_day date(day);
       const unsigned month = static_cast<unsigned>(date.month());
       const unsigned dayOfMonth = static_cast<unsigned>(date.day());
-      const bool closed = (month == 1 && dayOfMonth <= 3) ||
-                          (day >= festivalStart && day < festivalStart + std::chrono::days(7)) ||
-                          (month == 5 && dayOfMonth <= static_cast<unsigned>(mayDays)) ||
-                          (month == 10 && dayOfMonth <= 7);
+      const bool closed =
+          (month == 1 && dayOfMonth <= 3) ||
+          (festival && day >= festivalStart && day < festivalStart + std::chrono::days(7)) ||
+          (month == 5 && dayOfMonth <= static_cast<unsigned>(mayDays)) ||
+          (month == 10 && dayOfMonth <= 7);
       if (IsWeekday(day) && !closed) days.push_back(day);
     }
   }
@@ -92,12 +89,15 @@ struct Board {
   double share;
 };
 
-std::vector<std::string> MakeCodes(int count, DemoRandom& random, std::vector<sys_days>& listings) {
+// Each board lists from its real first day to the middle of the year before the data year.
+std::vector<std::string> MakeCodes(int count, const DemoEra& era, DemoRandom& random,
+                                   std::vector<sys_days>& listings) {
+  const sys_days lastListing = MakeDay(era.dataYear - 1, 6, 30);
   const Board boards[] = {
-      {600000, 601999, MakeDay(1992, 1, 1), MakeDay(2011, 6, 30), 0.45},
+      {600000, 601999, MakeDay(1992, 1, 1), lastListing, 0.45},
       {1, 999, MakeDay(1991, 4, 3), MakeDay(2001, 12, 31), 0.25},
-      {2001, 2699, MakeDay(2004, 6, 25), MakeDay(2011, 6, 30), 0.20},
-      {300001, 300299, MakeDay(2009, 10, 30), MakeDay(2011, 6, 30), 0.10},
+      {2001, 2699, MakeDay(2004, 6, 25), lastListing, 0.20},
+      {300001, 300299, MakeDay(2009, 10, 30), lastListing, 0.10},
   };
   std::set<int> codes;
   std::vector<std::pair<int, sys_days>> chosen;
@@ -138,6 +138,22 @@ std::vector<std::string> MakeCodes(int count, DemoRandom& random, std::vector<sy
 
 }  // namespace
 
+std::chrono::sys_days DemoEra::lastPriceDay() const { return MakeDay(dataYear + 1, 6, 28); }
+
+std::optional<std::chrono::year_month_day> SpringFestival(int year) {
+  // The first day of the lunar year, 2003 to 2035.
+  static const int kFirstYear = 2003;
+  static const int kDays[][2] = {{2, 1},  {1, 22}, {2, 9},  {1, 29}, {2, 18}, {2, 7},  {1, 26},
+                                 {2, 14}, {2, 3},  {1, 23}, {2, 10}, {1, 31}, {2, 19}, {2, 8},
+                                 {1, 28}, {2, 16}, {2, 5},  {1, 25}, {2, 12}, {2, 1},  {1, 22},
+                                 {2, 10}, {1, 29}, {2, 17}, {2, 6},  {1, 26}, {2, 13}, {2, 3},
+                                 {1, 23}, {2, 11}, {1, 31}, {2, 19}, {2, 8}};
+  const int index = year - kFirstYear;
+  if (index < 0 || index >= static_cast<int>(std::size(kDays))) return std::nullopt;
+  const auto& day = kDays[index];
+  return std::chrono::year_month_day(MakeDay(year, day[0], day[1]));
+}
+
 std::string MakeDemoName(DemoRandom& random, std::set<std::string>& used) {
   constexpr int kDraws = 200;
   std::string name;
@@ -162,7 +178,8 @@ std::string MakeDemoName(DemoRandom& random, std::set<std::string>& used) {
 namespace {
 
 // Revenue, profit and equity year by year, the reported ratios derived from them.
-void MakeFundamentals(DemoStock& stock, int firstReportYear, bool bank, DemoRandom& random) {
+void MakeFundamentals(DemoStock& stock, const DemoEra& era, int firstReportYear, bool bank,
+                      DemoRandom& random) {
   double revenue = std::exp(random.normal(std::log(150000.0), 1.1));
   const double trendGrowth = random.normal(0.14, 0.10);
   const double marginLevel = bank ? random.uniform(0.30, 0.42) : random.normal(0.08, 0.06);
@@ -170,8 +187,10 @@ void MakeFundamentals(DemoStock& stock, int firstReportYear, bool bank, DemoRand
   double equity = revenue * random.uniform(0.4, 1.4);
   double previousProfit = revenue * marginLevel;
   for (int slot = 0; slot < 10; ++slot) {
-    const int year = kDemoFirstYear + slot;
-    const double cycle = (year == 2008 || year == 2009) ? -0.08 : 0.0;
+    const int year = era.firstYear() + slot;
+    // The fall of four and three years before the data year (2008 and 2009 for 2012).
+    const int beforeData = era.dataYear - year;
+    const double cycle = (beforeData == 4 || beforeData == 3) ? -0.08 : 0.0;
     const double growth = std::max(-0.6, random.normal(trendGrowth + cycle, 0.14));
     const double previousEquity = equity;
     revenue *= 1.0 + growth;
@@ -210,8 +229,8 @@ void MakeFundamentals(DemoStock& stock, int firstReportYear, bool bank, DemoRand
 }
 
 // Book value per share in a year: that year's, else the nearest reported one.
-double BookValueIn(const DemoStock& stock, int year) {
-  const int slot = std::clamp(year - kDemoFirstYear, 0, 9);
+double BookValueIn(const DemoStock& stock, const DemoEra& era, int year) {
+  const int slot = std::clamp(year - era.firstYear(), 0, 9);
   for (int distance = 0; distance < 10; ++distance) {
     for (const int candidate : {slot - distance, slot + distance}) {
       if (candidate < 0 || candidate > 9) continue;
@@ -229,7 +248,7 @@ void WalkPrices(const DemoUniverse& universe, const DemoStock& stock, sys_days l
   double close = stock.startPrice;
   constexpr double kLimit = 0.0953;     // log(1.1): the daily price limit
   constexpr double kReversion = 0.004;  // the pull towards the fair price, per day
-  double market = 0;                    // the market's log return since 2003
+  double market = 0;                    // the market's log return since the first day
   for (std::size_t i = 0; i < universe.tradingDays.size(); ++i) {
     market += universe.marketReturns[i];
     const double shock = random.normal();
@@ -239,7 +258,8 @@ void WalkPrices(const DemoUniverse& universe, const DemoStock& stock, sys_days l
     if (universe.tradingDays[i] < listed) continue;
     // Prices follow the market and wander around book value times the stock's usual PB.
     const int year = static_cast<int>(std::chrono::year_month_day(universe.tradingDays[i]).year());
-    const double fair = std::log(stock.pbLevel * BookValueIn(stock, year)) + stock.beta * market;
+    const double fair =
+        std::log(stock.pbLevel * BookValueIn(stock, universe.era, year)) + stock.beta * market;
     const double move =
         std::clamp(stock.beta * universe.marketReturns[i] + kReversion * (fair - std::log(close)) +
                        stock.volatility * shock,
@@ -276,8 +296,8 @@ void PriceTheYears(const DemoUniverse& universe, DemoStock& stock) {
   std::array<std::optional<double>, 10> yearEnd{};
   WalkPrices(universe, stock, ParseListing(stock.listDate), [&](const DemoBar& bar) {
     const int year = static_cast<int>(std::chrono::year_month_day(bar.day).year());
-    if (year > kDemoDataYear) return;  // the figures end with the data year
-    yearEnd[static_cast<std::size_t>(year - kDemoFirstYear)] = bar.close;
+    if (year > universe.era.dataYear) return;  // the figures end with the data year
+    yearEnd[static_cast<std::size_t>(year - universe.era.firstYear())] = bar.close;
   });
   for (std::size_t slot = 0; slot < 10; ++slot) {
     DemoYear& y = stock.years[slot];
@@ -347,22 +367,23 @@ std::array<std::optional<double>, 24> DemoYear::fields() const {
           price};
 }
 
-DemoUniverse MakeDemoUniverse(int stockCount, std::uint64_t seed) {
+DemoUniverse MakeDemoUniverse(int stockCount, std::uint64_t seed, DemoEra era) {
   DemoUniverse universe;
+  universe.era = era;
   DemoRandom random(seed);
   universe.industries.assign(std::begin(kIndustries), std::end(kIndustries));
-  universe.tradingDays = TradingDays();
+  universe.tradingDays = TradingDays(era);
   // The days after the data year draw from a stream of their own, so that every stock, price
   // and figure up to the data year stays what it was before the histories grew.
   DemoRandom laterRandom(seed ^ 0x2013);
   for (const sys_days day : universe.tradingDays) {
     const int year = static_cast<int>(std::chrono::year_month_day(day).year());
-    DemoRandom& stream = year <= kDemoDataYear ? random : laterRandom;
-    universe.marketReturns.push_back(MarketDrift(year) + 0.012 * stream.normal());
+    DemoRandom& stream = year <= era.dataYear ? random : laterRandom;
+    universe.marketReturns.push_back(MarketDrift(era.dataYear - year) + 0.012 * stream.normal());
   }
 
   std::vector<sys_days> listings;
-  const std::vector<std::string> codes = MakeCodes(stockCount, random, listings);
+  const std::vector<std::string> codes = MakeCodes(stockCount, era, random, listings);
   std::set<std::string> names;
   for (std::size_t i = 0; i < codes.size(); ++i) {
     DemoStock stock;
@@ -376,7 +397,7 @@ DemoUniverse MakeDemoUniverse(int stockCount, std::uint64_t seed) {
     stock.listDate = DateText(listings[i]);
     const int listingYear = static_cast<int>(std::chrono::year_month_day(listings[i]).year());
     // The prospectus brings the two years before the listing.
-    MakeFundamentals(stock, std::max(kDemoFirstYear, listingYear - 2), industry == 0, random);
+    MakeFundamentals(stock, era, std::max(era.firstYear(), listingYear - 2), industry == 0, random);
 
     const DemoYear& last = stock.years.back();
     stock.totalShares = Round(*last.equity / random.uniform(2.0, 6.0), 1.0);
@@ -391,10 +412,10 @@ DemoUniverse MakeDemoUniverse(int stockCount, std::uint64_t seed) {
       year.eps = Round(*year.netProfit / stock.totalShares, 0.0001);
       year.bvps = Round(*year.equity / stock.totalShares, 0.0001);
     }
-    const int firstPriced = std::max(kDemoPriceFromYear, listingYear);
-    stock.startPrice = Round(
-        std::max(1.0, stock.pbLevel * BookValueIn(stock, firstPriced) * random.uniform(0.8, 1.25)),
-        0.01);
+    const int firstPriced = std::max(era.firstYear(), listingYear);
+    stock.startPrice = Round(std::max(1.0, stock.pbLevel * BookValueIn(stock, era, firstPriced) *
+                                               random.uniform(0.8, 1.25)),
+                             0.01);
     PriceTheYears(universe, stock);
     SummariseStock(stock);
     universe.stocks.push_back(std::move(stock));

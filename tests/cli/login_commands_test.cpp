@@ -34,7 +34,7 @@ class LoginCommandsTest : public ::testing::Test {
     AppDatabase database;
     database.open(std::make_unique<OdbcBackend>(
         BuildConnectText(pg_.format, "127.0.0.1", pg_.user, pg_.password)));
-    CreateSchema(database);
+    CreateSchema(database, DataYears(2012));
     Recordset rows = database.query("select count(*) as cot from inuse");
     const bool noParameters = rows.text("cot") == "0";
     rows.close();

@@ -121,7 +121,7 @@ class SchemaTest : public ::testing::TestWithParam<TestDatabase> {
     auto backend = GetParam().open(home_);
     if (!backend) GTEST_SKIP() << "no PostgreSQL test server: run the tests with scripts/test";
     database_.open(std::move(backend));
-    CreateSchema(database_);
+    CreateSchema(database_, DataYears(2012));
   }
 
   TempHome home_;

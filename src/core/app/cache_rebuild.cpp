@@ -3,12 +3,15 @@
 #include <ctime>
 
 #include "core/base/calendar.h"
+#include "core/base/data_years.h"
+#include "core/base/format.h"
 #include "core/base/numbers.h"
 #include "core/data/cache_files.h"
 #include "core/data/hand_over.h"
 #include "core/data/stock_fields.h"
 #include "core/db/data_market_set.h"
 #include "core/db/database_error.h"
+#include "core/db/schema.h"
 
 namespace quillon {
 namespace {
@@ -73,10 +76,11 @@ bool ReadStockRows(AppDatabase& database, Table& staging, Prompter& prompter,
 }
 
 // Nine rows: pe, pb and roe for 沪深300, 上证Ａ股 and 深证成指, each the label, the current
-// value, the average and the years 2012 down to 2003, all from the first row of the market
-// figures. False when the query fails or finds no row (the staging table is then empty).
-bool ReadMarketRows(AppDatabase& database, Table& staging, Prompter& prompter,
-                    std::vector<std::string>& errors) {
+// value, the average and the data year down to nine years before it, all from the first row of
+// the market figures. False when the query fails, finds no row or the table lacks a year of the
+// data year (the staging table is then empty).
+bool ReadMarketRows(AppDatabase& database, const DataYears& years, Table& staging,
+                    Prompter& prompter, std::vector<std::string>& errors) {
   static const char* const kLabels[kMarketRows] = {
       "沪深300      pe",  "上证Ａ股     pe",  "深证成指     pe",
       "沪深300      pb",  "上证Ａ股     pb",  "深证成指     pb",
@@ -85,7 +89,17 @@ bool ReadMarketRows(AppDatabase& database, Table& staging, Prompter& prompter,
   static const char* const kMeasures[] = {"pe", "pb", "roe"};
   staging.clear();
   try {
-    CDataMarketSet market(database);
+    if (const auto missing = MissingColumns(database, "market", MarketColumns(years));
+        !missing.empty()) {
+      // Blank figures for the years the table lacks would pass for data.
+      Report(Format("出错了: 市场数据 (market) 缺少数据年份 %d 的列 %s; "
+                    "请先运行 quillon init-server --data-year %d",
+                    years.data(), missing.front().substr(1, missing.front().size() - 2).c_str(),
+                    years.data()),
+             prompter, errors);
+      return false;
+    }
+    CDataMarketSet market(database, years);
     market.open();
     if (market.isEOF()) {
       // Nine empty rows would replace good figures and never be retried.
@@ -98,7 +112,7 @@ bool ReadMarketRows(AppDatabase& database, Table& staging, Prompter& prompter,
       const std::string measure = kMeasures[r / 3];
       Row row = {kLabels[r], market.value(index + measure),
                  market.value(std::string(index).append("avg").append(measure))};
-      for (int year = 2012; year >= 2003; --year) {
+      for (int year = years.marketNewest(); year >= years.marketOldest(); --year) {
         row.push_back(
             market.value(std::string(index).append(std::to_string(year)).append(measure)));
       }
@@ -144,7 +158,8 @@ RefreshResult RebuildFromDatabase(AppDatabase& database, AppState& state, Prompt
       ReadStockRows(database, stock, prompter, result.errors) &&
       WriteOrTell(DataFilePath(state.home.path(), kStockFile), stock, prompter, result.errors);
   result.marketRefreshed =
-      ReadMarketRows(database, market, prompter, result.errors) &&
+      ReadMarketRows(database, DataYears(state.settings.dataYear), market, prompter,
+                     result.errors) &&
       WriteOrTell(DataFilePath(state.home.path(), kMarketFile), market, prompter, result.errors);
   if (!result.stockRefreshed && !result.marketRefreshed) return result;
 

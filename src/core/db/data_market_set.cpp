@@ -4,13 +4,13 @@
 
 namespace quillon {
 
-std::vector<std::string> MarketFigureColumns(int newestYear) {
+std::vector<std::string> MarketFigureColumns(int newestYear, int oldestYear) {
   std::vector<std::string> columns;
   for (const char* index : {"hs300", "shanga", "shenchen"}) {
     for (const char* measure : {"pe", "pb", "roe"}) {
       columns.push_back(std::string("[") + index + measure + "]");
       columns.push_back(std::string("[") + index + "avg" + measure + "]");
-      for (int year = newestYear; year >= 2003; --year) {
+      for (int year = newestYear; year >= oldestYear; --year) {
         columns.push_back(std::string("[") + index + std::to_string(year) + measure + "]");
       }
     }
@@ -18,12 +18,21 @@ std::vector<std::string> MarketFigureColumns(int newestYear) {
   return columns;
 }
 
-void InsertMarketFigures(AppDatabase& database, const std::string& table, int newestYear,
+std::vector<std::string> MarketColumns(const DataYears& years) {
+  return MarketFigureColumns(years.marketNewest(), years.marketOldest());
+}
+
+std::vector<std::string> OlderMarketColumns(const DataYears& years) {
+  return MarketFigureColumns(years.olderMarketNewest(), years.marketOldest());
+}
+
+void InsertMarketFigures(AppDatabase& database, const std::string& table,
+                         const std::vector<std::string>& columns,
                          const std::function<std::string(const std::string& column)>& value) {
   std::string names;
   std::string marks;
   SqlParams row;
-  for (const std::string& column : MarketFigureColumns(newestYear)) {
+  for (const std::string& column : columns) {
     names += (names.empty() ? "" : ",") + column;
     marks += marks.empty() ? "?" : ",?";
     row.emplace_back(value(column.substr(1, column.size() - 2)));
@@ -31,9 +40,8 @@ void InsertMarketFigures(AppDatabase& database, const std::string& table, int ne
   database.execute("insert into " + table + "(" + names + ") values(" + marks + ")", row);
 }
 
-CDataMarketSet::CDataMarketSet(AppDatabase& database)
-    : TypedRecordset(database, {"[market]", MarketFigureColumns(2012), OpenType::ForwardOnly, ""}) {
-}
+CDataMarketSet::CDataMarketSet(AppDatabase& database, const DataYears& years)
+    : TypedRecordset(database, {"[market]", MarketColumns(years), OpenType::ForwardOnly, ""}) {}
 
 const std::string& CDataMarketSet::value(std::string_view column) const {
   const auto& columns = layout().columns;

@@ -4,8 +4,8 @@
 
 namespace quillon {
 
-CDataMarketSet2::CDataMarketSet2(AppDatabase& database)
+CDataMarketSet2::CDataMarketSet2(AppDatabase& database, const DataYears& years)
     : TypedRecordset(database,
-                     {"[market2]", MarketFigureColumns(2009), OpenType::ForwardOnly, ""}) {}
+                     {"[market2]", OlderMarketColumns(years), OpenType::ForwardOnly, ""}) {}
 
 }  // namespace quillon

@@ -1,8 +1,16 @@
 #include "core/db/schema.h"
 
+#include <algorithm>
+#include <cctype>
+#include <set>
 #include <string_view>
 
+#include "core/base/calendar.h"
 #include "core/base/format.h"
+#include "core/base/numbers.h"
+#include "core/db/data_market_set.h"
+#include "core/db/data_param_set.h"
+#include "core/db/database_error.h"
 
 namespace quillon {
 
@@ -19,6 +27,32 @@ void ReplaceAll(std::string& text, std::string_view from, std::string_view to) {
   }
 }
 
+std::string LowerCase(std::string text) {
+  std::transform(text.begin(), text.end(), text.begin(),
+                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+  return text;
+}
+
+// "[hs3002012pe]" as the database names it back: "hs3002012pe".
+std::string BareName(const std::string& column) {
+  const bool bracketed = column.size() > 2 && column.front() == '[' && column.back() == ']';
+  return LowerCase(bracketed ? column.substr(1, column.size() - 2) : column);
+}
+
+// A market table of text columns; one made for another data year gets the columns it lacks,
+// and its rows stay.
+void CreateMarketTable(AppDatabase& database, const std::string& table,
+                       const std::vector<std::string>& columns) {
+  std::string definitions;
+  for (const std::string& column : columns) {
+    definitions += (definitions.empty() ? "" : ", ") + column + " text";
+  }
+  database.execute("create table if not exists " + table + " (" + definitions + ")");
+  for (const std::string& column : MissingColumns(database, table, columns)) {
+    database.execute("alter table " + table + " add column " + column + " text");
+  }
+}
+
 }  // namespace
 
 std::string SchemaScript(SqlDialect dialect) {
@@ -31,15 +65,49 @@ std::string SchemaScript(SqlDialect dialect) {
   return script;
 }
 
-void CreateSchema(AppDatabase& database) {
+void CreateSchema(AppDatabase& database, const DataYears& years) {
   database.executeScript(SchemaScript(database.dialect()));
+  CreateMarketTable(database, "market", MarketColumns(years));
+  CreateMarketTable(database, "market2", OlderMarketColumns(years));
   // The yearly valuation tables are named by their year.
-  for (int year = kFirstYearTable; year <= kLastYearTable; ++year) {
+  for (int year = years.firstYearTable(); year <= years.lastYearTable(); ++year) {
     database.execute(
         Format("create table if not exists [%d] (code text primary key, "
                "pb double precision, pe double precision)",
                year));
   }
+}
+
+std::vector<std::string> MissingColumns(AppDatabase& database, const std::string& table,
+                                        const std::vector<std::string>& columns) {
+  std::set<std::string> present;
+  {
+    Recordset none = database.query("select * from " + table + " where 1=0");
+    for (int i = 0; i < none.columnCount(); ++i) present.insert(LowerCase(none.columnName(i)));
+  }
+  std::vector<std::string> missing;
+  for (const std::string& column : columns) {
+    if (!present.contains(BareName(column))) missing.push_back(column);
+  }
+  return missing;
+}
+
+DataYears DatabaseDataYears(AppDatabase& database) {
+  try {
+    CDataParamSet param(database);
+    param.open();
+    return DataYears(param.isEOF() ? 0 : ReadInt(param.curyear));
+  } catch (const DatabaseError&) {
+    return DataYears(0);  // a database without its parameter table yet
+  }
+}
+
+void SetDatabaseDataYear(AppDatabase& database, int dataYear) {
+  const std::string year = std::to_string(dataYear);
+  if (database.execute("update inuse set curyear=?", {year}) > 0) return;
+  const std::string now = LocalTimeText();
+  database.execute("insert into inuse(inuse,updatetime,version,curtime,curyear) values(?,?,?,?,?)",
+                   {std::string("0"), now, std::string(), now, year});
 }
 
 }  // namespace quillon

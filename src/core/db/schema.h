@@ -1,19 +1,32 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
+#include "core/base/data_years.h"
 #include "core/db/app_database.h"
 
 namespace quillon {
 
-// The schema file for a dialect: every table the program uses and the view mainview.
+// The schema file for a dialect: every table the program uses whose columns do not depend on
+// the data year, and the view mainview.
 std::string SchemaScript(SqlDialect dialect);
 
-// The tables of PB and PE per stock named by their year, 2003 to 2012.
-inline constexpr int kFirstYearTable = 2003;
-inline constexpr int kLastYearTable = 2012;
+// Creates what is missing of the schema for a data year: the tables of the schema file, the
+// market tables with the columns of the data year's years, and the per-year PE and PB tables of
+// nine years before the data year to the data year. Existing tables and their rows stay; a
+// market table from another data year gets the columns it lacks.
+void CreateSchema(AppDatabase& database, const DataYears& years);
 
-// Creates what is missing of the schema; existing tables and their rows stay.
-void CreateSchema(AppDatabase& database);
+// The given columns ("[hs3002012pe]") that a table lacks, in their order. DatabaseError when
+// the table cannot be read.
+std::vector<std::string> MissingColumns(AppDatabase& database, const std::string& table,
+                                        const std::vector<std::string>& columns);
+
+// The data year the database names (inuse.curyear); the default when it names none or has no
+// parameter table yet.
+DataYears DatabaseDataYears(AppDatabase& database);
+// Makes a data year the database's: curyear in the parameter row, which is made when missing.
+void SetDatabaseDataYear(AppDatabase& database, int dataYear);
 
 }  // namespace quillon

@@ -17,10 +17,26 @@ const char* const kClear[] = {"delete from Week52Top", "delete from Week52Top wh
 
 const char* const kBuildNames[] = {"月度增长", "最近增长", "60日增长", "最近120日增长", "贝塔"};
 
-const char* const kQuestions[] = {
-    "将替换整个 Week52Top。是否继续?", "将替换 Week52Top 的全部最近行。是否继续?",
-    "将替换整个 Week52Top2。是否继续?", "将替换 Week52Top 的全部最近行。是否继续?",
-    "将替换整个 Week52Top3。是否继续?"};
+const char* const kReplaced[] = {"将替换整个 Week52Top", "将替换 Week52Top 的全部最近行",
+                                 "将替换整个 Week52Top2", "将替换 Week52Top 的全部最近行",
+                                 "将替换整个 Week52Top3"};
+
+bool IsRecent(GrowthBuild build) {
+  return build == GrowthBuild::ShortRecent || build == GrowthBuild::LongRecent;
+}
+
+std::chrono::sys_days DayOfNumber(std::int32_t yyyymmdd) {
+  return MakeDay(yyyymmdd / 10000, yyyymmdd / 100 % 100, yyyymmdd % 100);
+}
+
+// The same day a month earlier, or that month's last day when it has no such day.
+std::chrono::sys_days MonthBefore(std::chrono::sys_days day) {
+  const std::chrono::year_month_day date(day);
+  const std::chrono::year_month_day earlier = date - std::chrono::months(1);
+  if (earlier.ok()) return earlier;
+  return std::chrono::year_month_day_last(earlier.year(),
+                                          std::chrono::month_day_last(earlier.month()));
+}
 
 SqlParam Value(const std::optional<double>& value) {
   return value ? SqlParam(*value) : SqlParam(std::monostate());
@@ -67,19 +83,45 @@ class GrowthRowWriter {
 
 }  // namespace
 
-std::string GrowthBuildQuestion(GrowthBuild build) { return kQuestions[static_cast<int>(build)]; }
+RecentEnd RecentWindowEnd(const PriceHistory* indexHistory, std::chrono::sys_days today) {
+  if (indexHistory == nullptr || indexHistory->empty()) return {today, false};
+  const std::chrono::sys_days last = DayOfNumber(indexHistory->back().date);
+  if (last < MonthBefore(today)) return {last, true};
+  return {today, false};
+}
+
+std::string RecentEndNote(const RecentEnd& end) {
+  return end.dataEnd ? " (按数据最后日期 " + DateText(end.day) + " 计算)" : std::string();
+}
+
+std::string GrowthBuildQuestion(GrowthBuild build, const std::string& note) {
+  return kReplaced[static_cast<int>(build)] + note + "。是否继续?";
+}
 
 std::string GrowthBuildMessage(GrowthBuild build, const GrowthBuildOutcome& outcome) {
   const char* name = kBuildNames[static_cast<int>(build)];
   switch (outcome.state) {
     case GrowthBuildOutcome::State::Done:
-      return Format("%s已更新: 写入 %lld 行", name, outcome.rows);
+      return Format("%s已更新: 写入 %lld 行", name, outcome.rows) + outcome.note;
     case GrowthBuildOutcome::State::Cancelled:
       return Format("%s已取消, 表格保持原样", name);
     case GrowthBuildOutcome::State::Failed:
       break;
   }
   return Format("%s失败, 表格保持原样: %s", name, outcome.error.c_str());
+}
+
+RecentEnd GrowthTableBuilder::recentEnd() {
+  if (today_) return {*today_, false};
+  if (!recentEnd_) {
+    const auto index = cache_.load(ExportFilePath(kIndexCode, studiesExport_));
+    recentEnd_ = RecentWindowEnd(index.get(), LocalToday());
+  }
+  return *recentEnd_;
+}
+
+std::string GrowthTableBuilder::recentNote(GrowthBuild build) {
+  return IsRecent(build) ? RecentEndNote(recentEnd()) : std::string();
 }
 
 GrowthBuildOutcome GrowthTableBuilder::build(GrowthBuild build,
@@ -110,6 +152,7 @@ GrowthBuildOutcome GrowthTableBuilder::build(GrowthBuild build,
     return outcome;
   }
   outcome.rows = rows_;
+  outcome.note = recentNote(build);
   return outcome;
 }
 
@@ -131,6 +174,7 @@ bool GrowthTableBuilder::forEachHistory(
 bool GrowthTableBuilder::writeHistoryRows(GrowthBuild build, const std::vector<std::string>& codes,
                                           StudyProgress& progress) {
   GrowthRowWriter writer(database_);
+  const std::chrono::sys_days end = IsRecent(build) ? recentEnd().day : std::chrono::sys_days();
   const auto write = [&](const GrowthRow& row) {
     if (build == GrowthBuild::SixtyDay) {
       writer.writeWeek52Top2(row);
@@ -142,16 +186,16 @@ bool GrowthTableBuilder::writeHistoryRows(GrowthBuild build, const std::vector<s
   return forEachHistory(codes, progress, [&](const std::string& code, const PriceHistory& history) {
     switch (build) {
       case GrowthBuild::Monthly:
-        for (const GrowthRow& row : MonthlyGrowthRows(code, history)) write(row);
+        for (const GrowthRow& row : MonthlyGrowthRows(code, history, years_)) write(row);
         break;
       case GrowthBuild::ShortRecent:
-        if (const auto row = ShortRecentRow(code, history, today_)) write(*row);
+        if (const auto row = ShortRecentRow(code, history, end)) write(*row);
         break;
       case GrowthBuild::SixtyDay:
-        for (const GrowthRow& row : SixtyDayRows(code, history)) write(row);
+        for (const GrowthRow& row : SixtyDayRows(code, history, years_)) write(row);
         break;
       case GrowthBuild::LongRecent:
-        if (const auto row = LongRecentRow(code, history, today_)) write(*row);
+        if (const auto row = LongRecentRow(code, history, end)) write(*row);
         break;
       case GrowthBuild::Beta:
         break;
@@ -177,9 +221,9 @@ std::vector<MonthGrowth> SixtyDayGrowths(AppDatabase& database, int year, const 
 bool GrowthTableBuilder::writeBeta(const std::vector<std::string>& codes, StudyProgress& progress) {
   auto insert = database_.prepare("insert into Week52Top3([code],[year],[growth])values(?,?,?)");
   const int stocks = codes.empty() ? 0 : static_cast<int>(codes.size()) - 1;
-  const int count = (kGrowthLastYear - kGrowthFirstYear + 1) * stocks;
+  const int count = (years_.growthLast() - years_.growthFirst() + 1) * stocks;
   int done = 0;
-  for (int year = kGrowthFirstYear; year <= kGrowthLastYear; ++year) {
+  for (int year = years_.growthFirst(); year <= years_.growthLast(); ++year) {
     std::vector<double> index;
     for (const MonthGrowth& row : SixtyDayGrowths(database_, year, kIndexCode)) {
       index.push_back(row.growth);

@@ -3,10 +3,12 @@
 #include <chrono>
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "core/base/calendar.h"
+#include "core/base/data_years.h"
 #include "core/base/prompter.h"
 #include "core/db/app_database.h"
 #include "core/history/price_history_cache.h"
@@ -23,15 +25,28 @@ struct GrowthBuildOutcome {
   enum class State { Done, Cancelled, Failed } state = State::Done;
   long long rows = 0;  // rows written (none stay after a cancel or failure)
   std::string error;   // the database's text when it failed
+  std::string note;    // how the recent windows were measured, when not from today
 };
 
-// The question before a build: it says what the build replaces, whatever the codes.
-std::string GrowthBuildQuestion(GrowthBuild build);
+// The day the recent builders count their windows back from: today, or the index history's
+// last day when the data end more than a month before today.
+struct RecentEnd {
+  std::chrono::sys_days day;
+  bool dataEnd = false;
+};
+RecentEnd RecentWindowEnd(const PriceHistory* indexHistory, std::chrono::sys_days today);
+// " (按数据最后日期 2013-06-28 计算)" when the windows end on the data's last day; else empty.
+std::string RecentEndNote(const RecentEnd& end);
+
+// The question before a build: it says what the build replaces, whatever the codes, and how
+// the recent windows are measured (the note).
+std::string GrowthBuildQuestion(GrowthBuild build, const std::string& note = "");
 
 // What a finished build tells the user.
 std::string GrowthBuildMessage(GrowthBuild build, const GrowthBuildOutcome& outcome);
 
-// Builds one of the growth tables for a list of codes whose first is the index 999999. Each
+// Builds one of the growth tables of a data year's era for a list of codes whose first is the
+// index 999999. Each
 // build clears its rows first and writes in one transaction: a cancel or a database failure
 // rolls it back, so the table keeps what it held. Histories are read from the studies export
 // folder through the cache, once per stock; a missing export gives that stock no rows, a
@@ -39,14 +54,20 @@ std::string GrowthBuildMessage(GrowthBuild build, const GrowthBuildOutcome& outc
 class GrowthTableBuilder {
  public:
   GrowthTableBuilder(AppDatabase& database, PriceHistoryCache& cache,
-                     std::filesystem::path studiesExport, Prompter& prompter)
+                     std::filesystem::path studiesExport, Prompter& prompter,
+                     const DataYears& years)
       : database_(database),
         cache_(cache),
         studiesExport_(std::move(studiesExport)),
-        prompter_(prompter) {}
+        prompter_(prompter),
+        years_(years) {}
 
-  // The recent builders count their windows back from today.
+  // The recent builders count their windows back from this day, whatever the data.
   void setToday(std::chrono::sys_days today) { today_ = today; }
+  // The day they count back from: the given day, else today or the data's last day.
+  RecentEnd recentEnd();
+  // How a build measures its windows, for its question; empty unless it ends on the data's end.
+  std::string recentNote(GrowthBuild build);
 
   GrowthBuildOutcome build(GrowthBuild build, const std::vector<std::string>& codes,
                            StudyProgress& progress);
@@ -63,7 +84,9 @@ class GrowthTableBuilder {
   PriceHistoryCache& cache_;
   std::filesystem::path studiesExport_;
   Prompter& prompter_;
-  std::chrono::sys_days today_ = LocalToday();
+  DataYears years_;
+  std::optional<std::chrono::sys_days> today_;
+  std::optional<RecentEnd> recentEnd_;
   long long rows_ = 0;
 };
 

@@ -45,15 +45,16 @@ constexpr int PreviousMonthKey(int year, int month) {
 
 }  // namespace
 
-std::vector<GrowthRow> MonthlyGrowthRows(const std::string& code, const PriceHistory& history) {
+std::vector<GrowthRow> MonthlyGrowthRows(const std::string& code, const PriceHistory& history,
+                                         const DataYears& years) {
   // The lines of each month from its 1st to its "31st", in file order: one pass instead of a
   // read per month.
   std::map<int, PriceHistory> months;
   for (const PriceBar& bar : history) {
     const int day = bar.date % 100;
     const int key = bar.date / 100;
-    if (day < 1 || day > 31 || key < MonthKey(kGrowthFirstYear, 1) ||
-        key > MonthKey(kGrowthLastYear, 12)) {
+    if (day < 1 || day > 31 || key < MonthKey(years.growthFirst(), 1) ||
+        key > MonthKey(years.growthLast(), 12)) {
       continue;
     }
     months[key].push_back(bar);
@@ -63,7 +64,7 @@ std::vector<GrowthRow> MonthlyGrowthRows(const std::string& code, const PriceHis
   std::map<int, std::size_t> rowOfMonth;
   std::array<GrowthWindow, 4> windows = {GrowthWindow(3), GrowthWindow(6), GrowthWindow(12),
                                          GrowthWindow(24)};
-  for (int year = kGrowthFirstYear; year <= kGrowthLastYear; ++year) {
+  for (int year = years.growthFirst(); year <= years.growthLast(); ++year) {
     for (int month = 1; month <= 12; ++month) {
       const auto lines = months.find(MonthKey(year, month));
       // A month of ten trading days or fewer is skipped, and the windows do not see it.
@@ -120,12 +121,15 @@ std::optional<GrowthRow> ShortRecentRow(const std::string& code, const PriceHist
   return row;
 }
 
-std::vector<GrowthRow> SixtyDayRows(const std::string& code, const PriceHistory& history) {
+std::vector<GrowthRow> SixtyDayRows(const std::string& code, const PriceHistory& history,
+                                    const DataYears& years) {
   constexpr std::size_t kCloses = 60;
-  const PriceHistory lines = LinesBetween(history, 20080101, 20131231);
+  const int lastYear = years.growthLast() + 1;
+  const PriceHistory lines =
+      LinesBetween(history, years.growthFirst() * 10000 + 101, lastYear * 10000 + 1231);
   std::vector<GrowthRow> rows;
   if (lines.size() <= 10) return rows;
-  for (int year = 2008; year <= 2013; ++year) {
+  for (int year = years.growthFirst(); year <= lastYear; ++year) {
     for (int month = 1; month <= 12; ++month) {
       const std::int32_t monthEnd = year * 10000 + month * 100 + 31;
       // The first line on or after the 31st; none at all counts as the first line, so a month

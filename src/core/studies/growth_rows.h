@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "core/base/data_years.h"
 #include "core/history/price_bar.h"
 
 namespace quillon {
@@ -24,23 +25,25 @@ struct GrowthRow {
 };
 
 inline constexpr int kRecentYear = 888;  // year and month of the recent rows
-inline constexpr int kGrowthFirstYear = 2008;
-inline constexpr int kGrowthLastYear = 2012;
 
-// The month rows of 2008 to 2012: a month with more than ten price lines gets its growth from
+// The month rows of four years before the data year to the data year (2008 to 2012 for 2012):
+// a month with more than ten price lines gets its growth from
 // its first to its last close; growth2 is the next calendar month's growth; the compound
 // figures span the last 3, 6, 12 and 24 months that had rows. A month whose first or last close
 // is below 0.01 has no growth and gets no row (so do the windows of the other builders).
-std::vector<GrowthRow> MonthlyGrowthRows(const std::string& code, const PriceHistory& history);
+std::vector<GrowthRow> MonthlyGrowthRows(const std::string& code, const PriceHistory& history,
+                                         const DataYears& years);
 
 // The short recent row: growthhalf, prices and dates over the 56 days up to today, and growth
 // over the 31 days up to today; none when the 56 days hold ten price lines or fewer.
 std::optional<GrowthRow> ShortRecentRow(const std::string& code, const PriceHistory& history,
                                         std::chrono::sys_days today);
 
-// The 60-day rows of 2008 to 2013 (Week52Top2): for each month, the 60 closes up to the first
-// price line on or after the month's 31st.
-std::vector<GrowthRow> SixtyDayRows(const std::string& code, const PriceHistory& history);
+// The 60-day rows (Week52Top2) of four years before the data year to the year after it (2008 to
+// 2013 for 2012): for each month, the 60 closes up to the first price line on or after the
+// month's 31st.
+std::vector<GrowthRow> SixtyDayRows(const std::string& code, const PriceHistory& history,
+                                    const DataYears& years);
 
 // The long recent row: growth over the last 120 price lines of the 186 days up to today, and
 // the mean amounts of the last 120, 10 and 20 of them.

@@ -81,13 +81,14 @@ std::string Week52TopPanel::pickCode(std::size_t index) const {
 
 std::optional<GrowthBuildOutcome> Week52TopPanel::build(GrowthBuild build,
                                                         StudyProgress& progress) {
-  if (!services_.prompter.confirm(GrowthBuildQuestion(build), kConfirmCaption)) {
+  GrowthTableBuilder builder(services_.database, services_.cache, services_.studiesExport,
+                             services_.prompter, years());
+  if (today_) builder.setToday(*today_);
+  if (!services_.prompter.confirm(GrowthBuildQuestion(build, builder.recentNote(build)),
+                                  kConfirmCaption)) {
     return std::nullopt;
   }
   settings_.fullUpdate = true;
-  GrowthTableBuilder builder(services_.database, services_.cache, services_.studiesExport,
-                             services_.prompter);
-  if (today_) builder.setToday(*today_);
   const GrowthBuildOutcome outcome = builder.build(build, codes(), progress);
   if (outcome.state == GrowthBuildOutcome::State::Done) {
     services_.prompter.message(GrowthBuildMessage(build, outcome));

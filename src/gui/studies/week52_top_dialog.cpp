@@ -9,6 +9,7 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include "core/base/format.h"
 #include "core/db/database_error.h"
 #include "gui/app/long_work.h"
 #include "gui/studies/buy_detail_dialog.h"
@@ -110,13 +111,16 @@ QWidget* CWeek52TopDlg::makeSettings() {
 QWidget* CWeek52TopDlg::makeBuilders() {
   auto* box = new QGroupBox("增长表和回测", this);
   auto* grid = new QGridLayout(box);
+  const DataYears years = panel_.years();
+  const std::string monthlyTip =
+      Format("%d 到 %d 年的月度增长 (Week52Top)", years.growthFirst(), years.growthLast());
   const struct {
     const char* caption;
     int id;
     GrowthBuild build;
     const char* tip;
   } builders[] = {
-      {"更新历史数据", 1506, GrowthBuild::Monthly, "2008 到 2012 年的月度增长 (Week52Top)"},
+      {"更新历史数据", 1506, GrowthBuild::Monthly, monthlyTip.c_str()},
       {"最近", 1508, GrowthBuild::ShortRecent, "最近 56 天和 31 天的增长"},
       {"计算贝塔", 1512, GrowthBuild::Beta, "每只股票每年相对指数的贝塔 (Week52Top3)"},
       {"更新历史数据新", 1513, GrowthBuild::SixtyDay, "每月末的 60 日增长 (Week52Top2)"},

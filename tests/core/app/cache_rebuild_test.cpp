@@ -29,7 +29,7 @@ class CacheRebuildTest : public test::SchemaTest {
     addStock("600036", "招商银行", "2002-04-09");
     addStock("000001", "平安银行", "");
     // Each market figure is its own column name.
-    InsertMarketFigures(database_, "market", 2012,
+    InsertMarketFigures(database_, "market", MarketColumns(DataYears(2012)),
                         [](const std::string& column) { return column; });
     state_.login.serverDate = "2012-05-02";
   }
@@ -100,6 +100,24 @@ TEST_P(CacheRebuildTest, RegroupsTheViewFieldByFieldAndWritesEverything) {
   EXPECT_EQ(loaded.marketFigures, market);
 }
 
+// A market table made for another data year is refused by name, never read as blank figures.
+TEST_P(CacheRebuildTest, MarketColumnsOfAnotherDataYearAreNamedAndNotRead) {
+  state_.settings.dataYear = 2025;
+  const RefreshResult result = RebuildFromDatabase(database_, state_, prompter_);
+  EXPECT_TRUE(result.stockRefreshed);
+  EXPECT_FALSE(result.marketRefreshed);
+  EXPECT_TRUE(state_.tables.stagingMarket.empty());
+  ASSERT_EQ(prompter_.messages.size(), 1u);
+  EXPECT_NE(prompter_.messages[0].find("hs3002025pe"), std::string::npos);
+  EXPECT_NE(prompter_.messages[0].find("init-server --data-year 2025"), std::string::npos);
+
+  CreateSchema(database_, DataYears(2025));
+  prompter_.messages.clear();
+  EXPECT_TRUE(RebuildFromDatabase(database_, state_, prompter_).complete());
+  EXPECT_EQ(state_.tables.stagingMarket[0][3], "");  // 2025: a column with no figure yet
+  EXPECT_EQ(state_.tables.stagingMarket[0].size(), 13u);
+}
+
 TEST_P(CacheRebuildTest, ServerDateOfAnotherLengthKeepsTheLocalDate) {
   state_.login.serverDate = "2012-5-2";
   const std::string before = LocalTimeText();
@@ -134,8 +152,9 @@ TEST_P(CacheRebuildTest, AFailedPartKeepsItsFileAndTheStamp) {
     ASSERT_TRUE(backend);
     AppDatabase database;
     database.open(std::move(backend));
-    CreateSchema(database);
-    InsertMarketFigures(database, "market", 2012, [](const std::string&) { return "1.5"; });
+    CreateSchema(database, DataYears(2012));
+    InsertMarketFigures(database, "market", MarketColumns(DataYears(2012)),
+                        [](const std::string&) { return "1.5"; });
     database.execute("insert into stockinfo(code,name) values('600036','a')");
     database.execute("insert into stockinfo(code,name) values('000001','b')");
     ASSERT_TRUE(RefreshFromServer(database, state, prompter_).complete());

@@ -27,7 +27,7 @@ class AppDatabaseTest : public test::SchemaTest {
 
 TEST_P(AppDatabaseTest, SchemaCanBeCreatedAgain) {
   addUser("demo", "演示用户");
-  CreateSchema(database_);
+  CreateSchema(database_, DataYears(2012));
   Recordset users = database_.query("select count(*) as cot from [user]");
   EXPECT_EQ(users.text("cot"), "1");
 }
@@ -208,12 +208,12 @@ TEST_P(AppDatabaseTest, MainviewDeliversScalarsThenTenYearGroups) {
 }
 
 TEST_P(AppDatabaseTest, MarketRecordsetReadsItsColumnsByName) {
-  const auto columns = MarketFigureColumns(2012);
+  const auto columns = MarketColumns(DataYears(2012));
   ASSERT_EQ(columns.size(), 108u);
   std::size_t next = 0;
-  InsertMarketFigures(database_, "market", 2012,
+  InsertMarketFigures(database_, "market", columns,
                       [&](const std::string&) { return std::to_string(next++) + ".5"; });
-  CDataMarketSet market(database_);
+  CDataMarketSet market(database_, DataYears(2012));
   market.open();
   ASSERT_FALSE(market.isEOF());
   EXPECT_EQ(market.value("hs300pe"), "0.5");
@@ -227,14 +227,41 @@ INSTANTIATE_TEST_SUITE_P(Backends, AppDatabaseTest, ::testing::ValuesIn(test::Te
 
 // The older market figures (years 2009 down to 2003): 81 columns read in their order.
 TEST_P(AppDatabaseTest, OlderMarketFiguresReadEveryColumn) {
-  InsertMarketFigures(database_, "market2", 2009, [](const std::string& column) { return column; });
-  CDataMarketSet2 market(database_);
+  InsertMarketFigures(database_, "market2", OlderMarketColumns(DataYears(2012)),
+                      [](const std::string& column) { return column; });
+  CDataMarketSet2 market(database_, DataYears(2012));
   market.open();
   ASSERT_FALSE(market.isEOF());
   ASSERT_EQ(market.values.size(), 81u);
   EXPECT_EQ(market.values.size(), market.layout().columns.size());
   EXPECT_NE(std::find(market.values.begin(), market.values.end(), "hs3002003pe"),
             market.values.end());
+}
+
+// A database made for 2012 moved to 2025: the market tables gain the new years' columns, the new
+// yearly tables are made, and every row and older table stays.
+TEST_P(AppDatabaseTest, ANewDataYearAddsItsColumnsAndTablesAndKeepsTheRows) {
+  InsertMarketFigures(database_, "market", MarketColumns(DataYears(2012)),
+                      [](const std::string& column) { return column; });
+  database_.execute("insert into [2003](code,pb,pe) values('600000',1.5,9)");
+  const DataYears newer(2025);
+  EXPECT_EQ(MissingColumns(database_, "market", MarketColumns(newer)).front(), "[hs3002025pe]");
+
+  CreateSchema(database_, newer);
+  EXPECT_TRUE(MissingColumns(database_, "market", MarketColumns(newer)).empty());
+  EXPECT_TRUE(MissingColumns(database_, "market2", OlderMarketColumns(newer)).empty());
+  CDataMarketSet market(database_, newer);
+  market.open();
+  ASSERT_FALSE(market.isEOF());
+  EXPECT_EQ(market.value("hs300pe"), "hs300pe");
+  EXPECT_EQ(market.value("hs3002025pe"), "");
+  market.close();
+  EXPECT_EQ(database_.query("select [hs3002003pe] from market").text(0), "hs3002003pe");
+  EXPECT_DOUBLE_EQ(database_.query("select pe from [2003]").number(0), 9);
+  EXPECT_EQ(database_.query("select count(*) from [2025]").text(0), "0");
+  // Made once more for the same year, nothing changes.
+  CreateSchema(database_, newer);
+  EXPECT_EQ(database_.query("select count(*) from market").text(0), "1");
 }
 
 TEST(TypedRecordset, StatementsFollowTheClassLayout) {

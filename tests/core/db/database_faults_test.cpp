@@ -82,7 +82,7 @@ class DatabaseFaultsTest : public ::testing::Test {
     ASSERT_NE(cluster_->connectText().find("Driver="), std::string::npos)
         << cluster_->connectText();
     database_.open(connect());
-    CreateSchema(database_);
+    CreateSchema(database_, DataYears(2012));
     database_.execute(
         "insert into inuse values('0','2012-05-01 10:00:00','1033','2012-05-02','2011')");
   }
@@ -151,7 +151,8 @@ TEST_F(DatabaseFaultsTest, DuringTheRefreshTheWrittenPartStandsAndTheStampStays)
     database_.execute("insert into stockinfo(code,name,listdate,pe) values(?,?,?,?)",
                       {std::string(code), std::string("银行"), std::string("2002-04-09"), 12.5});
   }
-  InsertMarketFigures(database_, "market", 2012, [](const std::string&) { return "1.5"; });
+  InsertMarketFigures(database_, "market", MarketColumns(DataYears(2012)),
+                      [](const std::string&) { return "1.5"; });
   AppState state(home_.path());
   ASSERT_TRUE(RefreshFromServer(database_, state, prompter_).complete());
   const auto marketBefore = ReadWholeFile(DataFilePath(home_.path(), kMarketFile));
@@ -228,7 +229,8 @@ TEST_F(DatabaseFaultsTest, DuringAStudyItsTableStaysAsItWas) {
   PriceHistoryCache cache;
   SilentProgress silent;
   const auto build = [&](AppDatabase& database, StudyProgress& progress) {
-    GrowthTableBuilder builder(database, cache, home_.path() / "export", prompter_);
+    GrowthTableBuilder builder(database, cache, home_.path() / "export", prompter_,
+                               DataYears(2012));
     builder.setToday(MakeDay(2010, 12, 1));
     return builder.build(GrowthBuild::Monthly, codes, progress);
   };

@@ -106,7 +106,7 @@ TEST(BreakoutStudy, RunWritesTheThreeFilesAndAppendsTheSummary) {
   test::TempHome home;
   AppDatabase database;
   database.open(std::make_unique<SqliteBackend>(home.path() / "server.db"));
-  CreateSchema(database);
+  CreateSchema(database, DataYears(2012));
   const auto days = Days(AfterWarmUp("9.00", {"10.00", "12.00"}));
   for (const BreakoutDay& day : days) {
     database.execute(
@@ -154,7 +154,7 @@ TEST(BreakoutStudy, AnUnreadableTableStopsTheRunWithOneMessage) {
   test::TempHome home;
   AppDatabase database;
   database.open(std::make_unique<SqliteBackend>(home.path() / "server.db"));
-  CreateSchema(database);
+  CreateSchema(database, DataYears(2012));
   database.execute("drop table stockdata");
   test::RecordingPrompter prompter;
   BreakoutStudy study(database, home.path(), prompter);

@@ -51,7 +51,8 @@ class GrowthBuilderTest : public test::SchemaTest {
   }
 
   GrowthBuildOutcome build(GrowthBuild kind, StudyProgress& progress) {
-    GrowthTableBuilder builder(database_, cache_, home_.path() / kExports, prompter_);
+    GrowthTableBuilder builder(database_, cache_, home_.path() / kExports, prompter_,
+                               DataYears(2012));
     builder.setToday(MakeDay(2010, 12, 31));
     return builder.build(kind, codes_, progress);
   }
@@ -74,7 +75,7 @@ class GrowthBuilderTest : public test::SchemaTest {
 TEST_P(GrowthBuilderTest, MonthlyRowsAreTheRowsOfEachHistory) {
   const GrowthBuildOutcome outcome = build(GrowthBuild::Monthly, silent_);
   ASSERT_EQ(outcome.state, GrowthBuildOutcome::State::Done) << outcome.error;
-  const auto expected = MonthlyGrowthRows("600000", stock_);
+  const auto expected = MonthlyGrowthRows("600000", stock_, DataYears(2012));
   EXPECT_EQ(scalar("select count(*) from Week52Top where code='600000'"),
             std::to_string(expected.size()));
   EXPECT_EQ(scalar("select count(*) from Week52Top where code='300001'"), "0");
@@ -104,6 +105,50 @@ TEST_P(GrowthBuilderTest, RecentBuildersReplaceOnlyTheRecentRows) {
   EXPECT_EQ(scalar("select count(*) from Week52Top where year=888 and moneyavg is not null"), "0");
   EXPECT_EQ(scalar("select count(*) from Week52Top where year=888 and date2='20101231'"), "2");
   EXPECT_EQ(scalar("select count(*) from Week52Top where year<>888"), monthRows);
+}
+
+// Data that end more than a month before today are measured back from the index's last day, and
+// the question and the result say so; a given day always wins.
+TEST(RecentWindowEnd, TheIndexsLastDayWhenTheDataEndBeforeToday) {
+  struct Case {
+    const char* name;
+    int lastDay;  // of the index history; 0: none
+    std::chrono::sys_days today;
+    std::chrono::sys_days end;
+    bool dataEnd;
+  };
+  const auto today = MakeDay(2026, 3, 31);
+  const Case cases[] = {
+      {"no index history", 0, today, today, false},
+      {"ended a month ago to the day", 20260228, today, today, false},
+      {"ended the day before that", 20260227, today, MakeDay(2026, 2, 27), true},
+      {"ended years ago", 20130628, today, MakeDay(2013, 6, 28), true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    PriceHistory index;
+    if (c.lastDay != 0) index.push_back({c.lastDay, 10.0, 1.0});
+    const RecentEnd end = RecentWindowEnd(c.lastDay != 0 ? &index : nullptr, c.today);
+    EXPECT_EQ(end.day, c.end);
+    EXPECT_EQ(end.dataEnd, c.dataEnd);
+  }
+  EXPECT_EQ(RecentEndNote({MakeDay(2013, 6, 28), true}), " (按数据最后日期 2013-06-28 计算)");
+  EXPECT_EQ(RecentEndNote({MakeDay(2013, 6, 28), false}), "");
+}
+
+TEST_P(GrowthBuilderTest, RecentBuildersOnOldDataSayWhichDayTheyMeasureFrom) {
+  GrowthTableBuilder builder(database_, cache_, home_.path() / kExports, prompter_,
+                             DataYears(2012));
+  const std::string note = " (按数据最后日期 2010-12-31 计算)";
+  EXPECT_EQ(
+      GrowthBuildQuestion(GrowthBuild::ShortRecent, builder.recentNote(GrowthBuild::ShortRecent)),
+      "将替换 Week52Top 的全部最近行" + note + "。是否继续?");
+  EXPECT_EQ(builder.recentNote(GrowthBuild::Monthly), "");
+  const GrowthBuildOutcome outcome = builder.build(GrowthBuild::ShortRecent, codes_, silent_);
+  ASSERT_EQ(outcome.state, GrowthBuildOutcome::State::Done) << outcome.error;
+  EXPECT_EQ(scalar("select count(*) from Week52Top where year=888 and date2='20101231'"), "2");
+  EXPECT_EQ(GrowthBuildMessage(GrowthBuild::ShortRecent, outcome),
+            "最近增长已更新: 写入 2 行" + note);
 }
 
 TEST_P(GrowthBuilderTest, BetaSkipsIncompleteIndexYearsAndThinStocks) {

@@ -10,6 +10,8 @@
 namespace quillon {
 namespace {
 
+const DataYears kYears2012(2012);
+
 // `days` price lines from the 1st of the month (weekends included: only the count matters),
 // closing at first, first + step, ...
 void AddMonth(PriceHistory& history, int year, int month, int days, double first, double step = 0.1,
@@ -61,7 +63,7 @@ TEST(GrowthRows, MonthsOfTenLinesAreSkippedAndTheWindowsSpanProcessedMonths) {
   AddMonth(history, 2008, 3, 15, 10.0);  // growth2 of February cannot be written
   AddMonth(history, 2008, 4, 12, 8.0, -0.2);
   AddMonth(history, 2008, 5, 20, 4.0);
-  const std::vector<GrowthRow> rows = MonthlyGrowthRows("600000", history);
+  const std::vector<GrowthRow> rows = MonthlyGrowthRows("600000", history, kYears2012);
   ASSERT_EQ(rows.size(), 4u);
   const int months[] = {1, 3, 4, 5};
   for (std::size_t i = 0; i < rows.size(); ++i) {
@@ -92,7 +94,7 @@ TEST(GrowthRows, CompoundWindowsOfSixTwelveAndTwentyFourMonths) {
   for (int year = 2008; year <= 2010; ++year) {
     for (int month = 1; month <= 12; ++month) AddMonth(history, year, month, 11, 10.0, 0.1);
   }
-  const std::vector<GrowthRow> rows = MonthlyGrowthRows("600000", history);
+  const std::vector<GrowthRow> rows = MonthlyGrowthRows("600000", history, kYears2012);
   ASSERT_EQ(rows.size(), 36u);
   const double g = 0.1;  // every month from 10.0 to 11.0
   EXPECT_FALSE(rows[4].growth1year);
@@ -108,7 +110,7 @@ TEST(GrowthRows, CompoundWindowsOfSixTwelveAndTwentyFourMonths) {
 TEST(GrowthRows, AMonthOrWindowStartingOrEndingWithoutAPriceGivesNoRow) {
   PriceHistory zeroFirst;
   AddMonth(zeroFirst, 2009, 6, 12, 0.0, 0.1);
-  EXPECT_TRUE(MonthlyGrowthRows("600000", zeroFirst).empty());
+  EXPECT_TRUE(MonthlyGrowthRows("600000", zeroFirst, kYears2012).empty());
 
   // A zero last close would store a growth of -1 and a buy price of 0; the month before and the
   // month after keep their rows, and the compound windows do not see the bad month.
@@ -117,7 +119,7 @@ TEST(GrowthRows, AMonthOrWindowStartingOrEndingWithoutAPriceGivesNoRow) {
   AddMonth(zeroLast, 2011, 2, 12, 10.0);
   zeroLast.back().close = 0.0;
   AddMonth(zeroLast, 2011, 3, 12, 10.0);
-  const std::vector<GrowthRow> rows = MonthlyGrowthRows("600000", zeroLast);
+  const std::vector<GrowthRow> rows = MonthlyGrowthRows("600000", zeroLast, kYears2012);
   ASSERT_EQ(rows.size(), 2u);
   EXPECT_EQ(rows[0].month, 1);
   EXPECT_EQ(rows[1].month, 3);
@@ -139,7 +141,7 @@ TEST(GrowthRows, AMonthOrWindowStartingOrEndingWithoutAPriceGivesNoRow) {
   EXPECT_FALSE(LongRecentRow("600000", longHistory, today));
   PriceHistory sixty = DailyLines(MakeDay(2013, 1, 15), 76, 1.0);
   sixty[60].close = 0.0;  // the close of 12-31
-  EXPECT_TRUE(SixtyDayRows("600000", sixty).empty());
+  EXPECT_TRUE(SixtyDayRows("600000", sixty, kYears2012).empty());
 }
 
 TEST(GrowthRows, RecentRowsCountBackFromToday) {
@@ -180,7 +182,7 @@ TEST(GrowthRows, RecentRowsCountBackFromToday) {
 TEST(GrowthRows, SixtyDayWindowEndsOnTheFirstLineOnOrAfterTheThirtyFirst) {
   // Daily lines from 2012-11-01 to 2013-01-15.
   const PriceHistory history = DailyLines(MakeDay(2013, 1, 15), 76, 1.0);
-  const std::vector<GrowthRow> rows = SixtyDayRows("600000", history);
+  const std::vector<GrowthRow> rows = SixtyDayRows("600000", history, kYears2012);
   // November 2012 ends on 11-30, so its window ends on 12-01 (the 31st line); December ends on
   // 12-31 (line 61); January 2013 and every later month lies after the data.
   ASSERT_EQ(rows.size(), 1u);
@@ -192,7 +194,38 @@ TEST(GrowthRows, SixtyDayWindowEndsOnTheFirstLineOnOrAfterTheThirtyFirst) {
   EXPECT_EQ(rows[0].moneyavg, 61.0);
   EXPECT_EQ(rows[0].moneyavgshort, 61.0);
   EXPECT_EQ(rows[0].moneyavgmiddle, 61.0);
-  EXPECT_TRUE(SixtyDayRows("600000", DailyLines(MakeDay(2013, 1, 15), 10, 1.0)).empty());
+  EXPECT_TRUE(
+      SixtyDayRows("600000", DailyLines(MakeDay(2013, 1, 15), 10, 1.0), kYears2012).empty());
+}
+
+// The monthly rows cover four years before the data year to it, the 60-day rows one year more.
+TEST(GrowthRows, TheYearsOfTheRowsFollowTheDataYear) {
+  struct Case {
+    int dataYear;
+    int monthlyFirst, monthlyLast, sixtyLast;
+  };
+  const Case cases[] = {{2012, 2008, 2012, 2013}, {2025, 2021, 2025, 2026}};
+  // Twenty lines a month from 2005 to 2027.
+  PriceHistory history;
+  for (int year = 2005; year <= 2027; ++year) {
+    for (int month = 1; month <= 12; ++month) AddMonth(history, year, month, 20, 10.0);
+  }
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.dataYear);
+    const DataYears years(c.dataYear);
+    const auto monthly = MonthlyGrowthRows("600000", history, years);
+    ASSERT_EQ(monthly.size(), 60u);
+    EXPECT_EQ(monthly.front().year, c.monthlyFirst);
+    EXPECT_EQ(monthly.back().year, c.monthlyLast);
+    const auto sixty = SixtyDayRows("600000", history, years);
+    ASSERT_FALSE(sixty.empty());
+    // December's window would end after the lines the builder reads.
+    EXPECT_EQ(sixty.back().year, c.sixtyLast);
+    EXPECT_EQ(sixty.back().month, 11);
+    // The window starts on 1 January of the first year: its first three months lack 60 lines.
+    EXPECT_EQ(sixty.front().year, c.monthlyFirst);
+    EXPECT_EQ(sixty.front().month, 3);
+  }
 }
 
 TEST(GrowthRows, BetaDropsTheMonthsTheStockLacks) {
