@@ -152,7 +152,8 @@ void AddFundamentalViewsCommands(CLI::App& app, CliContext& context) {
   finstat->callback([&context, options] { FinanceStatistics(context, *options); });
 
   auto* holdings =
-      app.add_subcommand("holdings", "the institutional holdings of 2010 per stock (TSV)");
+      app.add_subcommand("holdings", "the institutional holdings per stock at the quarter ends two years before the data year "
+      "(TSV)");
   holdings
       ->add_option("--growth", options->growth,
                    "keep the stocks whose fourth quarter grew more than 0 10 20 30 50 100 % "

@@ -106,13 +106,13 @@ void AddResearchCommands(CLI::App& app, CliContext& context) {
   addCode(chart);
   chart->callback([&context, options] { MacdChart(context, options->code); });
   auto* report = app.add_subcommand(
-      "macd-report", "write <home>/<code>.txt with the 2012 indicator values; prints its path");
+      "macd-report", "write <home>/<code>.txt with the indicator values of the data year; prints its path");
   addCode(report);
   report->callback([&context, options] { Report(context, MacdReport::Indicator, options->code); });
   auto* backtest = app.add_subcommand(
       "histogram-backtest",
-      "write <home>/<code>-backtest.txt with the histogram sign backtest of 2011-10-25 to "
-      "2012-10-25");
+      "write <home>/<code>-backtest.txt with the histogram sign backtest of the year up to 25 "
+      "October of the data year");
   addCode(backtest);
   backtest->callback(
       [&context, options] { Report(context, MacdReport::HistogramBacktest, options->code); });

@@ -76,7 +76,7 @@ void ShowGrowth(const CliContext& context, const GrowthOptions& options) {
 }
 
 struct RotationOptions {
-  int year = 2013;
+  int year = 0;  // required
   int top = 50;
   bool noHeader = false;
   bool latest = false;
@@ -209,11 +209,13 @@ void AddGrowthCommands(CLI::App& app, CliContext& context) {
     const char* help;
     const char* replaced;
   } builds[] = {
-      {"monthly", GrowthBuild::Monthly, "monthly growth of 2008 to 2012 into Week52Top",
+      {"monthly", GrowthBuild::Monthly, "monthly growth of the data year and the four before it into Week52Top",
        "Week52Top is replaced whole"},
       {"recent", GrowthBuild::ShortRecent, "growth of the last 56 and 31 days (year 888)",
        "every recent row (888) of Week52Top is replaced"},
-      {"sixty", GrowthBuild::SixtyDay, "60-day growth at each month end into Week52Top2",
+      {"sixty", GrowthBuild::SixtyDay,
+       "60-day growth at each month end, four years before the data year to the one after it, "
+       "into Week52Top2",
        "Week52Top2 is replaced whole"},
       {"long", GrowthBuild::LongRecent, "growth and mean amounts of the last 120 days (888)",
        "every recent row (888) of Week52Top is replaced"},
@@ -224,7 +226,8 @@ void AddGrowthCommands(CLI::App& app, CliContext& context) {
     auto* command = growth->add_subcommand(entry.name, entry.help);
     AddCodesOption(*command, options->codes,
                    std::string("the stocks read (default: every stock); ") + entry.replaced);
-    command->add_option("--today", options->today, "the day the recent windows end, YYYY-MM-DD")
+    command->add_option("--today", options->today, "the day the recent windows end, YYYY-MM-DD (default: today, or the index's "
+                         "last day when the data end more than a month before today)")
         ->check(kDate);
     const GrowthBuild build = entry.build;
     command->callback([&context, options, build] { Build(context, build, *options); });

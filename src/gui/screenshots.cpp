@@ -1,5 +1,6 @@
-// quillon-screenshots HOME OUTDIR: pictures of the program's windows on a home folder, for
-// review (run with QT_QPA_PLATFORM=offscreen where there is no display).
+// quillon-screenshots HOME OUTDIR [--era]: pictures of the program's windows on a home folder,
+// for review (run with QT_QPA_PLATFORM=offscreen where there is no display). With --era only
+// the windows that title the data year's years, each named after that year (screening-2025.png).
 
 #include <QApplication>
 #include <QDir>
@@ -16,6 +17,7 @@
 #include <filesystem>
 #include <iostream>
 
+#include "core/base/format.h"
 #include "core/data/cache_files.h"
 #include "core/data/stock_fields.h"
 #include "core/fundamentals/fhs_select.h"
@@ -80,12 +82,13 @@ bool SaveGrowthDialog(quillon::AppState& state, quillon::AppDatabase& database,
                         state.settings.dataYear},
                        StockNamesOf(state.tables.stockTable, prompter),
                        StockRefsOf(results, prompter));
-  growth.findChild<QSpinBox*>("id1144")->setValue(2012);
+  const int dataYear = growth.panel().years().data();
+  growth.findChild<QSpinBox*>("id1144")->setValue(dataYear);
   growth.findChild<QSpinBox*>("id1145")->setValue(5);
   for (std::size_t i = 0; i < results.size() && i < 12; ++i) {
     database.execute("insert into descode(code,year,month,timestamp) values(?,?,?,?)",
-                     {std::string(results[i][0]), std::int64_t{2012}, std::int64_t{5},
-                      std::string("20120601150000")});
+                     {std::string(results[i][0]), std::int64_t{dataYear}, std::int64_t{5},
+                      Format("%d0601150000", dataYear)});
   }
   growth.findChild<QPushButton*>("id1502")->click();
   growth.findChild<QPushButton*>("id1509")->click();
@@ -109,12 +112,9 @@ bool SaveGrowthDialog(quillon::AppState& state, quillon::AppDatabase& database,
   return ok;
 }
 
-// The strategy chart of the index, the yearly returns of the index and the stocks with terminal
-// files, and the breakout study's progress dialog.
-bool SaveResearchWindows(quillon::AppState& state, quillon::Prompter& prompter, QWidget& frame,
-                         const QString& out) {
+// The index, then the stocks with terminal files in code order.
+std::vector<quillon::StockRef> HistoryStocks(const quillon::AppState& state) {
   using namespace quillon;
-  PriceHistoryCache cache;
   const TerminalFolders& folders = state.home.terminal();
   std::vector<StockRef> stocks;
   for (const auto& file : std::filesystem::directory_iterator(folders.studiesExport)) {
@@ -129,7 +129,31 @@ bool SaveResearchWindows(quillon::AppState& state, quillon::Prompter& prompter, 
   std::sort(stocks.begin(), stocks.end(),
             [](const StockRef& a, const StockRef& b) { return a.code < b.code; });
   stocks.insert(stocks.begin(), kIndexStock);
-  std::vector<StockRef> ranked = stocks;
+  return stocks;
+}
+
+// The yearly returns of the index and the stocks with terminal files.
+bool SaveYearlyReturns(quillon::AppState& state, quillon::Prompter& prompter, QWidget& frame,
+                       const QString& file) {
+  using namespace quillon;
+  PriceHistoryCache cache;
+  SilentProgress silent;
+  const DataYears years(state.settings.dataYear);
+  CTrendTrackDlg trend(YearlyReturns(HistoryStocks(state), cache, state.home.terminal().studiesExport,
+                                     prompter, silent, years),
+                       years, state.listSort, &frame);
+  trend.resize(1200, 300);
+  return Save(trend, file);
+}
+
+// The strategy chart of the index, the yearly returns of the index and the stocks with terminal
+// files, and the breakout study's progress dialog.
+bool SaveResearchWindows(quillon::AppState& state, quillon::Prompter& prompter, QWidget& frame,
+                         const QString& out) {
+  using namespace quillon;
+  PriceHistoryCache cache;
+  const TerminalFolders& folders = state.home.terminal();
+  std::vector<StockRef> ranked = HistoryStocks(state);
   ranked.push_back({"600002", "无历史"});
   CRankSelectDlg rank(state, cache, folders.studiesExport, prompter, ranked);
   rank.stocks().setCurrentRow(0);
@@ -146,12 +170,7 @@ bool SaveResearchWindows(quillon::AppState& state, quillon::Prompter& prompter, 
     ok &= Save(*GatheredMessagesWindow(gathered, &frame), out + "/gathered-messages.png");
   }
 
-  SilentProgress silent;
-  const DataYears years(state.settings.dataYear);
-  CTrendTrackDlg trend(YearlyReturns(stocks, cache, folders.studiesExport, prompter, silent, years),
-                       years, state.listSort, &frame);
-  trend.resize(1200, 300);
-  ok &= Save(trend, out + "/yearly-returns.png");
+  ok &= SaveYearlyReturns(state, prompter, frame, out + "/yearly-returns.png");
 
   ok &= SaveProgress("智能筛选", &frame, 57, 300, "600519", out + "/breakout-progress.png");
   return ok;
@@ -247,13 +266,31 @@ bool SaveFundamentalViews(quillon::AppState& state, quillon::CScreenDlg& screen,
   return ok;
 }
 
+// The windows that title the data year's years, on the screening that is shown.
+bool SaveEraWindows(quillon::AppState& state, quillon::Prompter& prompter,
+                    quillon::CMainFrame& frame, const QString& out) {
+  using namespace quillon;
+  const QString year = QString::number(DataYears(state.settings.dataYear).data());
+  bool ok = Save(frame, out + "/screening-" + year + ".png");
+  frame.view().command(kCommandIndexes);
+  ok &= Save(frame, out + "/market-" + year + ".png");
+  PriceHistoryCache cache;
+  CRankSelectDlg rank(state, cache, state.home.terminal().studiesExport, prompter,
+                      HistoryStocks(state));
+  rank.stocks().setCurrentRow(0);
+  ok &= Save(rank, out + "/strategy-chart-" + year + ".png");
+  ok &= SaveYearlyReturns(state, prompter, frame, out + "/yearly-returns-" + year + ".png");
+  return ok;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   using namespace quillon;
   QApplication application(argc, argv);
-  if (argc != 3) {
-    std::cerr << "usage: quillon-screenshots HOME OUTDIR\n";
+  const bool era = argc == 4 && std::string(argv[3]) == "--era";
+  if (argc != 3 && !era) {
+    std::cerr << "usage: quillon-screenshots HOME OUTDIR [--era]\n";
     return 2;
   }
   // A profile of its own: the pictures show what a new user sees (no saved column widths).
@@ -273,13 +310,13 @@ int main(int argc, char** argv) {
                        QDir::tempPath().toStdString());
 
   bool ok = true;
-  {
+  if (!era) {
     CLoginDlg login(session, state, database, prompter, false);
     login.resize(login.sizeHint().expandedTo(QSize(420, 0)));
     ok &= Save(login, out + "/login.png");
   }
-  {
-    session.EnsureDatabase();
+  session.EnsureDatabase();
+  if (!era) {
     CApplyAccountDlg account(session.loadAccount(AccountMode::Apply), AccountMode::Apply,
                              [](const AccountForm&) { return false; });
     ok &= Save(account, out + "/apply-account.png");
@@ -291,7 +328,7 @@ int main(int argc, char** argv) {
   frame.view().waitForStartupWorker();
   QApplication::processEvents();
   frame.view().command(kCommandStocks);
-  ok &= Save(frame, out + "/main-window.png");
+  if (!era) ok &= Save(frame, out + "/main-window.png");
 
   // A screening: all stocks, then ROE(均)>10 and PE<60 at 30, sorted by PE.
   auto* screen = static_cast<CScreenDlg*>(frame.view().panel(kScreeningPanel));
@@ -299,6 +336,7 @@ int main(int argc, char** argv) {
   screen->findChild<QRadioButton*>("id1332")->click();
   screen->findChild<QRadioButton*>("id1085")->click();
   screen->listView(Universe::Stock).horizontalHeader()->sectionClicked(10);
+  if (era) return SaveEraWindows(state, prompter, frame, out) ? 0 : 1;
   ok &= Save(frame, out + "/screening.png");
   frame.resize(1024, 700);
   QApplication::processEvents();
@@ -312,7 +350,8 @@ int main(int argc, char** argv) {
   screen->listView(Universe::Stock).selectRow(0);
   screen->listView(Universe::Stock).selectRow(1);
   screen->panel().select(Universe::Stock, {0, 1, 2});
-  screen->panel().addToOwnStocks("2012-06-29 15:00:00");
+  screen->panel().addToOwnStocks(
+      DataYears(state.settings.dataYear).shiftedDate("2012-06-29") + " 15:00:00");
   screen->findChild<QRadioButton*>("id1090")->click();
   ok &= Save(frame, out + "/own-stocks.png");
 

@@ -14,7 +14,7 @@
 namespace quillon {
 
 struct RotationSettings {
-  int year = 2013;
+  int year = DataYears::kDefault + 1;  // the year after the data year
   int month = 2;          // the month whose holdings are kept as the picks
   int positions = 50;     // 100, 80 or 50
   bool noHeader = false;  // hold 20 more

@@ -36,7 +36,8 @@ StockNames StockNamesOf(const Table& stockTable, Prompter& prompter);
 
 // The settings of the growth dialog.
 struct Week52TopSettings {
-  int year = 2013;   // seven years before the data year to the one after it (2005 to 2013)
+  // Seven years before the data year to the one after it; the panel starts on the one after.
+  int year = DataYears::kDefault + 1;
   int month = 2;     // 1 to 12
   int topIndex = 2;  // 0: 100, 1: 80, 2: 50 stocks
   bool noHeader = false;

@@ -1,5 +1,6 @@
 #include "gui/screening/research_tools.h"
 
+#include "core/base/format.h"
 #include "core/data/stock_fields.h"
 #include "core/fundamentals/fhs_select.h"
 #include "core/screening/field_export.h"
@@ -123,16 +124,27 @@ void ExportListFields(ResearchContext& c) {
 
 }  // namespace
 
+std::string ToolTipOf(const ResearchTool& tool, const DataYears& years) {
+  return tool.datedTip ? tool.datedTip(years) : std::string(tool.tip);
+}
+
 const std::vector<ResearchTool>& StudyTools() {
   static const std::vector<ResearchTool> tools = {
       {"52WeekTop", "id1547", "增长表、按月轮动回测和买入记录 (需要登录)", true, &OpenGrowth},
       {"macd", "macd", "逐年比较 MACD 柱线策略与持有的收益 (需要登录)", true, &OpenRankSelect},
-      {"柱线回测", "id1028", "所选股票 2011-10-25 到 2012-10-25 的柱线正负回测, 写成报告", false,
-       &RunHistogramBacktest},
+      {"柱线回测", "id1028", "", false, &RunHistogramBacktest,
+       [](const DataYears& years) {
+         return Format("所选股票 %s 到 %s 的柱线正负回测, 写成报告",
+                       years.shiftedDate("2011-10-25").c_str(),
+                       years.shiftedDate("2012-10-25").c_str());
+       }},
       {"智能筛选", "id1027", "在每日价格中统计创新高后先涨 20% 的比例, 写到 log3 文件夹 (需要登录)",
        true, &RunBreakoutStudy},
-      {"走势跟踪", "id1551", "指数和结果列表中股票 2003 到 2012 年每年的涨跌", false,
-       &OpenTrendTrack},
+      {"走势跟踪", "id1551", "", false, &OpenTrendTrack,
+       [](const DataYears& years) {
+         return Format("指数和结果列表中股票 %d 到 %d 年每年的涨跌", years.returnsFirst(),
+                       years.data());
+       }},
       {"配对持仓", "positions", "上市公司参股其他上市公司的记录和今天的价值 (Ctrl+Alt+1)", false,
        &OpenPositions},
       {"配对波动记录", "waveLog", "两只股票的配对和它们之间切换的逐日回放 (Ctrl+Alt+3)", false,
@@ -145,8 +157,11 @@ const std::vector<ResearchTool>& FundamentalTools() {
   static const std::vector<ResearchTool> tools = {
       {"财务统计", "statistics", "ROE、毛利率、PE、PB 六年的均值和均方差 (需要登录, Ctrl+Alt+2)",
        true, &OpenStatistics},
-      {"机构持股", "fundHold", "2010 年各季机构持股, 按第四季增长缩小股票列表 (需要登录)", true,
-       &OpenFundHoldings},
+      {"机构持股", "fundHold", "", true, &OpenFundHoldings,
+       [](const DataYears& years) {
+         return Format("%d 年各季机构持股, 按第四季增长缩小股票列表 (需要登录)",
+                       years.holdingsYear());
+       }},
       {"FHS选股", "fhsSelect", "机构持股上涨而股价没有上涨的股票", false, &OpenFhsSelect},
       {"板块资金", "blockMoney", "资金流入流出和持股比例变化最大的十个板块或行业 (需要登录)", true,
        &OpenBlockMoney},

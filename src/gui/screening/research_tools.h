@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "core/base/data_years.h"
 #include "core/base/prompter.h"
 #include "core/data/stock_ref.h"
 #include "core/db/app_database.h"
@@ -41,7 +42,11 @@ struct ResearchTool {
   const char* tip;
   bool needsLogin;  // works on the server database
   void (*open)(ResearchContext& context);
+  // The tip of a tool that names the data year's years, instead of the fixed one.
+  std::string (*datedTip)(const DataYears& years) = nullptr;
 };
+
+std::string ToolTipOf(const ResearchTool& tool, const DataYears& years);
 
 // The tools in their two rows: the studies, then the fundamental views.
 const std::vector<ResearchTool>& StudyTools();

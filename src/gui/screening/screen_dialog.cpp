@@ -269,7 +269,7 @@ QHBoxLayout* CScreenDlg::makeToolRow(const std::vector<ResearchTool>& tools, QWi
   for (const ResearchTool& tool : tools) {
     auto* push = new QPushButton(Text(tool.caption), box);
     push->setObjectName(tool.id);
-    push->setToolTip(Text(tool.tip));
+    push->setToolTip(QString::fromStdString(ToolTipOf(tool, DataYears(state_.settings.dataYear))));
     push->setEnabled(server_ != nullptr || !tool.needsLogin);
     connect(push, &QPushButton::clicked, this, [this, &tool] { runTool(tool); });
     row->addWidget(push);

@@ -4,6 +4,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "core/base/format.h"
 #include "core/studies/macd_studies.h"
 
 namespace quillon {
@@ -35,7 +36,8 @@ CRankSelectDlg::CRankSelectDlg(AppState& state, PriceHistoryCache& cache,
   chart_->refresh();
   auto* report = new QPushButton("Button1", this);
   report->setObjectName("id1498");
-  report->setToolTip("把当前股票 2012 年的指标写成报告并打开");
+  report->setToolTip(QString::fromStdString(Format(
+      "把当前股票 %d 年的指标写成报告并打开", DataYears(state_.settings.dataYear).data())));
   report->setAutoDefault(false);
   connect(report, &QPushButton::clicked, this, &CRankSelectDlg::writeIndicatorReport);
   connect(stocks_, &QListWidget::itemSelectionChanged, this, [this] {
