@@ -151,8 +151,9 @@ void AddFundamentalViewsCommands(CLI::App& app, CliContext& context) {
                     "years above the mean do not deviate (ROE and 毛利率)");
   finstat->callback([&context, options] { FinanceStatistics(context, *options); });
 
-  auto* holdings =
-      app.add_subcommand("holdings", "the institutional holdings per stock at the quarter ends two years before the data year "
+  auto* holdings = app.add_subcommand(
+      "holdings",
+      "the institutional holdings per stock at the quarter ends two years before the data year "
       "(TSV)");
   holdings
       ->add_option("--growth", options->growth,

@@ -106,7 +106,8 @@ void AddResearchCommands(CLI::App& app, CliContext& context) {
   addCode(chart);
   chart->callback([&context, options] { MacdChart(context, options->code); });
   auto* report = app.add_subcommand(
-      "macd-report", "write <home>/<code>.txt with the indicator values of the data year; prints its path");
+      "macd-report",
+      "write <home>/<code>.txt with the indicator values of the data year; prints its path");
   addCode(report);
   report->callback([&context, options] { Report(context, MacdReport::Indicator, options->code); });
   auto* backtest = app.add_subcommand(

@@ -209,7 +209,8 @@ void AddGrowthCommands(CLI::App& app, CliContext& context) {
     const char* help;
     const char* replaced;
   } builds[] = {
-      {"monthly", GrowthBuild::Monthly, "monthly growth of the data year and the four before it into Week52Top",
+      {"monthly", GrowthBuild::Monthly,
+       "monthly growth of the data year and the four before it into Week52Top",
        "Week52Top is replaced whole"},
       {"recent", GrowthBuild::ShortRecent, "growth of the last 56 and 31 days (year 888)",
        "every recent row (888) of Week52Top is replaced"},
@@ -226,8 +227,10 @@ void AddGrowthCommands(CLI::App& app, CliContext& context) {
     auto* command = growth->add_subcommand(entry.name, entry.help);
     AddCodesOption(*command, options->codes,
                    std::string("the stocks read (default: every stock); ") + entry.replaced);
-    command->add_option("--today", options->today, "the day the recent windows end, YYYY-MM-DD (default: today, or the index's "
-                         "last day when the data end more than a month before today)")
+    command
+        ->add_option("--today", options->today,
+                     "the day the recent windows end, YYYY-MM-DD (default: today, or the index's "
+                     "last day when the data end more than a month before today)")
         ->check(kDate);
     const GrowthBuild build = entry.build;
     command->callback([&context, options, build] { Build(context, build, *options); });

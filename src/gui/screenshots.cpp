@@ -139,8 +139,8 @@ bool SaveYearlyReturns(quillon::AppState& state, quillon::Prompter& prompter, QW
   PriceHistoryCache cache;
   SilentProgress silent;
   const DataYears years(state.settings.dataYear);
-  CTrendTrackDlg trend(YearlyReturns(HistoryStocks(state), cache, state.home.terminal().studiesExport,
-                                     prompter, silent, years),
+  CTrendTrackDlg trend(YearlyReturns(HistoryStocks(state), cache,
+                                     state.home.terminal().studiesExport, prompter, silent, years),
                        years, state.listSort, &frame);
   trend.resize(1200, 300);
   return Save(trend, file);
@@ -350,8 +350,8 @@ int main(int argc, char** argv) {
   screen->listView(Universe::Stock).selectRow(0);
   screen->listView(Universe::Stock).selectRow(1);
   screen->panel().select(Universe::Stock, {0, 1, 2});
-  screen->panel().addToOwnStocks(
-      DataYears(state.settings.dataYear).shiftedDate("2012-06-29") + " 15:00:00");
+  screen->panel().addToOwnStocks(DataYears(state.settings.dataYear).shiftedDate("2012-06-29") +
+                                 " 15:00:00");
   screen->findChild<QRadioButton*>("id1090")->click();
   ok &= Save(frame, out + "/own-stocks.png");
 

@@ -138,6 +138,38 @@ TEST_F(DatabaseCommandsTest, AHomeWithoutItsDatabaseSaysSoAndCreatesNone) {
   EXPECT_FALSE(std::filesystem::exists(home_.path() / "home" / "server.db"));
 }
 
+// Data of a newer year in a database made for 2012: the refresh names the market column it lacks
+// and keeps the caches; init-server --data-year adds the new year's columns and tables and keeps
+// every row.
+TEST_F(DatabaseCommandsTest, InitServerMovesADatabaseToANewDataYear) {
+  ASSERT_EQ(run(home_, {"demo", "--stocks", "12"}).exitCode, 0);
+  const auto home = home_.path() / "home";
+  std::string oldestRows;
+  {
+    AppDatabase server;
+    server.open(std::make_unique<SqliteBackend>(home / "server.db"));
+    server.execute("update inuse set curyear='2025'");
+    oldestRows = server.query("select count(*) from [2003]").text(0);
+  }
+  const auto refused = run(home_, {"refresh"});
+  EXPECT_EQ(refused.exitCode, 1);
+  EXPECT_NE(refused.err.find("hs3002025pe"), std::string::npos) << refused.err;
+  EXPECT_NE(refused.err.find("init-server --data-year 2025"), std::string::npos) << refused.err;
+
+  const auto init = run(home_, {"init-server", "--data-year", "2025"});
+  ASSERT_EQ(init.exitCode, 0) << init.err;
+  EXPECT_NE(init.err.find("2016 to 2025"), std::string::npos) << init.err;
+  const auto refresh = run(home_, {"refresh"});
+  ASSERT_EQ(refresh.exitCode, 0) << refresh.err;
+  EXPECT_NE(run(home_, {"settings"}).out.find("dataYear=2025"), std::string::npos);
+  EXPECT_EQ(ParseTsv(run(home_, {"table", "stock"}).out).size(), 12u);
+  AppDatabase server;
+  server.open(std::make_unique<SqliteBackend>(home / "server.db"));
+  EXPECT_EQ(server.query("select count(*) from [2003]").text(0), oldestRows);
+  EXPECT_EQ(server.query("select count(*) from [2025]").text(0), "0");
+  EXPECT_EQ(run(home_, {"init-server", "--data-year", "1990"}).exitCode, 2);
+}
+
 TEST_F(DatabaseCommandsTest, InitServerCreatesTheSchemaAndRefreshReportsErrors) {
   home_.writeFile("home/quillon.ini", "[database]\nbackend = sqlite\nsqlite_file = fresh.db\n");
   const auto init = run(home_, {"init-server"});

@@ -45,11 +45,16 @@ void CreateMarketTable(AppDatabase& database, const std::string& table,
                        const std::vector<std::string>& columns) {
   std::string definitions;
   for (const std::string& column : columns) {
-    definitions += (definitions.empty() ? "" : ", ") + column + " text";
+    if (!definitions.empty()) definitions += ", ";
+    definitions.append(column).append(" text");
   }
   database.execute("create table if not exists " + table + " (" + definitions + ")");
   for (const std::string& column : MissingColumns(database, table, columns)) {
-    database.execute("alter table " + table + " add column " + column + " text");
+    database.execute(std::string("alter table ")
+                         .append(table)
+                         .append(" add column ")
+                         .append(column)
+                         .append(" text"));
   }
 }
 

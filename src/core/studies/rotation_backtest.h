@@ -15,10 +15,10 @@ namespace quillon {
 
 struct RotationSettings {
   int year = DataYears::kDefault + 1;  // the year after the data year
-  int month = 2;          // the month whose holdings are kept as the picks
-  int positions = 50;     // 100, 80 or 50
-  bool noHeader = false;  // hold 20 more
-  bool latest = false;    // one selection from the recent rows instead of twelve months
+  int month = 2;                       // the month whose holdings are kept as the picks
+  int positions = 50;                  // 100, 80 or 50
+  bool noHeader = false;               // hold 20 more
+  bool latest = false;  // one selection from the recent rows instead of twelve months
   int dataYear = DataYears::kDefault;
 };
 

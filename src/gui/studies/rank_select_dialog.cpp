@@ -36,8 +36,8 @@ CRankSelectDlg::CRankSelectDlg(AppState& state, PriceHistoryCache& cache,
   chart_->refresh();
   auto* report = new QPushButton("Button1", this);
   report->setObjectName("id1498");
-  report->setToolTip(QString::fromStdString(Format(
-      "把当前股票 %d 年的指标写成报告并打开", DataYears(state_.settings.dataYear).data())));
+  report->setToolTip(QString::fromStdString(
+      Format("把当前股票 %d 年的指标写成报告并打开", DataYears(state_.settings.dataYear).data())));
   report->setAutoDefault(false);
   connect(report, &QPushButton::clicked, this, &CRankSelectDlg::writeIndicatorReport);
   connect(stocks_, &QListWidget::itemSelectionChanged, this, [this] {
