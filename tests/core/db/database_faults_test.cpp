@@ -84,7 +84,7 @@ class DatabaseFaultsTest : public ::testing::Test {
     database_.open(connect());
     CreateSchema(database_, DataYears(2012));
     database_.execute(
-        "insert into inuse values('0','2012-05-01 10:00:00','1033','2012-05-02','2011')");
+        "insert into inuse values('0','2012-05-01 10:00:00','1033','2012-05-02','2012')");
   }
 
   std::unique_ptr<DatabaseBackend> connect() const {
