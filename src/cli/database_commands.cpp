@@ -9,6 +9,7 @@
 #include "core/db/database_error.h"
 #include "core/db/database_opener.h"
 #include "core/db/schema.h"
+#include "core/home/app_settings.h"
 #include "core/home/quillon_ini.h"
 #include "core/login/login_session.h"
 #include "core/state/app_state.h"
@@ -45,22 +46,32 @@ struct InitOptions {
   int dataYear = 0;  // 0: the one the database names, else the default
 };
 
+// The tables are made for the data year given, else the database's, else the home's. A new
+// database records the year given; one that names a year keeps it (the import moves it).
 void InitServer(const CliContext& context, const ServerOptions& options, const InitOptions& init) {
+  const HomeFolder home = context.existingHomeFolder();
   AppDatabase database;
-  OpenCommandDatabase(context.existingHomeFolder(), options.server, database,
-                      MissingDatabase::Create);
-  const DataYears years =
-      init.dataYear > 0 ? DataYears(init.dataYear) : DatabaseDataYears(database);
+  OpenCommandDatabase(home, options.server, database, MissingDatabase::Create);
+  const std::optional<int> named = DatabaseDataYear(database);
+  const DataYears years(init.dataYear > 0 ? init.dataYear
+                        : named           ? *named
+                                          : ReadAppSettings(home.path()).dataYear);
   try {
     AppDatabase::Transaction transaction(database);
     CreateSchema(database, years);
-    if (init.dataYear > 0) SetDatabaseDataYear(database, years.data());
+    if (init.dataYear > 0 && !named) SetDatabaseDataYear(database, years.data());
     transaction.commit();
   } catch (const DatabaseError& error) {
     throw CliFailure(std::string("cannot create the schema: ") + error.what());
   }
-  context.err << "schema created for the data year " << years.data() << " (tables "
-              << years.firstYearTable() << " to " << years.lastYearTable() << ")\n";
+  context.err << "schema created\n";
+  if (init.dataYear <= 0) return;
+  context.err << "the market columns and yearly tables of " << years.firstYearTable() << " to "
+              << years.lastYearTable() << " are there\n";
+  if (named && *named != years.data()) {
+    context.err << "the database's data year stays " << *named
+                << " (inuse.curyear); figures of a newer year move it\n";
+  }
 }
 
 struct DemoCommandOptions {

@@ -88,8 +88,8 @@ void Rotation(const CliContext& context, const RotationOptions& options) {
   // The year is checked before the database is opened: a usage error, whatever the server.
   const DataYears years(session.state().settings.dataYear);
   if (options.year < years.yearBoxFirst() || options.year > years.yearBoxLast()) {
-    throw CLI::ValidationError(
-        "--year", Format("the year is %d to %d", years.yearBoxFirst(), years.yearBoxLast()));
+    throw CLI::ValidationError("--year", Format("Value %d not in range %d to %d", options.year,
+                                                years.yearBoxFirst(), years.yearBoxLast()));
   }
   Week52TopPanel panel = GrowthPanel(session);
   Week52TopSettings& settings = panel.settings();

@@ -396,7 +396,7 @@ void WriteOrThrow(const std::filesystem::path& path, std::string_view bytes) {
 // of them for the years four before the data year down to nine before it.
 Table IndustryRows(const DemoUniverse& universe) {
   Table rows;
-  const int newest = universe.era.dataYear - 4;
+  const int newest = DataYears(universe.era.dataYear).industryNewest();
   for (const std::string& industry : universe.industries) {
     std::array<std::array<double, 6>, 5> yearly{};
     for (int year = newest; year >= universe.era.firstYear(); --year) {

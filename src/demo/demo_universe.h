@@ -19,7 +19,8 @@ namespace quillon {
 struct DemoEra {
   int dataYear = DataYears::kDefault;
 
-  int firstYear() const { return dataYear - 9; }  // of the ten yearly slots and the histories
+  // Of the ten yearly slots and the histories.
+  int firstYear() const { return DataYears(dataYear).firstSlotYear(); }
   int lastPriceYear() const { return dataYear + 1; }
   std::chrono::sys_days lastPriceDay() const;  // 28 June of the year after the data year
 };

@@ -111,8 +111,12 @@ TEST_P(DataYearTest, StudiesReadAndTitleTheYearsOfTheDataYear) {
             std::string::npos);
 
   EXPECT_EQ(run({"rotation", "--year", Year(d_ - 8)}).exitCode, 2);
-  const auto rotation = run({"rotation", "--year", Year(d_ + 1)});
-  EXPECT_NE(rotation.err.find(Year(d_ + 1) + "年交易流水.txt"), std::string::npos) << rotation.err;
+  // The rotation of the data year finds its first month's candidates through the yearly PE and
+  // PB table and the listing cut-off of that year (a few: the demo is small).
+  const auto rotation = run({"rotation", "--year", Year(d_)});
+  EXPECT_NE(rotation.err.find(Year(d_) + "-1 数量不足:"), std::string::npos) << rotation.err;
+  EXPECT_EQ(rotation.err.find("数量不足:0/"), std::string::npos) << rotation.err;
+  EXPECT_NE(rotation.err.find(Year(d_) + "年交易流水.txt"), std::string::npos) << rotation.err;
 }
 
 INSTANTIATE_TEST_SUITE_P(DataYears, DataYearTest, ::testing::Values(2012, 2025),

@@ -154,7 +154,10 @@ TEST_F(DatabaseCommandsTest, InitServerMovesADatabaseToANewDataYear) {
   const auto refused = run(home_, {"refresh"});
   EXPECT_EQ(refused.exitCode, 1);
   EXPECT_NE(refused.err.find("hs3002025pe"), std::string::npos) << refused.err;
-  EXPECT_NE(refused.err.find("init-server --data-year 2025"), std::string::npos) << refused.err;
+  EXPECT_NE(refused.err.find("quillon-cli init-server --data-year 2025"), std::string::npos)
+      << refused.err;
+  // No figures of 2012 under the titles of 2025.
+  EXPECT_EQ(run(home_, {"table", "market"}).out, "");
 
   const auto init = run(home_, {"init-server", "--data-year", "2025"});
   ASSERT_EQ(init.exitCode, 0) << init.err;

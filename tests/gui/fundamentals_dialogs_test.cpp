@@ -98,7 +98,8 @@ class FundamentalsDialogsTest : public QObject {
     QCOMPARE(market.countText(), QString("数量:1"));
 
     f.state.tables.stagingMarket = Table(9, Row(13, "1.00"));
-    market.takeOverNewData();
+    market.takeOverNewData(2025);
+    QCOMPARE(market.list().model().headerData(3, Qt::Horizontal).toString(), QString("2025"));
     QCOMPARE(f.prompter.flashes, std::vector<std::string>{"数据已从服务器更新."});
     QCOMPARE(market.list().model().index(0, 1).data().toString(), QString("1.00"));
   }

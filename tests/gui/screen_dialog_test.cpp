@@ -174,7 +174,10 @@ class ScreenDialogTest : public QObject {
 
     // New data from the server while the panel shows rows.
     f.state.tables.stagingStock = {f.state.tables.stockTable[0], f.state.tables.stockTable[1]};
+    f.state.login.dataYearText = "2025";  // the new data are of a new year
     f.dialog->takeOverNewData();
+    QCOMPARE(f.stocks().model().headerData(21 + 9, Qt::Horizontal).toString(),
+             QString("收入增长率25"));
     QCOMPARE(f.prompter.flashes.back(), std::string("数据已从服务器更新."));
     QCOMPARE(f.stocks().model().rowCount(), 2);
     QCOMPARE(f.count(), 2);

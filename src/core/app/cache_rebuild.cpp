@@ -77,10 +77,12 @@ bool ReadStockRows(AppDatabase& database, Table& staging, Prompter& prompter,
 
 // Nine rows: pe, pb and roe for 沪深300, 上证Ａ股 and 深证成指, each the label, the current
 // value, the average and the data year down to nine years before it, all from the first row of
-// the market figures. False when the query fails, finds no row or the table lacks a year of the
-// data year (the staging table is then empty).
-bool ReadMarketRows(AppDatabase& database, const DataYears& years, Table& staging,
-                    Prompter& prompter, std::vector<std::string>& errors) {
+// the market figures. Failed when the query fails or finds no row, OtherYear when the table lacks
+// a column of the data year (the staging table is then empty).
+enum class MarketRead { Read, Failed, OtherYear };
+
+MarketRead ReadMarketRows(AppDatabase& database, const DataYears& years, Table& staging,
+                          Prompter& prompter, std::vector<std::string>& errors) {
   static const char* const kLabels[kMarketRows] = {
       "沪深300      pe",  "上证Ａ股     pe",  "深证成指     pe",
       "沪深300      pb",  "上证Ａ股     pb",  "深证成指     pb",
@@ -93,18 +95,18 @@ bool ReadMarketRows(AppDatabase& database, const DataYears& years, Table& stagin
         !missing.empty()) {
       // Blank figures for the years the table lacks would pass for data.
       Report(Format("出错了: 市场数据 (market) 缺少数据年份 %d 的列 %s; "
-                    "请先运行 quillon init-server --data-year %d",
+                    "请先运行 quillon-cli init-server --data-year %d",
                     years.data(), missing.front().substr(1, missing.front().size() - 2).c_str(),
                     years.data()),
              prompter, errors);
-      return false;
+      return MarketRead::OtherYear;
     }
     CDataMarketSet market(database, years);
     market.open();
     if (market.isEOF()) {
       // Nine empty rows would replace good figures and never be retried.
       Report("出错了: 服务器没有市场数据 (market)", prompter, errors);
-      return false;
+      return MarketRead::Failed;
     }
     staging.assign(kMarketRows, Row());
     for (int r = 0; r < kMarketRows; ++r) {
@@ -121,9 +123,9 @@ bool ReadMarketRows(AppDatabase& database, const DataYears& years, Table& stagin
   } catch (const DatabaseError& error) {
     staging.clear();
     Report(error.what(), prompter, errors);
-    return false;
+    return MarketRead::Failed;
   }
-  return true;
+  return MarketRead::Read;
 }
 
 // Replaces a cache file with the staging rows; false (and the staging table emptied, so no
@@ -157,11 +159,19 @@ RefreshResult RebuildFromDatabase(AppDatabase& database, AppState& state, Prompt
   result.stockRefreshed =
       ReadStockRows(database, stock, prompter, result.errors) &&
       WriteOrTell(DataFilePath(state.home.path(), kStockFile), stock, prompter, result.errors);
-  result.marketRefreshed =
-      ReadMarketRows(database, DataYears(state.settings.dataYear), market, prompter,
-                     result.errors) &&
-      WriteOrTell(DataFilePath(state.home.path(), kMarketFile), market, prompter, result.errors);
-  if (!result.stockRefreshed && !result.marketRefreshed) return result;
+  const auto marketFile = DataFilePath(state.home.path(), kMarketFile);
+  switch (ReadMarketRows(database, DataYears(state.settings.dataYear), market, prompter,
+                         result.errors)) {
+    case MarketRead::Read:
+      result.marketRefreshed = WriteOrTell(marketFile, market, prompter, result.errors);
+      break;
+    case MarketRead::OtherYear:
+      result.marketCleared = WriteOrTell(marketFile, market, prompter, result.errors);
+      break;
+    case MarketRead::Failed:
+      break;
+  }
+  if (!result.stockRefreshed && !result.marketRefreshed && !result.marketCleared) return result;
 
   // The counts follow the files that were replaced; the stamp moves only when both were.
   const bool everything = result.stockRefreshed && result.marketRefreshed;
@@ -172,6 +182,7 @@ RefreshResult RebuildFromDatabase(AppDatabase& database, AppState& state, Prompt
       [&](AppSettings& settings) {
         if (result.stockRefreshed) settings.stockCount = static_cast<std::int32_t>(stock.size());
         if (result.marketRefreshed) settings.marketRowCount = kMarketRows;
+        if (result.marketCleared) settings.marketRowCount = 0;
         if (everything) settings.dataDate = stamp.substr(0, AppSettings::kDataDateSize - 1);
       },
       error);
@@ -201,7 +212,7 @@ RefreshResult RefreshFromServer(AppDatabase& database, AppState& state, Prompter
       HandOverStockData(state.tables, state.locks);
     }
   }
-  if (result.marketRefreshed) {
+  if (result.marketRefreshed || result.marketCleared) {
     if (targets.marketPanelOpen()) {
       targets.marketTakeOver();
     } else {

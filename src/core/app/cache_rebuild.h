@@ -18,8 +18,11 @@ namespace quillon {
 struct RefreshResult {
   bool stockRefreshed = false;   // data/stock.dat replaced from the stock view
   bool marketRefreshed = false;  // data/market.dat replaced from the market figures
-  bool stamped = false;          // config.ini holds the new stamp
-  std::string stamp;             // the new stamp, when stamped
+  // The market table lacks the columns of the data year: data/market.dat is emptied, so that
+  // no figures of another year show under this year's titles.
+  bool marketCleared = false;
+  bool stamped = false;  // config.ini holds the new stamp
+  std::string stamp;     // the new stamp, when stamped
   std::vector<std::string> errors;
 
   bool complete() const { return stamped; }

@@ -16,6 +16,8 @@ class DataYears {
   explicit DataYears(int dataYear) : d_(dataYear > 0 ? dataYear : kDefault) {}
 
   int data() const { return d_; }
+  // The year of yearly slot 0; slot 9 is the data year.
+  int firstSlotYear() const { return d_ - 9; }
   // The year that a rule names for D = 2012, for this D.
   int shifted(int yearFor2012) const { return yearFor2012 + d_ - kDefault; }
   // The same for a "YYYY-MM-DD" date of that era.
@@ -34,6 +36,7 @@ class DataYears {
   // The monthly and beta builders, the 60-day builder's dates.
   int growthFirst() const { return d_ - 4; }
   int growthLast() const { return d_; }
+  int sixtyDayLast() const { return d_ + 1; }
   // The MACD chart's years.
   int macdFirst() const { return d_ - 7; }
   int macdLast() const { return d_; }
@@ -42,6 +45,12 @@ class DataYears {
   int returnsLast() const { return d_ + 1; }
   // The year of the institutional holdings' quarters.
   int holdingsYear() const { return d_ - 2; }
+  // The industry lists' yearly columns: the industry list from four years before the data year,
+  // the industry-board list from five, both back to nine before it (its margins to eight).
+  int industryNewest() const { return d_ - 4; }
+  int industryBoardNewest() const { return d_ - 5; }
+  int industryOldest() const { return d_ - 9; }
+  int industryBoardMarginOldest() const { return d_ - 8; }
 
  private:
   int d_;

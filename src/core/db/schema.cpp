@@ -97,13 +97,14 @@ std::vector<std::string> MissingColumns(AppDatabase& database, const std::string
   return missing;
 }
 
-DataYears DatabaseDataYears(AppDatabase& database) {
+std::optional<int> DatabaseDataYear(AppDatabase& database) {
   try {
     CDataParamSet param(database);
     param.open();
-    return DataYears(param.isEOF() ? 0 : ReadInt(param.curyear));
+    const int year = param.isEOF() ? 0 : ReadInt(param.curyear);
+    return year > 0 ? std::optional<int>(year) : std::nullopt;
   } catch (const DatabaseError&) {
-    return DataYears(0);  // a database without its parameter table yet
+    return std::nullopt;  // a database without its parameter table yet
   }
 }
 

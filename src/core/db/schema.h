@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -23,9 +24,9 @@ void CreateSchema(AppDatabase& database, const DataYears& years);
 std::vector<std::string> MissingColumns(AppDatabase& database, const std::string& table,
                                         const std::vector<std::string>& columns);
 
-// The data year the database names (inuse.curyear); the default when it names none or has no
-// parameter table yet.
-DataYears DatabaseDataYears(AppDatabase& database);
+// The data year the database names (inuse.curyear); none when it names none or has no parameter
+// table yet.
+std::optional<int> DatabaseDataYear(AppDatabase& database);
 // Makes a data year the database's: curyear in the parameter row, which is made when missing.
 void SetDatabaseDataYear(AppDatabase& database, int dataYear);
 

@@ -42,7 +42,9 @@ void MarketPanel::refill() {
   countLabel_ = Format("数量:%d", static_cast<int>(list_.size()));
 }
 
-void MarketPanel::takeOverNewData() {
+void MarketPanel::takeOverNewData(int dataYear) {
+  // New data may come with a new data year.
+  list_.replaceHeadings(MarketColumnSpec(dataYear));
   {
     TableLock lock = locks_.acquire(kMarketReplaceLock);
     tables_.marketFigures = std::move(tables_.stagingMarket);

@@ -35,7 +35,7 @@ class MarketPanel {
   // A radio click: the rows of the chosen indicator and index, under the figures' lock.
   void choose(int indicator, int index);
   // The refresh's notification: the new figures replace the old ones, then the rows again.
-  void takeOverNewData();
+  void takeOverNewData(int dataYear);
 
  private:
   void refill();

@@ -1,5 +1,7 @@
 #include "core/fundamentals/market_selection.h"
 
+#include "core/base/data_years.h"
+
 namespace quillon {
 
 Table SelectMarketRows(const Table& figures, int indicator, int index) {
@@ -16,8 +18,9 @@ Table SelectMarketRows(const Table& figures, int indicator, int index) {
 }
 
 std::string MarketColumnSpec(int dataYear) {
+  const DataYears years(dataYear);
   std::string columnSpec = "名称,150;现在,100;历史平均,100";
-  for (int year = dataYear; year > dataYear - 10; --year)
+  for (int year = years.marketNewest(); year >= years.marketOldest(); --year)
     columnSpec += ";" + std::to_string(year) + ",100";
   return columnSpec;
 }

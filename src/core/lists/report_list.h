@@ -26,6 +26,8 @@ class ReportList {
 
   // Appends the columns of a column columnSpec; false when it holds none.
   bool setHeadings(std::string_view columnSpec);
+  // Replaces every column by those of a column spec (the titles of a new data year).
+  void replaceHeadings(std::string_view columnSpec) { columns_ = ParseColumnSpec(columnSpec); }
   const std::vector<ColumnSpecEntry>& columns() const { return columns_; }
   std::optional<std::size_t> columnByTitle(std::string_view title) const;
 

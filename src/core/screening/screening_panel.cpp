@@ -64,7 +64,7 @@ std::string ScreeningPanel::IndustryListColumnSpec(const DataYears& years) {
   std::string columns =
       "行业,100;平均ROE,100;平均ROA,100;平均净利润率,100;平均总资产周转率,100;平均毛利率,100;";
   for (const char* name : {"ROE", "ROA", "净利润率", "总资产周转率", "毛利率"}) {
-    columns += YearTitles(name, years.data() - 4, years.data() - 9);
+    columns += YearTitles(name, years.industryNewest(), years.industryOldest());
   }
   columns.pop_back();  // the last ';'
   return columns;
@@ -72,9 +72,9 @@ std::string ScreeningPanel::IndustryListColumnSpec(const DataYears& years) {
 
 std::string ScreeningPanel::IndustryBoardListColumnSpec(const DataYears& years) {
   std::string columns = "行业板块,100;机构增减率,100;平均ROE,100;平均每股收益,100;平均毛利率,100;";
-  columns += YearTitles("ROE", years.data() - 5, years.data() - 9);
-  columns += YearTitles("每股收益", years.data() - 5, years.data() - 9);
-  columns += YearTitles("毛利率", years.data() - 5, years.data() - 8);
+  columns += YearTitles("ROE", years.industryBoardNewest(), years.industryOldest());
+  columns += YearTitles("每股收益", years.industryBoardNewest(), years.industryOldest());
+  columns += YearTitles("毛利率", years.industryBoardNewest(), years.industryBoardMarginOldest());
   columns.pop_back();
   return columns;
 }
@@ -104,11 +104,15 @@ const std::vector<std::string>& ScreeningPanel::CutItems() {
 
 ScreeningPanel::ScreeningPanel(AppState& state, Prompter& prompter)
     : state_(state), prompter_(prompter), ownStocks_(state, prompter) {
-  stockList_.setHeadings(StockListColumnSpec(state_.login.dataYearText));
-  const DataYears years(ReadInt(state_.login.dataYearText));
-  industryList_.setHeadings(IndustryListColumnSpec(years));
-  industryBoardList_.setHeadings(IndustryBoardListColumnSpec(years));
+  setYearHeadings();
   ownList_.setHeadings(kOwnListColumnSpec);
+}
+
+void ScreeningPanel::setYearHeadings() {
+  stockList_.replaceHeadings(StockListColumnSpec(state_.login.dataYearText));
+  const DataYears years(ReadInt(state_.login.dataYearText));
+  industryList_.replaceHeadings(IndustryListColumnSpec(years));
+  industryBoardList_.replaceHeadings(IndustryBoardListColumnSpec(years));
 }
 
 ReportList& ScreeningPanel::resultList() {
@@ -385,6 +389,8 @@ bool ScreeningPanel::saveProject(const std::filesystem::path& chosen) {
 void ScreeningPanel::dataUpdated() {
   HandOverStockData(state_.tables, state_.locks);
   HandOverIndustryData(state_.tables, state_.locks);
+  // New data may come with a new data year.
+  setYearHeadings();
   prompter_.flash("数据已从服务器更新.");
   query();
 }

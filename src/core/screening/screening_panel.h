@@ -100,6 +100,8 @@ class ScreeningPanel {
   void doubleClickOwnList();
 
  private:
+  // The titles of the lists that name years, from the data year.
+  void setYearHeadings();
   ReportList& resultList();
   std::vector<std::size_t>& selected(Universe universe);
   void showCount(std::size_t count);

@@ -124,7 +124,7 @@ std::optional<GrowthRow> ShortRecentRow(const std::string& code, const PriceHist
 std::vector<GrowthRow> SixtyDayRows(const std::string& code, const PriceHistory& history,
                                     const DataYears& years) {
   constexpr std::size_t kCloses = 60;
-  const int lastYear = years.growthLast() + 1;
+  const int lastYear = years.sixtyDayLast();
   const PriceHistory lines =
       LinesBetween(history, years.growthFirst() * 10000 + 101, lastYear * 10000 + 1231);
   std::vector<GrowthRow> rows;

@@ -27,7 +27,9 @@ CKestrelView::Panels DesktopPanels(const DesktopServices& services) {
         return new CMarketAvgDlg(s.state.tables, s.state.locks, s.state.settings.dataYear,
                                  s.state.listSort, s.prompter, parent);
       },
-      [](QWidget* panel) { static_cast<CMarketAvgDlg*>(panel)->takeOverNewData(); }};
+      [s](QWidget* panel) {
+        static_cast<CMarketAvgDlg*>(panel)->takeOverNewData(s.state.settings.dataYear);
+      }};
   panels[kStatisticsPanel] = {[s](QWidget* parent) -> QWidget* {
     return new CFinanceStatDlg(s.state, s.prompter, parent);
   }};

@@ -51,8 +51,8 @@ void CMarketAvgDlg::showRows() {
   count_->setText(QString::fromStdString(panel_.countLabel()));
 }
 
-void CMarketAvgDlg::takeOverNewData() {
-  panel_.takeOverNewData();
+void CMarketAvgDlg::takeOverNewData(int dataYear) {
+  panel_.takeOverNewData(dataYear);
   showRows();
 }
 

@@ -23,7 +23,7 @@ class CMarketAvgDlg final : public QWidget {
 
   void refill();
   // The start-up worker's notification: the new figures replace the old ones.
-  void takeOverNewData();
+  void takeOverNewData(int dataYear);
   CReportListView& list() { return *view_; }
   QButtonGroup& indicators() { return *indicators_; }
   QButtonGroup& indexes() { return *indexes_; }

@@ -100,13 +100,21 @@ TEST_P(CacheRebuildTest, RegroupsTheViewFieldByFieldAndWritesEverything) {
   EXPECT_EQ(loaded.marketFigures, market);
 }
 
-// A market table made for another data year is refused by name, never read as blank figures.
+// A market table made for another data year is refused by name, never read as blank figures;
+// the figures of the old year leave the cache, so that none show under the new year's titles.
 TEST_P(CacheRebuildTest, MarketColumnsOfAnotherDataYearAreNamedAndNotRead) {
+  ASSERT_TRUE(RebuildFromDatabase(database_, state_, prompter_).complete());
   state_.settings.dataYear = 2025;
   const RefreshResult result = RebuildFromDatabase(database_, state_, prompter_);
   EXPECT_TRUE(result.stockRefreshed);
   EXPECT_FALSE(result.marketRefreshed);
+  EXPECT_TRUE(result.marketCleared);
+  EXPECT_FALSE(result.complete());
   EXPECT_TRUE(state_.tables.stagingMarket.empty());
+  Table onDisk;
+  EXPECT_TRUE(ReadTableFile(DataFilePath(home_.path(), kMarketFile), kEveryRow, onDisk).opened);
+  EXPECT_TRUE(onDisk.empty());
+  EXPECT_EQ(ReadAppSettings(home_.path()).marketRowCount, 0);
   ASSERT_EQ(prompter_.messages.size(), 1u);
   EXPECT_NE(prompter_.messages[0].find("hs3002025pe"), std::string::npos);
   EXPECT_NE(prompter_.messages[0].find("init-server --data-year 2025"), std::string::npos);

@@ -49,9 +49,12 @@ TEST(MarketPanel, ChoicesSelectRowsAndTheCount) {
     EXPECT_EQ(panel.countLabel(), "数量:" + std::to_string(c.labels.size()));
   }
 
-  // The refresh's figures replace the old ones; the choices stay.
+  // The refresh's figures replace the old ones under the titles of their data year; the choices
+  // stay.
   tables.stagingMarket = Figures("1.00");
-  panel.takeOverNewData();
+  panel.takeOverNewData(2025);
+  EXPECT_EQ(panel.list().columns().at(3).title, "2025");
+  EXPECT_EQ(panel.list().columns().at(12).title, "2016");
   EXPECT_TRUE(tables.stagingMarket.empty());
   EXPECT_EQ(prompter.flashes, std::vector<std::string>{"数据已从服务器更新."});
   ASSERT_EQ(panel.list().size(), 3u);

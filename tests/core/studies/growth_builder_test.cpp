@@ -149,6 +149,11 @@ TEST_P(GrowthBuilderTest, RecentBuildersOnOldDataSayWhichDayTheyMeasureFrom) {
   EXPECT_EQ(scalar("select count(*) from Week52Top where year=888 and date2='20101231'"), "2");
   EXPECT_EQ(GrowthBuildMessage(GrowthBuild::ShortRecent, outcome),
             "最近增长已更新: 写入 2 行" + note);
+  // A day given on the command line wins, and nothing is said.
+  GrowthTableBuilder given(database_, cache_, home_.path() / kExports, prompter_, DataYears(2012));
+  given.setToday(MakeDay(2010, 6, 30));
+  EXPECT_EQ(given.recentEnd().day, MakeDay(2010, 6, 30));
+  EXPECT_EQ(given.recentNote(GrowthBuild::LongRecent), "");
 }
 
 TEST_P(GrowthBuilderTest, BetaSkipsIncompleteIndexYearsAndThinStocks) {
