@@ -56,6 +56,7 @@ int RunCli(int argc, const char* const* argv, std::ostream& out, std::ostream& e
   AddStudiesCommands(app, context);
   AddResearchCommands(app, context);
   AddPositionsCommands(app, context);
+  AddImportCommands(app, context);
   RequireFiniteNumbers(app);
 
   try {

@@ -49,5 +49,6 @@ void AddFundamentalViewsCommands(CLI::App& app, CliContext& context);
 void AddStudiesCommands(CLI::App& app, CliContext& context);
 void AddResearchCommands(CLI::App& app, CliContext& context);
 void AddPositionsCommands(CLI::App& app, CliContext& context);
+void AddImportCommands(CLI::App& app, CliContext& context);
 
 }  // namespace quillon

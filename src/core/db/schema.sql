@@ -57,6 +57,14 @@ create table if not exists yearfigures (
   primary key (code, year)
 );
 
+-- The derived fields of a stock (股价, PE, the averages, …) that the import computed from its
+-- yearly figures rather than took from the stocks file: computed again by every later import.
+create table if not exists importcomputed (
+  code text not null,
+  field text not null,
+  primary key (code, field)
+);
+
 -- The market valuation tables (market, market2) and the per-year PE and PB tables are named
 -- by the years of the data year: the program creates them.
 

@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "core/base/prompter.h"
+#include "core/base/study_progress.h"
 #include "core/db/app_database.h"
-#include "core/studies/study_progress.h"
 
 namespace quillon {
 

@@ -10,9 +10,9 @@
 #include "core/base/calendar.h"
 #include "core/base/data_years.h"
 #include "core/base/prompter.h"
+#include "core/base/study_progress.h"
 #include "core/db/app_database.h"
 #include "core/history/price_history_cache.h"
-#include "core/studies/study_progress.h"
 
 namespace quillon {
 

@@ -7,9 +7,9 @@
 
 #include "core/base/data_years.h"
 #include "core/base/prompter.h"
+#include "core/base/study_progress.h"
 #include "core/db/app_database.h"
 #include "core/history/export_reader.h"
-#include "core/studies/study_progress.h"
 
 namespace quillon {
 

@@ -6,10 +6,10 @@
 
 #include "core/base/data_years.h"
 #include "core/base/prompter.h"
+#include "core/base/study_progress.h"
 #include "core/data/stock_ref.h"
 #include "core/data/table.h"
 #include "core/history/price_history_cache.h"
-#include "core/studies/study_progress.h"
 
 namespace quillon {
 

@@ -9,7 +9,7 @@
 #include <string>
 
 #include "core/base/message_gathering.h"
-#include "core/studies/study_progress.h"
+#include "core/base/study_progress.h"
 
 namespace quillon {
 

@@ -1,0 +1,35 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace quillon {
+
+// How the bytes of an imported file are read: found out from the bytes (a UTF-8 byte order mark
+// or valid UTF-8 is UTF-8, anything else GBK), or as the user says.
+enum class TextEncoding { Detect, Utf8, Gbk };
+
+// "utf-8", "gbk" or "" (detect); false for another name.
+bool ParseTextEncoding(std::string_view name, TextEncoding& encoding);
+
+// A file's bytes as UTF-8 text, without a byte order mark.
+std::string DecodeImportText(std::string_view bytes, TextEncoding encoding);
+
+// One row of a CSV file and the line of the file it starts on (the header is line 1).
+struct CsvRow {
+  int line = 0;
+  std::vector<std::string> cells;
+};
+
+// A CSV file: comma or tab separated (the header line says which: a tab in it makes it tab
+// separated), fields in double quotes may hold separators, line ends and doubled quotes, line
+// ends are LF or CRLF, blanks around a field are dropped and empty lines skipped.
+struct CsvText {
+  std::vector<std::string> header;
+  std::vector<CsvRow> rows;
+  char separator = ',';
+};
+CsvText ParseCsv(std::string_view utf8);
+
+}  // namespace quillon

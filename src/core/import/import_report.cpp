@@ -1,0 +1,54 @@
+#include "core/import/import_report.h"
+
+#include "core/base/file_io.h"
+#include "core/base/format.h"
+
+namespace quillon {
+
+std::string ImportReportText(const ImportReport& report, const std::string& what) {
+  constexpr std::size_t kShownLines = 20;
+  std::string text;
+  if (report.written) {
+    text = Format("%s: 写入 %lld 行", what.c_str(), report.rowsWritten);
+    if (!report.bad.empty()) text += Format(", 跳过 %zu 行", report.bad.size());
+    if (report.dataYear) text += Format(", 数据年份 %d", *report.dataYear);
+  } else {
+    text = Format("%s: 没有写入任何数据", what.c_str());
+    if (!report.error.empty()) text += ": " + report.error;
+    if (!report.bad.empty()) text += Format(" (%zu 行有错)", report.bad.size());
+  }
+  text += "\n";
+  for (std::size_t i = 0; i < report.bad.size() && i < kShownLines; ++i) {
+    text += Format("第 %d 行: %s\n", report.bad[i].line, report.bad[i].reason.c_str());
+  }
+  if (report.bad.size() > kShownLines) {
+    text += Format("…… 共 %zu 行有错\n", report.bad.size());
+  }
+  for (const std::string& note : report.notes) text += note + "\n";
+  return text;
+}
+
+std::optional<CsvText> ReadImportFile(const std::filesystem::path& file, TextEncoding encoding,
+                                      ImportReport& report) {
+  const auto bytes = ReadWholeFile(file);
+  if (!bytes) {
+    report.error = "无法读取 " + file.string();
+    return std::nullopt;
+  }
+  return ParseCsv(DecodeImportText(*bytes, encoding));
+}
+
+bool AcceptRows(const ImportRows& rows, const ImportOptions& options, ImportReport& report) {
+  report.bad = rows.bad;
+  if (!rows.fileError.empty()) {
+    report.error = rows.fileError;
+    return false;
+  }
+  if (!rows.bad.empty() && !options.skipBad) {
+    report.error = "文件有错的行 (用 --skip-bad 只写入正确的行)";
+    return false;
+  }
+  return true;
+}
+
+}  // namespace quillon

@@ -1,0 +1,42 @@
+#pragma once
+
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "core/import/csv_text.h"
+#include "core/import/import_rows.h"
+
+namespace quillon {
+
+struct ImportOptions {
+  TextEncoding encoding = TextEncoding::Detect;
+  bool skipBad = false;  // write the good rows of a file that has bad ones
+  int dataYear = 0;      // the data year to set; 0: the years import finds it
+};
+
+// What an import did. Nothing is written when the file cannot be read, when it has a bad row
+// (unless the bad rows are skipped) or when the database fails; then `written` is false.
+struct ImportReport {
+  bool written = false;
+  long long rowsWritten = 0;
+  std::vector<BadLine> bad;        // the refused rows, in file order
+  std::string error;               // why nothing was written: the file or the database
+  std::optional<int> dataYear;     // the data year after the import, when it moved
+  std::vector<std::string> notes;  // what else the user should know
+};
+
+// The report as the user reads it: what was written or why nothing was, then the first 20 bad
+// lines ("第 5 行: 代码 \"60000\" 不是六位数字") and how many there are in all.
+std::string ImportReportText(const ImportReport& report, const std::string& what);
+
+// A file's text as the imports read it; the report's error when it cannot be read.
+std::optional<CsvText> ReadImportFile(const std::filesystem::path& file, TextEncoding encoding,
+                                      ImportReport& report);
+
+// The checked rows decide whether the import goes on: false (and the report says why) for a
+// file error, or for bad rows that are not skipped.
+bool AcceptRows(const ImportRows& rows, const ImportOptions& options, ImportReport& report);
+
+}  // namespace quillon

@@ -1,0 +1,189 @@
+#include "core/import/import_rows.h"
+
+#include <algorithm>
+#include <charconv>
+#include <chrono>
+#include <cmath>
+#include <map>
+
+#include "core/base/format.h"
+
+namespace quillon {
+namespace {
+
+std::string Lower(std::string_view text) {
+  std::string lower(text);
+  std::transform(lower.begin(), lower.end(), lower.begin(), [](unsigned char c) {
+    return static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
+  });
+  return lower;
+}
+
+bool AllDigits(std::string_view text) {
+  return !text.empty() &&
+         std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
+int Digits(std::string_view text) {
+  int value = 0;
+  std::from_chars(text.data(), text.data() + text.size(), value);
+  return value;
+}
+
+// "2025-06-30", "2025/06/30" or "20250630" as "2025-06-30"; nothing for a day that does not
+// exist.
+std::optional<std::string> DayOf(std::string_view text) {
+  std::string_view year, month, day;
+  if (text.size() == 8 && AllDigits(text)) {
+    year = text.substr(0, 4), month = text.substr(4, 2), day = text.substr(6, 2);
+  } else if (text.size() == 10 && (text[4] == '-' || text[4] == '/') && text[7] == text[4]) {
+    year = text.substr(0, 4), month = text.substr(5, 2), day = text.substr(8, 2);
+  } else {
+    return std::nullopt;
+  }
+  if (!AllDigits(year) || !AllDigits(month) || !AllDigits(day)) return std::nullopt;
+  const std::chrono::year_month_day date{std::chrono::year(Digits(year)),
+                                         std::chrono::month(static_cast<unsigned>(Digits(month))),
+                                         std::chrono::day(static_cast<unsigned>(Digits(day)))};
+  if (!date.ok() || Digits(year) < 1900) return std::nullopt;
+  return std::string(year) + "-" + std::string(month) + "-" + std::string(day);
+}
+
+// The value of a cell, or why it is not one.
+SqlParam CellValue(const ImportColumn& column, const std::string& cell, std::string& problem) {
+  const std::string_view title = column.names.front();
+  if (column.kind != ImportKind::Text && column.kind != ImportKind::Code &&
+      (cell.empty() || cell == "-" || cell == "--")) {
+    return std::monostate();
+  }
+  switch (column.kind) {
+    case ImportKind::Code:
+      if (cell.size() == 6 && AllDigits(cell)) return cell;
+      problem = Format("%s \"%s\" 不是六位数字", std::string(title).c_str(), cell.c_str());
+      break;
+    case ImportKind::Year:
+      if (cell.size() == 4 && AllDigits(cell) && Digits(cell) >= 1990 && Digits(cell) <= 2100) {
+        return std::int64_t{Digits(cell)};
+      }
+      problem = Format("%s \"%s\" 不是 1990 到 2100 之间的年份", std::string(title).c_str(),
+                       cell.c_str());
+      break;
+    case ImportKind::Date:
+      if (const auto day = DayOf(cell)) return *day;
+      problem = Format("%s \"%s\" 不是存在的日期", std::string(title).c_str(), cell.c_str());
+      break;
+    case ImportKind::Number: {
+      double value = 0;
+      const auto [end, error] = std::from_chars(cell.data(), cell.data() + cell.size(), value);
+      if (error == std::errc() && end == cell.data() + cell.size() && std::isfinite(value)) {
+        return value;
+      }
+      problem = Format("%s \"%s\" 不是数字", std::string(title).c_str(), cell.c_str());
+      break;
+    }
+    case ImportKind::Text:
+      return cell;
+  }
+  return std::monostate();
+}
+
+// Each header cell's known column; a file error for an unknown, repeated or missing one.
+std::vector<int> MapHeader(const std::vector<std::string>& header,
+                           const std::vector<ImportColumn>& columns, std::vector<bool>& given,
+                           std::string& error) {
+  std::vector<int> known(header.size(), -1);
+  given.assign(columns.size(), false);
+  for (std::size_t h = 0; h < header.size(); ++h) {
+    const std::string name = Lower(header[h]);
+    for (std::size_t c = 0; c < columns.size() && known[h] < 0; ++c) {
+      for (const std::string_view alias : columns[c].names) {
+        if (Lower(alias) == name) known[h] = static_cast<int>(c);
+      }
+    }
+    if (known[h] < 0) {
+      error = Format("第 1 行: 未知的列 \"%s\"", header[h].c_str());
+      return {};
+    }
+    if (given[static_cast<std::size_t>(known[h])]) {
+      error = Format("第 1 行: 列 \"%s\" 出现了两次", header[h].c_str());
+      return {};
+    }
+    given[static_cast<std::size_t>(known[h])] = true;
+  }
+  for (std::size_t c = 0; c < columns.size(); ++c) {
+    if (columns[c].required && !given[c]) {
+      error = Format("第 1 行: 缺少列 \"%s\"", std::string(columns[c].names.front()).c_str());
+      return {};
+    }
+  }
+  return known;
+}
+
+}  // namespace
+
+ImportRows CheckImportRows(const CsvText& csv, const std::vector<ImportColumn>& columns,
+                           const std::vector<std::size_t>& keyColumns) {
+  ImportRows result;
+  if (csv.header.empty()) {
+    result.fileError = "文件是空的: 第 1 行应是列名";
+    return result;
+  }
+  const std::vector<int> known = MapHeader(csv.header, columns, result.given, result.fileError);
+  if (!result.fileError.empty()) return result;
+  std::map<std::string, int> keys;  // the line of each key seen
+  for (const CsvRow& row : csv.rows) {
+    if (row.cells.size() != csv.header.size()) {
+      result.bad.push_back(
+          {row.line, Format("有 %zu 个值, 列名有 %zu 个", row.cells.size(), csv.header.size())});
+      continue;
+    }
+    SqlParams values(columns.size());
+    std::string problem;
+    for (std::size_t h = 0; h < row.cells.size() && problem.empty(); ++h) {
+      const auto c = static_cast<std::size_t>(known[h]);
+      values[c] = CellValue(columns[c], row.cells[h], problem);
+    }
+    for (std::size_t c = 0; c < columns.size() && problem.empty(); ++c) {
+      if (columns[c].required && std::holds_alternative<std::monostate>(values[c])) {
+        problem = Format("缺少%s", std::string(columns[c].names.front()).c_str());
+      }
+    }
+    if (problem.empty()) {
+      std::string key;
+      for (const std::size_t k : keyColumns) key += TextOf(values[k]) + '\t';
+      const auto [seen, isNew] = keys.emplace(key, row.line);
+      if (!isNew) problem = Format("与第 %d 行重复", seen->second);
+    }
+    if (!problem.empty()) {
+      result.bad.push_back({row.line, problem});
+      continue;
+    }
+    result.lines.push_back(row.line);
+    result.rows.push_back(std::move(values));
+  }
+  return result;
+}
+
+std::size_t ColumnIndex(const std::vector<ImportColumn>& columns, std::string_view column) {
+  for (std::size_t c = 0; c < columns.size(); ++c) {
+    if (columns[c].column == column) return c;
+  }
+  return columns.size();
+}
+
+std::optional<double> NumberOf(const SqlParam& value) {
+  if (const auto* number = std::get_if<double>(&value)) return *number;
+  if (const auto* integer = std::get_if<std::int64_t>(&value)) {
+    return static_cast<double>(*integer);
+  }
+  return std::nullopt;
+}
+
+std::string TextOf(const SqlParam& value) {
+  if (const auto* text = std::get_if<std::string>(&value)) return *text;
+  if (const auto* integer = std::get_if<std::int64_t>(&value)) return std::to_string(*integer);
+  if (const auto* number = std::get_if<double>(&value)) return Format("%.17g", *number);
+  return {};
+}
+
+}  // namespace quillon

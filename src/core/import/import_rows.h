@@ -1,0 +1,61 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "core/db/sql_cursor.h"
+#include "core/import/csv_text.h"
+
+namespace quillon {
+
+// What a column of an imported file holds, and how its cells are checked.
+enum class ImportKind {
+  Code,    // six digits
+  Year,    // 1990 to 2100
+  Date,    // a day that exists: 2025-06-30, 2025/06/30 or 20250630, stored as 2025-06-30
+  Number,  // a finite number; empty, "-" and "--" are no value
+  Text,
+};
+
+// A column an import knows: the database column it fills, the names a header may give it (the
+// Chinese title first, then the English alias and the usual alternatives), and whether every
+// file of the kind must have it.
+struct ImportColumn {
+  std::string_view column;
+  std::vector<std::string_view> names;
+  ImportKind kind = ImportKind::Number;
+  bool required = false;
+};
+
+// A refused row: its line in the file (the header is line 1) and why.
+struct BadLine {
+  int line = 0;
+  std::string reason;
+};
+
+// The rows of a file, checked: one value per known column (no value where the file has no such
+// column or the cell is empty), in the columns' order.
+struct ImportRows {
+  std::vector<bool> given;  // per known column: the file has it
+  std::vector<int> lines;
+  std::vector<SqlParams> rows;
+  std::vector<BadLine> bad;
+  std::string fileError;  // a header that cannot be read: nothing of the file is used
+};
+
+// Maps the header to the known columns and checks every row. An unknown or repeated column, or
+// a required one missing, is a file error; a row with a bad cell or the wrong number of cells is
+// a bad line. Rows whose key columns repeat an earlier row are bad lines too.
+ImportRows CheckImportRows(const CsvText& csv, const std::vector<ImportColumn>& columns,
+                           const std::vector<std::size_t>& keyColumns);
+
+// The index of a known column by its database name.
+std::size_t ColumnIndex(const std::vector<ImportColumn>& columns, std::string_view column);
+
+// A checked value as a number or a text; nothing for no value.
+std::optional<double> NumberOf(const SqlParam& value);
+std::string TextOf(const SqlParam& value);
+
+}  // namespace quillon

@@ -1,0 +1,140 @@
+#include "core/import/market_import.h"
+
+#include <map>
+
+#include "core/base/data_years.h"
+#include "core/base/format.h"
+#include "core/base/numbers.h"
+#include "core/db/data_market_set.h"
+#include "core/db/database_error.h"
+#include "core/db/schema.h"
+#include "core/import/stock_import.h"
+
+namespace quillon {
+namespace {
+
+// The names an index goes by in the file, and its columns' prefix.
+const std::map<std::string, std::string, std::less<>>& IndexNames() {
+  static const std::map<std::string, std::string, std::less<>> names = {
+      {"hs300", "hs300"},      {"沪深300", "hs300"},  {"shanga", "shanga"},
+      {"上证Ａ股", "shanga"},  {"上证A股", "shanga"}, {"shenchen", "shenchen"},
+      {"深证成指", "shenchen"}};
+  return names;
+}
+
+// A year cell: the year, or the current or average value.
+std::optional<std::string> YearKey(const std::string& cell, const DataYears& years) {
+  if (cell == "现在" || cell == "current") return std::string();
+  if (cell == "平均" || cell == "average") return std::string("avg");
+  const int year = ReadInt(cell);
+  if (cell.size() != 4 || year < years.marketOldest() || year > years.marketNewest()) {
+    return std::nullopt;
+  }
+  return cell;
+}
+
+// The figures the market table holds now, by column name without brackets.
+std::map<std::string, std::string> StoredFigures(AppDatabase& database, const DataYears& years) {
+  std::map<std::string, std::string> figures;
+  CDataMarketSet market(database, years);
+  market.open();
+  if (market.isEOF()) return figures;
+  const auto& columns = market.layout().columns;
+  for (std::size_t i = 0; i < columns.size() && i < market.values.size(); ++i) {
+    figures[columns[i].substr(1, columns[i].size() - 2)] = market.values[i];
+  }
+  return figures;
+}
+
+}  // namespace
+
+const std::vector<ImportColumn>& MarketImportColumns() {
+  static const std::vector<ImportColumn> columns = {
+      {"index", {"指数", "index"}, ImportKind::Text, true},
+      {"year", {"年份", "year"}, ImportKind::Text, true},
+      {"pe", {"PE", "pe", "市盈率"}},
+      {"pb", {"PB", "pb", "市净率"}},
+      {"roe", {"ROE", "roe"}},
+  };
+  return columns;
+}
+
+ImportReport ImportMarket(AppDatabase& database, const CsvText& csv, const ImportOptions& options) {
+  ImportReport report;
+  ImportRows rows = CheckImportRows(csv, MarketImportColumns(), {0, 1});
+  try {
+    const DataYears years(options.dataYear > 0 ? options.dataYear
+                                               : DatabaseDataYear(database).value_or(0));
+    // The index and the year are checked here: their names depend on the data year.
+    std::vector<SqlParams> good;
+    std::vector<BadLine> bad = rows.bad;
+    for (std::size_t i = 0; i < rows.rows.size(); ++i) {
+      const std::string index = TextOf(rows.rows[i][0]);
+      const std::string year = TextOf(rows.rows[i][1]);
+      if (!IndexNames().contains(index)) {
+        bad.push_back({rows.lines[i], "指数 \"" + index + "\" 不是 沪深300、上证Ａ股 或 深证成指"});
+      } else if (!YearKey(year, years)) {
+        bad.push_back(
+            {rows.lines[i], Format("年份 \"%s\" 不在 %d 到 %d 之间, 也不是 现在 或 平均",
+                                   year.c_str(), years.marketOldest(), years.marketNewest())});
+      } else {
+        good.push_back(rows.rows[i]);
+      }
+    }
+    std::sort(bad.begin(), bad.end(),
+              [](const BadLine& a, const BadLine& b) { return a.line < b.line; });
+    rows.bad = bad;
+    rows.rows = good;
+    if (!AcceptRows(rows, options, report)) return report;
+
+    AppDatabase::Transaction transaction(database);
+    CreateSchema(database, years);
+    std::map<std::string, std::string> figures = StoredFigures(database, years);
+    std::map<std::string, bool> given;
+    static const char* const kMeasures[] = {"pe", "pb", "roe"};
+    for (const SqlParams& row : rows.rows) {
+      const std::string prefix = IndexNames().find(TextOf(row[0]))->second;
+      const std::string key = *YearKey(TextOf(row[1]), years);
+      for (int m = 0; m < 3; ++m) {
+        const auto value = NumberOf(row[static_cast<std::size_t>(2 + m)]);
+        if (!value) continue;
+        const std::string column = prefix + key + kMeasures[m];
+        figures[column] = Format("%.2f", *value);
+        given[column] = true;
+      }
+    }
+    // The current value and the average, where the file does not give them.
+    for (const auto& [name, prefix] : IndexNames()) {
+      for (const char* measure : kMeasures) {
+        double sum = 0;
+        int count = 0;
+        for (int year = years.marketOldest(); year <= years.marketNewest(); ++year) {
+          const std::string& text = figures[prefix + std::to_string(year) + measure];
+          if (text.empty()) continue;
+          sum += ReadDouble(text);
+          ++count;
+        }
+        const std::string newest = figures[prefix + std::to_string(years.marketNewest()) + measure];
+        if (!given[prefix + measure] && !newest.empty()) figures[prefix + measure] = newest;
+        if (!given[prefix + "avg" + measure] && count > 0) {
+          figures[prefix + "avg" + measure] = Format("%.2f", sum / count);
+        }
+      }
+    }
+    const auto value = [&](const std::string& column) { return figures[column]; };
+    database.execute("delete from market");
+    InsertMarketFigures(database, "market", MarketColumns(years), value);
+    database.execute("delete from market2");
+    InsertMarketFigures(database, "market2", OlderMarketColumns(years), value);
+    MarkDataUpdated(database, std::nullopt);
+    transaction.commit();
+  } catch (const DatabaseError& error) {
+    report.error = error.what();
+    return report;
+  }
+  report.written = true;
+  report.rowsWritten = static_cast<long long>(rows.rows.size());
+  return report;
+}
+
+}  // namespace quillon

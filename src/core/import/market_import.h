@@ -1,0 +1,20 @@
+#pragma once
+
+#include <vector>
+
+#include "core/db/app_database.h"
+#include "core/import/import_report.h"
+
+namespace quillon {
+
+// The columns of the market file: the index, the year (or 现在 / 平均 for the current and the
+// average value), PE, PB and ROE.
+const std::vector<ImportColumn>& MarketImportColumns();
+
+// The market valuation figures into market (the data year and the nine before it) and market2
+// (three before the data year to nine before it). A figure the file does not give keeps its
+// value; a missing current value is the data year's, a missing average the mean of the ten
+// years. A year outside the data year's ten is a bad row.
+ImportReport ImportMarket(AppDatabase& database, const CsvText& csv, const ImportOptions& options);
+
+}  // namespace quillon

@@ -1,0 +1,161 @@
+#include "core/import/price_import.h"
+
+#include <algorithm>
+#include <cmath>
+#include <map>
+
+#include "core/base/file_io.h"
+#include "core/base/format.h"
+#include "core/base/little_endian.h"
+#include "core/db/database_error.h"
+#include "core/history/terminal_paths.h"
+#include "core/import/stock_import.h"
+
+namespace quillon {
+namespace {
+
+// One day of a stock, as stockdata keeps it.
+struct PriceDay {
+  std::string date;  // yyyy-mm-dd
+  double close = 0;
+  double lots = 0;  // 手
+};
+
+std::map<std::string, std::string> StockNames(AppDatabase& database) {
+  std::map<std::string, std::string> names;
+  Recordset rows = database.query("select code,name from stockinfo");
+  for (; !rows.isEOF(); rows.moveNext()) names[rows.text("code")] = rows.text("name");
+  return names;
+}
+
+// Replaces each code's days from its first to its last given one. False when cancelled.
+bool WritePrices(AppDatabase& database, std::map<std::string, std::vector<PriceDay>>& byCode,
+                 StudyProgress& progress, long long& written) {
+  const auto names = StockNames(database);
+  auto clear = database.prepare(
+      "delete from [dbo].[stockdata] where [stockcode]=? and [date]>=? and [date]<=?");
+  auto insert = database.prepare(
+      "insert into [dbo].[stockdata]([date],[stockcode],[stockname],[today],[count]) "
+      "values(?,?,?,?,?)");
+  const int count = static_cast<int>(byCode.size());
+  int done = 0;
+  SqlParams values(5);
+  for (auto& [code, days] : byCode) {
+    if (!progress.step(done++, count, code)) return false;
+    if (days.empty()) continue;
+    std::sort(days.begin(), days.end(),
+              [](const PriceDay& a, const PriceDay& b) { return a.date < b.date; });
+    clear.execute({code, days.front().date, days.back().date});
+    const auto name = names.find(code);
+    values[1] = code;
+    values[2] = name == names.end() ? std::string() : name->second;
+    for (const PriceDay& day : days) {
+      values[0] = day.date;
+      values[3] = day.close;
+      values[4] = day.lots;
+      insert.execute(values);
+      ++written;
+    }
+  }
+  return progress.step(count, count, "");
+}
+
+// Writes the days in one transaction and tells the report.
+void WriteInTransaction(AppDatabase& database, std::map<std::string, std::vector<PriceDay>>& byCode,
+                        StudyProgress& progress, ImportReport& report) {
+  try {
+    AppDatabase::Transaction transaction(database);
+    long long written = 0;
+    if (!WritePrices(database, byCode, progress, written)) {
+      report.error = "已取消, 数据库保持原样";
+      return;
+    }
+    MarkDataUpdated(database, std::nullopt);
+    transaction.commit();
+    report.written = true;
+    report.rowsWritten = written;
+  } catch (const DatabaseError& error) {
+    report.error = error.what();
+  }
+}
+
+// The days of a day file: 32-byte records of the date (yyyymmdd), open, high, low and close in
+// hundredths, the amount and the volume in shares.
+std::vector<PriceDay> DayFileDays(std::string_view bytes, const std::string& since) {
+  constexpr std::size_t kRecord = 32;
+  std::vector<PriceDay> days;
+  days.reserve(bytes.size() / kRecord);
+  for (std::size_t at = 0; at + kRecord <= bytes.size(); at += kRecord) {
+    const char* record = bytes.data() + at;
+    const std::uint32_t date = GetUInt32LE(record);
+    const std::string day = Format("%04u-%02u-%02u", date / 10000, date / 100 % 100, date % 100);
+    if (!since.empty() && day < since) continue;
+    const double close = GetUInt32LE(record + 16) * 0.01;
+    const double volume = GetUInt32LE(record + 24);
+    days.push_back({day, std::round(close * 100) / 100, std::round(volume / 100)});
+  }
+  return days;
+}
+
+// The codes of every day file in a folder ("SH600000.day" gives 600000).
+void AddFolderCodes(const std::filesystem::path& folder, std::vector<std::string>& codes) {
+  std::error_code error;
+  for (const auto& entry : std::filesystem::directory_iterator(folder, error)) {
+    const std::string name = entry.path().filename().string();
+    if (name.size() == 12 && name.substr(8) == ".day") codes.push_back(name.substr(2, 6));
+  }
+}
+
+}  // namespace
+
+const std::vector<ImportColumn>& PriceImportColumns() {
+  static const std::vector<ImportColumn> columns = {
+      {"code", {"代码", "code", "股票代码", "证券代码", "stock_code"}, ImportKind::Code, true},
+      {"date", {"日期", "date"}, ImportKind::Date, true},
+      {"close", {"收盘", "close", "收盘价"}, ImportKind::Number, true},
+      {"volume", {"成交量", "volume"}, ImportKind::Number, false},
+  };
+  return columns;
+}
+
+ImportReport ImportPrices(AppDatabase& database, const CsvText& csv, const ImportOptions& options,
+                          StudyProgress& progress) {
+  ImportReport report;
+  ImportRows rows = CheckImportRows(csv, PriceImportColumns(), {0, 1});
+  if (!AcceptRows(rows, options, report)) return report;
+  std::map<std::string, std::vector<PriceDay>> byCode;
+  for (const SqlParams& row : rows.rows) {
+    byCode[TextOf(row[0])].push_back(
+        {TextOf(row[1]), *NumberOf(row[2]), NumberOf(row[3]).value_or(0)});
+  }
+  WriteInTransaction(database, byCode, progress, report);
+  return report;
+}
+
+ImportReport ImportDayFiles(AppDatabase& database, const TerminalFolders& folders,
+                            const DayFileSelection& selection, StudyProgress& progress) {
+  ImportReport report;
+  std::vector<std::string> codes = selection.codes;
+  if (codes.empty()) {
+    AddFolderCodes(folders.shanghaiDays, codes);
+    AddFolderCodes(folders.shenzhenDays, codes);
+  }
+  std::map<std::string, std::vector<PriceDay>> byCode;
+  for (const std::string& code : codes) {
+    const auto path = DayFilePath(code, folders);
+    const auto bytes = ReadWholeFile(path);
+    if (!bytes) {
+      report.notes.push_back("文件未找到" + path.string());
+      continue;
+    }
+    byCode[code] = DayFileDays(*bytes, selection.since);
+  }
+  if (byCode.empty()) {
+    report.error = "没有可读的日线文件";
+    return report;
+  }
+  WriteInTransaction(database, byCode, progress, report);
+  return report;
+}
+
+}  // namespace quillon
