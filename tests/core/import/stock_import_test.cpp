@@ -1,0 +1,166 @@
+#include "core/import/stock_import.h"
+
+#include <gtest/gtest.h>
+
+#include "core/base/numbers.h"
+#include "core/import/market_import.h"
+#include "core/import/price_import.h"
+#include "support/test_databases.h"
+
+namespace quillon {
+namespace {
+
+class ImportTest : public test::SchemaTest {
+ protected:
+  std::string scalar(const std::string& sql) {
+    Recordset rows = database_.query(sql);
+    const std::string value = rows.isEOF() ? "" : rows.text(0);
+    rows.close();
+    return value;
+  }
+  double number(const std::string& sql) { return ReadDouble(scalar(sql)); }
+
+  ImportReport stocks(const std::string& text, ImportOptions options = {}) {
+    return ImportStocks(database_, ParseCsv(text), options);
+  }
+  ImportReport years(const std::string& text, ImportOptions options = {}) {
+    return ImportYears(database_, ParseCsv(text), options);
+  }
+
+  // Every row of the tables an import writes, as text.
+  std::string everything() {
+    std::string text;
+    for (const char* sql :
+         {"select * from stockinfo order by code", "select * from yearfigures order by code,year",
+          "select * from baseinfo order by code", "select * from zxb order by code",
+          "select * from importcomputed order by code,field", "select curyear from inuse"}) {
+      Recordset rows = database_.query(sql);
+      for (; !rows.isEOF(); rows.moveNext()) {
+        for (int c = 0; c < rows.columnCount(); ++c) text += rows.text(c) + "|";
+        text += "\n";
+      }
+    }
+    return text;
+  }
+
+  const std::string stocks_ =
+      "代码,证券名称,行业,总股本,上市日期,PE\n"
+      "600000,浦发银行,银行,293.52,1999-11-10,\n"
+      "002001,新和成,医药生物,30.9,2004-06-25,33.3\n";
+  const std::string years_ =
+      "code,year,revenue,net_profit,equity,eps,bvps,price,debt_ratio\n"
+      "600000,2023,17343,3670,70000,1.25,22.0,6.8,91.5\n"
+      "600000,2024,17078,4526,72000,1.54,23.0,9.2,91.3\n"
+      "002001,2024,2160,588,3100,1.91,10.1,20.6,30.1\n";
+};
+
+// The yearly rows fill what they lack from each other, move the data year to the newest year
+// most stocks have, and the stocks' missing derived fields follow them; the given PE stays.
+TEST_P(ImportTest, YearsAndStocksComputeWhatTheFilesLeaveOut) {
+  ASSERT_TRUE(stocks(stocks_).written);
+  const ImportReport report = years(years_);
+  ASSERT_TRUE(report.written) << report.error;
+  EXPECT_EQ(report.dataYear, 2024);
+  EXPECT_EQ(scalar("select curyear from inuse"), "2024");
+
+  const std::string row = "from yearfigures where code='600000' and year=2024";
+  EXPECT_DOUBLE_EQ(number("select revenuegrowth " + row), -1.53);  // (17078 − 17343) / 17343
+  EXPECT_DOUBLE_EQ(number("select profitgrowth " + row), 23.32);
+  EXPECT_DOUBLE_EQ(number("select roe " + row), 6.29);  // 4526 / 72000
+  EXPECT_DOUBLE_EQ(number("select pe " + row), 5.97);   // 9.2 / 1.54
+  EXPECT_EQ(scalar("select revenuegrowth from yearfigures where code='600000' and year=2023"), "");
+  EXPECT_DOUBLE_EQ(number("select pb from [2024] where code='600000'"), 0.4);
+
+  const std::string stock = " from stockinfo where code='600000'";
+  EXPECT_DOUBLE_EQ(number("select price" + stock), 9.2);
+  EXPECT_DOUBLE_EQ(number("select marketvalue" + stock), 2700.38);  // 9.2 元 × 293.52 亿股
+  EXPECT_DOUBLE_EQ(number("select avgroe" + stock), 5.77);          // (5.24 + 6.29) / 2
+  EXPECT_DOUBLE_EQ(number("select debtratio" + stock), 91.3);
+  EXPECT_DOUBLE_EQ(number("select pe from stockinfo where code='002001'"), 33.3);  // given
+  EXPECT_EQ(scalar("select date from baseinfo where code='600000'"), "1999-11-10");
+  EXPECT_EQ(scalar("select count(*) from zxb"), "1");
+
+  // The same files again change nothing; a newer year moves the computed fields with it.
+  const std::string before = everything();
+  ASSERT_TRUE(stocks(stocks_).written);
+  ASSERT_TRUE(years(years_).written);
+  EXPECT_EQ(everything(), before);
+  ASSERT_TRUE(years("code,year,price,eps\n600000,2025,12.0,2.0\n002001,2025,30,3\n").written);
+  EXPECT_DOUBLE_EQ(number("select price" + stock), 12.0);
+  EXPECT_DOUBLE_EQ(number("select pe" + stock), 6.0);
+  EXPECT_DOUBLE_EQ(number("select pe from stockinfo where code='002001'"), 33.3);
+  EXPECT_EQ(scalar("select curyear from inuse"), "2025");
+}
+
+// A file with a bad row changes nothing; with the bad rows skipped exactly the good rows go in.
+TEST_P(ImportTest, ABadFileChangesNothingAndSkippingWritesTheGoodRows) {
+  ASSERT_TRUE(years(years_).written);
+  const std::string before = everything();
+  const std::string bad =
+      "code,year,price\n"
+      "600000,2024,10.5\n"
+      "600000,2024,10.6\n"  // the key again
+      "60000X,2024,1\n"     // no code
+      "600001,2024,abc\n";  // no number
+  const ImportReport refused = years(bad);
+  EXPECT_FALSE(refused.written);
+  EXPECT_EQ(refused.bad.size(), 3u);
+  EXPECT_NE(ImportReportText(refused, "years.csv").find("第 3 行: 与第 2 行重复"),
+            std::string::npos);
+  EXPECT_EQ(everything(), before);
+  EXPECT_FALSE(years("code,year,价格\n600000,2024,1\n").written);  // an unknown column
+  EXPECT_EQ(everything(), before);
+
+  ImportOptions skip;
+  skip.skipBad = true;
+  const ImportReport written = years(bad, skip);
+  ASSERT_TRUE(written.written);
+  EXPECT_EQ(written.rowsWritten, 1);
+  EXPECT_DOUBLE_EQ(number("select price from yearfigures where code='600000' and year=2024"), 10.5);
+  EXPECT_EQ(scalar("select count(*) from yearfigures"), "3");
+}
+
+TEST_P(ImportTest, MarketFiguresFillTheCurrentAndTheAverage) {
+  ImportOptions year2012;
+  year2012.dataYear = 2012;
+  const ImportReport report =
+      ImportMarket(database_,
+                   ParseCsv("指数,年份,PE,PB,ROE\n沪深300,2012,12,1.5,12\n沪深300,2011,10,1.3,\n"
+                            "沪深300,平均,20,,\n上证A股,2005,15,2,10\n"),
+                   year2012);
+  ASSERT_TRUE(report.written) << report.error;
+  EXPECT_EQ(scalar("select hs300pe from market"), "12.00");
+  EXPECT_EQ(scalar("select hs300avgpe from market"), "20.00");  // given
+  EXPECT_EQ(scalar("select hs300avgpb from market"), "1.40");   // the mean of 2012 and 2011
+  EXPECT_EQ(scalar("select hs3002011roe from market"), "");
+  EXPECT_EQ(scalar("select shanga2005pe from market2"), "15.00");
+  EXPECT_EQ(scalar("select count(*) from market"), "1");
+  EXPECT_FALSE(
+      ImportMarket(database_, ParseCsv("指数,年份,PE\n沪深300,2002,1\n"), year2012).written);
+}
+
+// Each code's days from its first to its last imported one are replaced.
+TEST_P(ImportTest, PricesReplaceTheDaysTheyCover) {
+  SilentProgress silent;
+  const auto prices = [&](const std::string& text) {
+    return ImportPrices(database_, ParseCsv(text), {}, silent);
+  };
+  ASSERT_TRUE(prices("代码,日期,收盘,成交量\n600000,2024-01-02,9.1,100\n600000,2024-01-03,9.2,"
+                     "110\n600000,2024-01-04,9.3,120\n000001,2024-01-02,11,5\n")
+                  .written);
+  ASSERT_TRUE(
+      prices("code,date,close,volume\n600000,20240103,9.9,1\n600000,2024-01-04,9.8,2\n").written);
+  EXPECT_EQ(scalar("select count(*) from stockdata"), "4");
+  EXPECT_DOUBLE_EQ(number("select today from stockdata where stockcode='600000' and "
+                          "date='2024-01-03'"),
+                   9.9);
+  EXPECT_DOUBLE_EQ(number("select today from stockdata where stockcode='600000' and "
+                          "date='2024-01-02'"),
+                   9.1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Backends, ImportTest, ::testing::ValuesIn(test::TestDatabases()),
+                         [](const auto& backend) { return backend.param.name; });
+
+}  // namespace
+}  // namespace quillon
