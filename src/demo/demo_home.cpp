@@ -1,9 +1,11 @@
 #include "demo/demo_home.h"
 
 #include <algorithm>
+#include <charconv>
 #include <chrono>
 #include <cmath>
 #include <ctime>
+#include <functional>
 #include <map>
 #include <stdexcept>
 
@@ -20,6 +22,9 @@
 #include "core/db/schema.h"
 #include "core/home/app_settings.h"
 #include "core/home/quillon_ini.h"
+#include "core/import/market_import.h"
+#include "core/import/price_import.h"
+#include "core/import/stock_import.h"
 #include "core/login/login_session.h"
 #include "core/login/password_hash.h"
 #include "core/state/app_state.h"
@@ -37,8 +42,32 @@ const char* const kConceptBlocks[] = {"新能源",   "物联网",   "稀土永�
                                       "文化传媒", "海工装备", "节能环保", "新材料",   "移动支付",
                                       "水利建设", "页岩气",   "保障房",   "医疗器械", "创投"};
 
-SqlParam Value(const std::optional<double>& value) {
-  return value ? SqlParam(*value) : SqlParam(std::monostate());
+// A value as a CSV cell: quoted when it holds a separator, a quote or a line end.
+std::string CsvCell(const std::string& text) {
+  if (text.find_first_of(",\"\r\n") == std::string::npos) return text;
+  std::string quoted = "\"";
+  for (const char c : text) quoted += c == '"' ? std::string("\"\"") : std::string(1, c);
+  return quoted + "\"";
+}
+
+// The shortest text that reads back as the same number.
+std::string CsvNumber(double value) {
+  char text[32];
+  const auto end = std::to_chars(std::begin(text), std::end(text), value).ptr;
+  return std::string(text, end);
+}
+
+std::string CsvLine(const std::vector<std::string>& cells) {
+  std::string line;
+  for (const std::string& cell : cells) line += (line.empty() ? "" : ",") + CsvCell(cell);
+  return line + "\n";
+}
+
+// The header of an import file: each column's Chinese title.
+std::string CsvHeader(const std::vector<ImportColumn>& columns) {
+  std::vector<std::string> titles;
+  for (const ImportColumn& column : columns) titles.emplace_back(column.names.front());
+  return CsvLine(titles);
 }
 
 // The last close on or before a day, or nothing before the first bar.
@@ -72,21 +101,41 @@ class DemoWriter {
         quarterEnds_(QuarterEnds(years_)),
         random_(options.seed ^ 0x5eed) {}
 
+  // The stocks, their yearly figures, the market figures and the daily prices go through the
+  // import, as a user's files would; the other tables are written straight.
   void writeAll() {
-    writeParameters();
-    writeStocks();
-    writeMarket();
-    writeBlocks();
-    for (std::size_t i = 0; i < universe_.stocks.size(); ++i) writeStockHistory(i);
-    writeStakes();
-    writePairs();
-    writeBuyRecord();
+    inTransaction([&] { writeParameters(); });
+    importStocks();
+    importMarket();
+    inTransaction([&] {
+      writeBlocks();
+      for (std::size_t i = 0; i < universe_.stocks.size(); ++i) writeStockHistory(i);
+      writeStakes();
+      writePairs();
+      writeBuyRecord();
+    });
+    SilentProgress silent;
+    Import("prices", ImportPrices(database_, ParseCsv(prices_), {}, silent));
   }
 
   long long rows() const { return rows_; }
   const std::vector<std::array<float, 6>>& fhsFigures() const { return fhs_; }
 
  private:
+  void inTransaction(const std::function<void()>& write) {
+    AppDatabase::Transaction transaction(database_);
+    write();
+    transaction.commit();
+  }
+
+  // An import of the demo's own files must write them whole.
+  static void Import(const char* what, const ImportReport& report) {
+    if (!report.written) {
+      throw std::runtime_error(std::string("the demo's ") + what +
+                               " could not be imported: " + ImportReportText(report, what));
+    }
+  }
+
   void insert(const std::string& sql, const SqlParams& params) {
     database_.execute(sql, params);
     ++rows_;
@@ -108,52 +157,51 @@ class DemoWriter {
   // 万股 and 万元.
   static double Yi(double tenThousands) { return tenThousands / 10000.0; }
 
-  void writeStocks() {
+  // The stocks and their yearly figures, as the import's files hold them, through the import.
+  void importStocks() {
+    std::string stocks = CsvHeader(StockColumns());
+    std::string years = CsvHeader(YearColumns());
     for (const DemoStock& s : universe_.stocks) {
-      insert("insert into stockinfo values(?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?)",
-             {s.code,
-              s.name,
-              s.legalRep,
-              s.industry,
-              Yi(s.totalShares),
-              Yi(s.floatShares),
-              Yi(s.marketValue),
-              s.website,
-              s.listDate,
-              s.price,
-              s.pe,
-              s.roe,
-              s.pb,
-              s.ps,
-              s.debtRatio,
-              s.grossMargin,
-              s.avgRoe,
-              s.avgRevenueGrowth,
-              s.avgProfitGrowth,
-              s.avgEquityGrowth});
+      stocks += CsvLine({s.code,
+                         s.name,
+                         s.legalRep,
+                         s.industry,
+                         CsvNumber(Yi(s.totalShares)),
+                         CsvNumber(Yi(s.floatShares)),
+                         CsvNumber(Yi(s.marketValue)),
+                         s.website,
+                         s.listDate,
+                         CsvNumber(s.price),
+                         CsvNumber(s.pe),
+                         CsvNumber(s.roe),
+                         CsvNumber(s.pb),
+                         CsvNumber(s.ps),
+                         CsvNumber(s.debtRatio),
+                         CsvNumber(s.grossMargin),
+                         CsvNumber(s.avgRoe),
+                         CsvNumber(s.avgRevenueGrowth),
+                         CsvNumber(s.avgProfitGrowth),
+                         CsvNumber(s.avgEquityGrowth)});
+      rows_ += s.code.rfind("002", 0) == 0 ? 3 : 2;  // stockinfo, baseinfo, zxb
       for (std::size_t slot = 0; slot < s.years.size(); ++slot) {
         const DemoYear& year = s.years[slot];
         if (!year.netProfit) continue;
-        const int yearOfSlot = universe_.era.firstYear() + static_cast<int>(slot);
-        SqlParams values = {s.code, std::int64_t{yearOfSlot}};
-        for (const auto& field : year.fields()) values.push_back(Value(field));
-        insert(
-            "insert into yearfigures values(?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?)",
-            values);
-        // The per-year tables the rotation backtest selects from.
-        if (year.pe && year.pb && yearOfSlot >= years_.firstYearTable()) {
-          insert(Format("insert into [%d](code,pb,pe) values(?,?,?)", yearOfSlot),
-                 {s.code, *year.pb, *year.pe});
+        std::vector<std::string> cells = {
+            s.code, std::to_string(universe_.era.firstYear() + static_cast<int>(slot))};
+        for (const auto& field : year.fields()) {
+          cells.push_back(field ? CsvNumber(*field) : std::string());
         }
+        years += CsvLine(cells);
+        rows_ += year.pe && year.pb ? 2 : 1;  // yearfigures and the year's PE and PB table
       }
-      insert("insert into baseinfo(code,date) values(?,?)", {s.code, s.listDate});
-      if (s.code.rfind("002", 0) == 0) insert("insert into zxb(code) values(?)", {s.code});
     }
+    Import("stocks", ImportStocks(database_, ParseCsv(stocks), {}));
+    Import("years", ImportYears(database_, ParseCsv(years), {}));
   }
 
   // Each index's PE, PB and ROE per year, from the sums of its members: the CSI 300 and the
-  // Shenzhen component take the largest companies by book value.
-  void writeMarket() {
+  // Shenzhen component take the largest companies by book value; through the import.
+  void importMarket() {
     std::vector<const DemoStock*> bySize;
     for (const DemoStock& s : universe_.stocks) bySize.push_back(&s);
     std::sort(bySize.begin(), bySize.end(), [](const DemoStock* a, const DemoStock* b) {
@@ -185,12 +233,20 @@ class DemoWriter {
         values[index + "avg" + measure] = Format("%.2f", total / years);
       }
     }
-    for (const auto& [table, columns] :
-         {std::pair{"market", MarketColumns(years_)}, {"market2", OlderMarketColumns(years_)}}) {
-      InsertMarketFigures(database_, table, columns,
-                          [&](const std::string& column) { return values[column]; });
-      ++rows_;
+    std::string file = CsvHeader(MarketImportColumns());
+    for (const char* index : {"hs300", "shanga", "shenchen"}) {
+      const auto line = [&](const std::string& year, const std::string& key) {
+        file += CsvLine({index, year, values[index + key + "pe"], values[index + key + "pb"],
+                         values[index + key + "roe"]});
+      };
+      line("现在", "");
+      line("平均", "avg");
+      for (int year = years_.marketOldest(); year <= years_.marketNewest(); ++year) {
+        line(std::to_string(year), std::to_string(year));
+      }
     }
+    Import("market", ImportMarket(database_, ParseCsv(file), {}));
+    rows_ += 2;  // market and market2
   }
 
   double indexFigure(const std::vector<const DemoStock*>& stocks, int year,
@@ -292,10 +348,9 @@ class DemoWriter {
     if (index % every == 0 && static_cast<int>(stockdataCodes_.size()) < options_.stockdataStocks) {
       stockdataCodes_.push_back(s.code);
       for (const DemoBar& bar : bars) {
-        insert(
-            "insert into [dbo].[stockdata]([date],[stockcode],[stockname],[today],[count]) "
-            "values(?,?,?,?,?)",
-            {DateText(bar.day), s.code, s.name, bar.close, std::round(bar.volume / 100)});
+        prices_ += CsvLine({s.code, DateText(bar.day), CsvNumber(bar.close),
+                            CsvNumber(std::round(bar.volume / 100))});
+        ++rows_;
       }
     }
   }
@@ -382,6 +437,7 @@ class DemoWriter {
   DemoRandom random_;
   long long rows_ = 0;
   std::vector<std::string> stockdataCodes_;
+  std::string prices_ = CsvHeader(PriceImportColumns());
   std::vector<std::array<float, 6>> fhs_;
 };
 
@@ -482,11 +538,7 @@ DemoSummary CreateDemoHome(const std::filesystem::path& home, const DemoOptions&
   database.open(OpenHomeDatabase(demoHome, "", MissingDatabase::Create));
   CreateSchema(database, DataYears(options.dataYear));
   DemoWriter writer(database, universe, options);
-  {
-    AppDatabase::Transaction transaction(database);
-    writer.writeAll();
-    transaction.commit();
-  }
+  writer.writeAll();
 
   const int histories = WriteDemoTerminalFiles(universe, demoHome.terminal(), options.priceStocks);
   const Table industries = IndustryRows(universe);
