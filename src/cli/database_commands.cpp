@@ -142,6 +142,9 @@ void AddDatabaseCommands(CLI::App& app, CliContext& context) {
                    "the newest year of the figures (default 2012); the histories run from nine "
                    "years before it to the June after it")
       ->check(CLI::Range(2012, 2100));
+  demoCommand->add_option("--import-files", demo->demo.importFiles,
+                          "also keep the files the demo imports (stocks.csv, years.csv, "
+                          "market.csv, prices.csv) in this folder");
   demoCommand->add_flag("--force", demo->force, "write into a folder that is not empty");
   demoCommand->callback([&context, demo] { MakeDemo(context, *demo); });
 }

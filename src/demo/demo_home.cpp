@@ -116,7 +116,11 @@ class DemoWriter {
     });
     SilentProgress silent;
     Import("prices", ImportPrices(database_, ParseCsv(prices_), {}, silent));
+    files_.emplace_back("prices.csv", std::move(prices_));
   }
+
+  // The files the demo imported, by name.
+  const std::vector<std::pair<std::string, std::string>>& importFiles() const { return files_; }
 
   long long rows() const { return rows_; }
   const std::vector<std::array<float, 6>>& fhsFigures() const { return fhs_; }
@@ -197,6 +201,8 @@ class DemoWriter {
     }
     Import("stocks", ImportStocks(database_, ParseCsv(stocks), {}));
     Import("years", ImportYears(database_, ParseCsv(years), {}));
+    files_.emplace_back("stocks.csv", std::move(stocks));
+    files_.emplace_back("years.csv", std::move(years));
   }
 
   // Each index's PE, PB and ROE per year, from the sums of its members: the CSI 300 and the
@@ -246,6 +252,7 @@ class DemoWriter {
       }
     }
     Import("market", ImportMarket(database_, ParseCsv(file), {}));
+    files_.emplace_back("market.csv", std::move(file));
     rows_ += 2;  // market and market2
   }
 
@@ -438,6 +445,7 @@ class DemoWriter {
   long long rows_ = 0;
   std::vector<std::string> stockdataCodes_;
   std::string prices_ = CsvHeader(PriceImportColumns());
+  std::vector<std::pair<std::string, std::string>> files_;
   std::vector<std::array<float, 6>> fhs_;
 };
 
@@ -539,6 +547,12 @@ DemoSummary CreateDemoHome(const std::filesystem::path& home, const DemoOptions&
   CreateSchema(database, DataYears(options.dataYear));
   DemoWriter writer(database, universe, options);
   writer.writeAll();
+  if (!options.importFiles.empty()) {
+    std::filesystem::create_directories(options.importFiles);
+    for (const auto& [name, text] : writer.importFiles()) {
+      WriteOrThrow(options.importFiles / name, text);
+    }
+  }
 
   const int histories = WriteDemoTerminalFiles(universe, demoHome.terminal(), options.priceStocks);
   const Table industries = IndustryRows(universe);

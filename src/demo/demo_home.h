@@ -13,8 +13,11 @@ struct DemoOptions {
   std::uint64_t seed = 1;
   int stockdataStocks = 100;  // stocks whose daily prices go into stockdata
   int priceStocks = 300;      // stocks with terminal exports and day files (besides 999999)
-  int dataYear =
-      DataYears::kDefault;  // the newest year of the figures; every other year follows it
+  // The newest year of the figures; every other year follows it.
+  int dataYear = DataYears::kDefault;
+  // Where the files the demo imports (stocks.csv, years.csv, market.csv, prices.csv) are kept
+  // as well; none: they stay in memory.
+  std::filesystem::path importFiles;
 };
 
 struct DemoSummary {

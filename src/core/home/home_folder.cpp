@@ -13,7 +13,8 @@ std::filesystem::path FromHome(const std::filesystem::path& home, const std::str
 
 TerminalFolders ReadTerminalFolders(const std::filesystem::path& home, const QuillonIni& ini) {
   return {FromHome(home, ini.studiesExportFolder), FromHome(home, ini.positionsExportFolder),
-          FromHome(home, ini.shenzhenDayFolder), FromHome(home, ini.shanghaiDayFolder)};
+          FromHome(home, ini.shenzhenDayFolder), FromHome(home, ini.shanghaiDayFolder),
+          FromHome(home, ini.beijingDayFolder)};
 }
 
 }  // namespace

@@ -21,6 +21,7 @@ struct TerminalFolders {
   std::filesystem::path positionsExport;
   std::filesystem::path shenzhenDays;
   std::filesystem::path shanghaiDays;
+  std::filesystem::path beijingDays;  // the Beijing exchange's, which only real terminals have
 };
 
 // A home folder as the program uses it: its path, its quillon.ini (read once, when the value is

@@ -33,6 +33,7 @@ const Key kKeys[] = {
     {"terminal", "positions_export", &QuillonIni::positionsExportFolder},
     {"terminal", "sz_day", &QuillonIni::shenzhenDayFolder},
     {"terminal", "sh_day", &QuillonIni::shanghaiDayFolder},
+    {"terminal", "bj_day", &QuillonIni::beijingDayFolder},
     {"remote", "sz", &QuillonIni::remoteShenzhenFolder},
     {"remote", "sh", &QuillonIni::remoteShanghaiFolder},
     {"discovery", "host", &QuillonIni::discoveryHost},

@@ -23,6 +23,7 @@ struct QuillonIni {
   std::string positionsExportFolder = "E:\\DirectShow\\图像处理算法\\kx_rt_zq\\T0002\\export";
   std::string shenzhenDayFolder = "E:\\DirectShow\\图像处理算法\\kx_rt_zq\\vipdoc\\sz\\lday";
   std::string shanghaiDayFolder = "E:\\DirectShow\\图像处理算法\\kx_rt_zq\\vipdoc\\sh\\lday";
+  std::string beijingDayFolder = "E:\\DirectShow\\图像处理算法\\kx_rt_zq\\vipdoc\\bj\\lday";
 
   // [remote]: the per-stock text files a double click in the stock list opens
   std::string remoteShenzhenFolder = "E:\\DirectShow\\图像处理算法\\kx_rt_zq\\RemoteSZ";

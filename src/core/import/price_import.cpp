@@ -139,6 +139,9 @@ ImportReport ImportDayFiles(AppDatabase& database, const TerminalFolders& folder
   if (codes.empty()) {
     AddFolderCodes(folders.shanghaiDays, codes);
     AddFolderCodes(folders.shenzhenDays, codes);
+    AddFolderCodes(folders.beijingDays, codes);
+    std::sort(codes.begin(), codes.end());
+    codes.erase(std::unique(codes.begin(), codes.end()), codes.end());
   }
   std::map<std::string, std::vector<PriceDay>> byCode;
   for (const std::string& code : codes) {

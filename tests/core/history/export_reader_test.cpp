@@ -16,7 +16,7 @@ namespace quillon {
 namespace {
 
 TEST(TerminalPaths, ExchangePrefixFollowsTheFirstDigit) {
-  const TerminalFolders folders{"studies", "positions", "sz", "sh"};
+  const TerminalFolders folders{"studies", "positions", "sz", "sh", "bj"};
   struct Case {
     const char* code;
     const char* exportPath;
@@ -33,6 +33,39 @@ TEST(TerminalPaths, ExchangePrefixFollowsTheFirstDigit) {
     EXPECT_EQ(ExportFilePath(c.code, folders.studiesExport).generic_string(), c.exportPath);
     EXPECT_EQ(DayFilePath(c.code, folders).generic_string(), c.dayPath);
   }
+}
+
+// A real terminal files ChiNext and Shenzhen's B shares under SZ and the Beijing exchange under
+// BJ: its file is taken when the first name has none, and the first name when both are there.
+TEST(TerminalPaths, TheRealExchangesFileWhenTheFirstNameHasNone) {
+  test::TempHome home;
+  const TerminalFolders folders{home.path() / "export", home.path() / "export", home.path() / "sz",
+                                home.path() / "sh", home.path() / "bj"};
+  struct Case {
+    const char* code;
+    const char* exportFile;  // written; then both paths must find it
+    const char* dayFile;
+  };
+  const Case cases[] = {
+      {"300750", "export/SZ300750.txt", "sz/SZ300750.day"},
+      {"301001", "export/SZ301001.txt", "sz/SZ301001.day"},
+      {"200002", "export/SZ200002.txt", "sz/SZ200002.day"},
+      {"830799", "export/BJ830799.txt", "bj/BJ830799.day"},
+      {"920001", "export/BJ920001.txt", "bj/BJ920001.day"},
+      {"300001", "export/SH300001.txt", "sh/SH300001.day"},  // the first name, as the demo has it
+  };
+  for (const Case& c : cases) {
+    home.writeFile(c.exportFile, "x");
+    home.writeFile(c.dayFile, "x");
+    EXPECT_EQ(ExportFilePath(c.code, folders.studiesExport), home.path() / c.exportFile);
+    EXPECT_EQ(DayFilePath(c.code, folders), home.path() / c.dayFile);
+  }
+  // With both there, the first name wins; with neither, it is the name a message gives.
+  home.writeFile("export/SZ300001.txt", "x");
+  EXPECT_EQ(ExportFilePath("300001", folders.studiesExport), home.path() / "export/SH300001.txt");
+  EXPECT_EQ(ExportFilePath("300002", folders.studiesExport), home.path() / "export/SH300002.txt");
+  EXPECT_EQ(RealExchangePrefix("600000"), "SH");
+  EXPECT_EQ(RealExchangePrefix("900901"), "SH");
 }
 
 TEST(ExportFile, SkipsEverythingButPriceLines) {
@@ -185,7 +218,7 @@ std::string DayRecord(std::uint32_t date, std::uint32_t closeCents) {
 
 TEST(DayFile, FirstRecordOnOrAfterTheDate) {
   test::TempHome home;
-  const TerminalFolders folders{"", "", home.path() / "sz", home.path() / "sh"};
+  const TerminalFolders folders{"", "", home.path() / "sz", home.path() / "sh", home.path() / "bj"};
   home.writeFile("sh/SH600036.day", DayRecord(20120104, 825) + DayRecord(20120106, 831) +
                                         std::string(31, '\x01'));  // a short tail is ignored
   home.writeFile("sz/SZ000001.day", DayRecord(20120104, 1234).substr(0, 31));

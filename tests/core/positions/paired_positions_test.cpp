@@ -42,7 +42,7 @@ class PairedPositionsTest : public test::SchemaTest {
     positions_ = std::make_unique<PairedPositions>(
         database_, stocks_,
         TerminalFolders{home_.path() / "export", home_.path() / "export", home_.path() / "sz",
-                        home_.path() / "sh"},
+                        home_.path() / "sh", home_.path() / "bj"},
         prompter_, MakeDay(2012, 1, 4));
   }
 
