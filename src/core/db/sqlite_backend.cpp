@@ -146,6 +146,9 @@ SqliteBackend::SqliteBackend(const std::filesystem::path& file) {
     throw DatabaseError(text + ": " + file.string());
   }
   sqlite3_busy_timeout(db_, 30000);
+  // A bulk write (an import, a growth build) touches more pages than the default 2 MB cache
+  // holds; without room it spills them to disk before the commit.
+  sqlite3_exec(db_, "PRAGMA cache_size=-65536", nullptr, nullptr, nullptr);
 }
 
 SqliteBackend::~SqliteBackend() {

@@ -4,7 +4,7 @@
 #include <charconv>
 #include <chrono>
 #include <cmath>
-#include <map>
+#include <unordered_map>
 
 #include "core/base/format.h"
 
@@ -46,7 +46,11 @@ std::optional<std::string> DayOf(std::string_view text) {
                                          std::chrono::month(static_cast<unsigned>(Digits(month))),
                                          std::chrono::day(static_cast<unsigned>(Digits(day)))};
   if (!date.ok() || Digits(year) < 1900) return std::nullopt;
-  return std::string(year) + "-" + std::string(month) + "-" + std::string(day);
+  std::string written(10, '-');
+  year.copy(written.data(), 4);
+  month.copy(written.data() + 5, 2);
+  day.copy(written.data() + 8, 2);
+  return written;
 }
 
 // The value of a cell, or why it is not one.
@@ -119,6 +123,63 @@ std::vector<int> MapHeader(const std::vector<std::string>& header,
   return known;
 }
 
+// A row's key: its key columns' values, each ended by a tab.
+void KeyOf(const SqlParams& values, const std::vector<std::size_t>& keyColumns, std::string& key) {
+  key.clear();
+  for (const std::size_t k : keyColumns) {
+    if (const auto* text = std::get_if<std::string>(&values[k])) {
+      key += *text;
+    } else {
+      key += TextOf(values[k]);
+    }
+    key += '\t';
+  }
+}
+
+// The rows whose key was seen before. A file in key order (the usual one) needs only its last
+// key; from the first key out of order on, every key is kept by its hash, two keys that share a
+// hash told apart by the keys themselves.
+class KeySeen {
+ public:
+  explicit KeySeen(const std::vector<std::size_t>& keyColumns) : keyColumns_(keyColumns) {}
+
+  // The line of the earlier row with the same key, or none; the row is then remembered as the
+  // next good row of `rows`.
+  std::optional<int> seen(const SqlParams& values, int line, const ImportRows& rows) {
+    KeyOf(values, keyColumns_, key_);
+    if (inOrder_) {
+      if (rows.rows.empty() || key_ > last_) {
+        last_ = key_;
+        return std::nullopt;
+      }
+      inOrder_ = false;
+      for (std::size_t i = 0; i < rows.rows.size(); ++i) remember(rows, i);
+    }
+    const auto [at, isNew] =
+        rowOfHash_.try_emplace(std::hash<std::string>{}(key_), rows.rows.size());
+    if (isNew) return std::nullopt;
+    KeyOf(rows.rows[at->second], keyColumns_, other_);
+    if (other_ == key_) return rows.lines[at->second];
+    const auto [collided, isNewKey] = collided_.try_emplace(key_, line);
+    return isNewKey ? std::nullopt : std::optional<int>(collided->second);
+  }
+
+ private:
+  void remember(const ImportRows& rows, std::size_t index) {
+    KeyOf(rows.rows[index], keyColumns_, other_);
+    if (!rowOfHash_.try_emplace(std::hash<std::string>{}(other_), index).second) {
+      collided_.try_emplace(other_, rows.lines[index]);
+    }
+  }
+
+  const std::vector<std::size_t>& keyColumns_;
+  bool inOrder_ = true;
+  std::string last_;
+  std::unordered_map<std::size_t, std::size_t> rowOfHash_;
+  std::unordered_map<std::string, int> collided_;
+  std::string key_, other_;
+};
+
 }  // namespace
 
 ImportRows CheckImportRows(const CsvText& csv, const std::vector<ImportColumn>& columns,
@@ -130,7 +191,9 @@ ImportRows CheckImportRows(const CsvText& csv, const std::vector<ImportColumn>& 
   }
   const std::vector<int> known = MapHeader(csv.header, columns, result.given, result.fileError);
   if (!result.fileError.empty()) return result;
-  std::map<std::string, int> keys;  // the line of each key seen
+  KeySeen keys(keyColumns);
+  result.rows.reserve(csv.rows.size());
+  result.lines.reserve(csv.rows.size());
   for (const CsvRow& row : csv.rows) {
     if (row.cells.size() != csv.header.size()) {
       result.bad.push_back(
@@ -149,10 +212,9 @@ ImportRows CheckImportRows(const CsvText& csv, const std::vector<ImportColumn>& 
       }
     }
     if (problem.empty()) {
-      std::string key;
-      for (const std::size_t k : keyColumns) key += TextOf(values[k]) + '\t';
-      const auto [seen, isNew] = keys.emplace(key, row.line);
-      if (!isNew) problem = Format("与第 %d 行重复", seen->second);
+      if (const auto earlier = keys.seen(values, row.line, result)) {
+        problem = Format("与第 %d 行重复", *earlier);
+      }
     }
     if (!problem.empty()) {
       result.bad.push_back({row.line, problem});

@@ -43,8 +43,10 @@ bool WritePrices(AppDatabase& database, std::map<std::string, std::vector<PriceD
   for (auto& [code, days] : byCode) {
     if (!progress.step(done++, count, code)) return false;
     if (days.empty()) continue;
-    std::sort(days.begin(), days.end(),
-              [](const PriceDay& a, const PriceDay& b) { return a.date < b.date; });
+    const auto byDate = [](const PriceDay& a, const PriceDay& b) { return a.date < b.date; };
+    if (!std::is_sorted(days.begin(), days.end(), byDate)) {
+      std::sort(days.begin(), days.end(), byDate);
+    }
     clear.execute({code, days.front().date, days.back().date});
     const auto name = names.find(code);
     values[1] = code;
