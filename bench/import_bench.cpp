@@ -4,6 +4,7 @@
 // environment's QUILLON_TEST_PG, as scripts/test-postgres prints it), into PostgreSQL through
 // ODBC against psql's \copy of the same CSV as the peer.
 // Run: build/bench/import_bench [stocks] [price-stocks] [days]
+// Every figure is end to end: the file read, checked and written in one transaction.
 // Goals: the years import under 1 s; the prices import at 500,000 rows a second or more on
 // SQLite; on PostgreSQL within 3x of \copy.
 
@@ -74,7 +75,8 @@ std::string ConnectValue(const std::string& text, const std::string& key) {
   return text.substr(begin, text.find(';', begin) - begin);
 }
 
-// psql's \copy of the prices file into a table of the same columns; its seconds, or -1.
+// psql's \copy of the prices file into a table of the same columns and index as stockdata; its
+// seconds, or -1.
 double CopySeconds(const std::string& connect, const std::filesystem::path& file) {
   const std::string target = Format(
       "PGPASSWORD='%s' psql -q -h %s -p %s -U %s -d %s", ConnectValue(connect, "PWD").c_str(),
@@ -83,7 +85,8 @@ double CopySeconds(const std::string& connect, const std::filesystem::path& file
   const std::string prepare =
       target +
       " -c 'drop table if exists copybench; create table copybench (code text, date "
-      "text, close double precision, volume double precision)'";
+      "text, close double precision, volume double precision); create index on copybench (code, "
+      "date, volume, close)'";
   if (std::system(prepare.c_str()) != 0) return -1;
   const auto start = std::chrono::steady_clock::now();
   const std::string copy =
@@ -94,10 +97,13 @@ double CopySeconds(const std::string& connect, const std::filesystem::path& file
   return seconds;
 }
 
-double ImportPricesSeconds(AppDatabase& database, const CsvText& csv) {
+// The whole import of a prices file: reading, checking and writing.
+double ImportPricesSeconds(AppDatabase& database, const std::filesystem::path& file) {
   SilentProgress silent;
   const auto start = std::chrono::steady_clock::now();
-  const ImportReport report = ImportPrices(database, csv, {}, silent);
+  ImportReport report;
+  const auto csv = ReadImportFile(file, TextEncoding::Detect, report);
+  if (csv) report = ImportPrices(database, *csv, {}, silent);
   const double seconds = Seconds(start);
   if (!report.written) std::fprintf(stderr, "prices import failed: %s\n", report.error.c_str());
   return seconds;
@@ -141,7 +147,7 @@ int main(int argc, char** argv) {
     AppDatabase database;
     database.open(std::make_unique<SqliteBackend>(folder / "prices.db"));
     CreateSchema(database, DataYears(2025));
-    const double seconds = ImportPricesSeconds(database, *prices);
+    const double seconds = ImportPricesSeconds(database, folder / "prices.csv");
     std::printf("prices import, %.0f rows on SQLite: %.3f s, %.0f rows/s\n", priceRows, seconds,
                 priceRows / seconds);
   }
@@ -151,7 +157,7 @@ int main(int argc, char** argv) {
     database.open(std::make_unique<OdbcBackend>(connect));
     CreateSchema(database, DataYears(2025));
     database.execute("delete from stockdata");
-    const double seconds = ImportPricesSeconds(database, *prices);
+    const double seconds = ImportPricesSeconds(database, folder / "prices.csv");
     const double copy = CopySeconds(connect, folder / "prices.csv");
     std::printf(
         "prices import, %.0f rows on PostgreSQL (ODBC): %.3f s, %.0f rows/s; psql \\copy "

@@ -30,6 +30,6 @@ struct CsvText {
   std::vector<CsvRow> rows;
   char separator = ',';
 };
-CsvText ParseCsv(std::string_view utf8);
+CsvText ParseCsv(std::string_view text);
 
 }  // namespace quillon

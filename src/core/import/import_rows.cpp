@@ -33,11 +33,17 @@ int Digits(std::string_view text) {
 // "2025-06-30", "2025/06/30" or "20250630" as "2025-06-30"; nothing for a day that does not
 // exist.
 std::optional<std::string> DayOf(std::string_view text) {
-  std::string_view year, month, day;
+  std::string_view year;
+  std::string_view month;
+  std::string_view day;
   if (text.size() == 8 && AllDigits(text)) {
-    year = text.substr(0, 4), month = text.substr(4, 2), day = text.substr(6, 2);
+    year = text.substr(0, 4);
+    month = text.substr(4, 2);
+    day = text.substr(6, 2);
   } else if (text.size() == 10 && (text[4] == '-' || text[4] == '/') && text[7] == text[4]) {
-    year = text.substr(0, 4), month = text.substr(5, 2), day = text.substr(8, 2);
+    year = text.substr(0, 4);
+    month = text.substr(5, 2);
+    day = text.substr(8, 2);
   } else {
     return std::nullopt;
   }

@@ -95,8 +95,8 @@ ImportReport ImportMarket(AppDatabase& database, const CsvText& csv, const Impor
     for (const SqlParams& row : rows.rows) {
       const std::string prefix = IndexNames().find(TextOf(row[0]))->second;
       const std::string key = *YearKey(TextOf(row[1]), years);
-      for (int m = 0; m < 3; ++m) {
-        const auto value = NumberOf(row[static_cast<std::size_t>(2 + m)]);
+      for (std::size_t m = 0; m < 3; ++m) {
+        const auto value = NumberOf(row[2 + m]);
         if (!value) continue;
         const std::string column = prefix + key + kMeasures[m];
         figures[column] = Format("%.2f", *value);

@@ -1,6 +1,7 @@
 #include "core/import/price_import.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <map>
 
@@ -28,15 +29,109 @@ std::map<std::string, std::string> StockNames(AppDatabase& database) {
   return names;
 }
 
+// A value as an element of a PostgreSQL array literal: texts in double quotes with their quotes
+// and backslashes escaped, numbers in their shortest exact form, NULL for no value.
+void AppendArrayElement(std::string& literal, const SqlParam& value) {
+  if (std::holds_alternative<std::monostate>(value)) {
+    literal += "NULL";
+  } else if (const auto* text = std::get_if<std::string>(&value)) {
+    literal += '"';
+    for (const char c : *text) {
+      if (c == '"' || c == '\\') literal += '\\';
+      literal += c;
+    }
+    literal += '"';
+  } else {
+    char digits[32];
+    const double number = std::holds_alternative<double>(value)
+                              ? std::get<double>(value)
+                              : static_cast<double>(std::get<std::int64_t>(value));
+    literal.append(digits, std::to_chars(std::begin(digits), std::end(digits), number).ptr);
+  }
+}
+
+// Rows inserted many at a time: one statement for many rows costs one round trip to a server.
+// PostgreSQL takes each column as one array parameter (unnest), which its ODBC driver passes
+// whole; the others take a statement of many rows of parameters.
+class BatchInsert {
+ public:
+  // The table with its columns ("t(a,b)") and each column's PostgreSQL type.
+  BatchInsert(AppDatabase& database, std::string table, std::vector<std::string> types)
+      : database_(database),
+        table_(std::move(table)),
+        types_(std::move(types)),
+        arrays_(database.dialect() == SqlDialect::Postgres),
+        rows_(arrays_ ? 20000 : 200),
+        full_(database.prepare(statement(rows_))) {
+    values_.reserve(rows_ * types_.size());
+  }
+
+  void add(const SqlParams& row) {
+    values_.insert(values_.end(), row.begin(), row.end());
+    if (values_.size() == rows_ * types_.size()) flush();
+  }
+
+  void flush() {
+    if (values_.empty()) return;
+    const std::size_t rows = values_.size() / types_.size();
+    const SqlParams params = arrays_ ? columnArrays() : values_;
+    if (rows == rows_) {
+      full_.execute(params);
+    } else {
+      database_.prepare(statement(rows)).execute(params);
+    }
+    values_.clear();
+  }
+
+ private:
+  std::string statement(std::size_t rows) const {
+    if (arrays_) {
+      std::string arrays;
+      for (const std::string& type : types_) {
+        // "text array", not "text[]": brackets are the statements' quoted names.
+        arrays += (arrays.empty() ? "?::" : ",?::") + type + " array";
+      }
+      return "insert into " + table_ + " select * from unnest(" + arrays + ")";
+    }
+    std::string marks = "(?";
+    for (std::size_t c = 1; c < types_.size(); ++c) marks += ",?";
+    marks += ")";
+    std::string sql = "insert into " + table_ + " values" + marks;
+    for (std::size_t r = 1; r < rows; ++r) sql += "," + marks;
+    return sql;
+  }
+
+  // One array literal per column: "{...}".
+  SqlParams columnArrays() const {
+    SqlParams arrays;
+    for (std::size_t c = 0; c < types_.size(); ++c) {
+      std::string literal = "{";
+      for (std::size_t at = c; at < values_.size(); at += types_.size()) {
+        if (at != c) literal += ',';
+        AppendArrayElement(literal, values_[at]);
+      }
+      arrays.emplace_back(literal + "}");
+    }
+    return arrays;
+  }
+
+  AppDatabase& database_;
+  std::string table_;
+  std::vector<std::string> types_;
+  bool arrays_;
+  std::size_t rows_;
+  AppDatabase::Statement full_;
+  SqlParams values_;
+};
+
 // Replaces each code's days from its first to its last given one. False when cancelled.
 bool WritePrices(AppDatabase& database, std::map<std::string, std::vector<PriceDay>>& byCode,
                  StudyProgress& progress, long long& written) {
   const auto names = StockNames(database);
   auto clear = database.prepare(
       "delete from [dbo].[stockdata] where [stockcode]=? and [date]>=? and [date]<=?");
-  auto insert = database.prepare(
-      "insert into [dbo].[stockdata]([date],[stockcode],[stockname],[today],[count]) "
-      "values(?,?,?,?,?)");
+  BatchInsert insert(database, "[dbo].[stockdata]([date],[stockcode],[stockname],[today],[count])",
+                     {"text", "text", "text", "float8", "float8"});
   const int count = static_cast<int>(byCode.size());
   int done = 0;
   SqlParams values(5);
@@ -47,6 +142,7 @@ bool WritePrices(AppDatabase& database, std::map<std::string, std::vector<PriceD
     if (!std::is_sorted(days.begin(), days.end(), byDate)) {
       std::sort(days.begin(), days.end(), byDate);
     }
+    insert.flush();  // the rows of the codes before go in before this code's days are cleared
     clear.execute({code, days.front().date, days.back().date});
     const auto name = names.find(code);
     values[1] = code;
@@ -55,10 +151,11 @@ bool WritePrices(AppDatabase& database, std::map<std::string, std::vector<PriceD
       values[0] = day.date;
       values[3] = day.close;
       values[4] = day.lots;
-      insert.execute(values);
+      insert.add(values);
       ++written;
     }
   }
+  insert.flush();
   return progress.step(count, count, "");
 }
 

@@ -1,5 +1,6 @@
 #include "core/import/stock_import.h"
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <map>
@@ -35,13 +36,15 @@ SqlParam Value(const std::optional<double>& value) {
 // "insert … on conflict (key) do update": the row of a key is replaced, and keeps its place.
 std::string UpsertSql(const std::string& table, const std::vector<ImportColumn>& columns,
                       const std::string& key) {
-  std::string names, marks, updates;
+  std::string names;
+  std::string marks;
+  std::string updates;
   for (const ImportColumn& column : columns) {
     const std::string name(column.column);
-    names += (names.empty() ? "" : ",") + name;
+    names.append(names.empty() ? "" : ",").append(name);
     marks += marks.empty() ? "?" : ",?";
     if (key.find(name) == std::string::npos) {
-      updates += (updates.empty() ? "" : ",") + name + "=excluded." + name;
+      updates.append(updates.empty() ? "" : ",").append(name).append("=excluded.").append(name);
     }
   }
   return "insert into " + table + "(" + names + ") values(" + marks + ") on conflict(" + key +
@@ -216,6 +219,7 @@ void RecomputeDerivedFields(AppDatabase& database, const DataYears& years,
   }
   const YearlyFigures figures = LoadYearlyFigures(database, years.data() - 4, years.data());
   std::vector<std::vector<std::string>> computed;
+  computed.reserve(stocks.size());
   for (SqlParams& row : stocks) computed.push_back(FillDerivedFields(row, figures, years));
   WriteStocks(database, stocks, computed);
 }
@@ -228,10 +232,11 @@ std::optional<int> YearOfMostStocks(const std::vector<SqlParams>& rows) {
     codes.insert(TextOf(row[0]));
     codesOfYear[static_cast<int>(*NumberOf(row[1]))].insert(TextOf(row[0]));
   }
-  for (auto year = codesOfYear.rbegin(); year != codesOfYear.rend(); ++year) {
-    if (year->second.size() * 2 >= codes.size()) return year->first;
-  }
-  return std::nullopt;
+  const auto newest = std::find_if(codesOfYear.rbegin(), codesOfYear.rend(), [&](const auto& year) {
+    return year.second.size() * 2 >= codes.size();
+  });
+  if (newest == codesOfYear.rend()) return std::nullopt;
+  return newest->first;
 }
 
 // A yearly row's missing growth rates, ROE, PE and PB, from the row and the year before it.
