@@ -59,6 +59,24 @@ TEST_F(ImportCommandsTest, TheDemosFilesGiveTheDemoAgain) {
   }
 }
 
+// The terminal's day files of the codes asked for, from a day on: each record a row of
+// stockdata, the close in yuan and the volume in 手.
+TEST_F(ImportCommandsTest, DayFilesGoIntoStockdata) {
+  ASSERT_EQ(run("demo", {"demo", "--stocks", "20", "--price-stocks", "2"}).exitCode, 0);
+  const auto days = folder_.path() / "demo/terminal/kx_rt_zq/vipdoc";
+  folder_.writeFile("mine/quillon.ini", "[database]\nbackend = sqlite\n[terminal]\nsh_day = " +
+                                            (days / "sh/lday").string() +
+                                            "\nsz_day = " + (days / "sz/lday").string() + "\n");
+  const auto imported =
+      run("mine", {"import", "prices", "--codes", "999999", "--since", "2013-06-01"});
+  ASSERT_EQ(imported.exitCode, 0) << imported.err;
+  // June 2013 up to the 28th: twenty trading days (the Dragon Boat closure is not kept).
+  EXPECT_NE(imported.err.find("写入 20 行"), std::string::npos) << imported.err;
+  const auto all = run("mine", {"import", "prices"});
+  ASSERT_EQ(all.exitCode, 0) << all.err;
+  EXPECT_EQ(run("mine", {"import", "prices", "--codes", "600001"}).exitCode, 1);  // no day file
+}
+
 TEST_F(ImportCommandsTest, ABadFileIsRefusedWithItsLinesAndAGbkFileIsRead) {
   emptyHome("mine");
   folder_.writeFile("bad.csv", "代码,年份,股价\n600000,2024,1.5\n60000,2024,1\n600001,2024,x\n");

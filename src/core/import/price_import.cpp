@@ -9,6 +9,7 @@
 #include "core/base/format.h"
 #include "core/base/little_endian.h"
 #include "core/db/database_error.h"
+#include "core/db/schema.h"
 #include "core/history/terminal_paths.h"
 #include "core/import/stock_import.h"
 
@@ -164,6 +165,7 @@ void WriteInTransaction(AppDatabase& database, std::map<std::string, std::vector
                         StudyProgress& progress, ImportReport& report) {
   try {
     AppDatabase::Transaction transaction(database);
+    CreateSchema(database, DataYears(DatabaseDataYear(database).value_or(0)));
     long long written = 0;
     if (!WritePrices(database, byCode, progress, written)) {
       report.error = "已取消, 数据库保持原样";
