@@ -2,6 +2,7 @@
 
 #include "core/base/file_io.h"
 #include "core/base/format.h"
+#include "core/db/database_error.h"
 
 namespace quillon {
 
@@ -36,6 +37,21 @@ std::optional<CsvText> ReadImportFile(const std::filesystem::path& file, TextEnc
     return std::nullopt;
   }
   return ParseCsv(DecodeImportText(*bytes, encoding));
+}
+
+void WriteInOneTransaction(AppDatabase& database, ImportReport& report, long long rows,
+                           const std::function<bool(ImportReport&)>& write) {
+  try {
+    AppDatabase::Transaction transaction(database);
+    if (!write(report)) return;  // cancelled: the transaction rolls back
+    transaction.commit();
+  } catch (const DatabaseError& error) {
+    report.error = error.what();
+    report.dataYear.reset();
+    return;
+  }
+  report.written = true;
+  report.rowsWritten = rows;
 }
 
 bool AcceptRows(const ImportRows& rows, const ImportOptions& options, ImportReport& report) {

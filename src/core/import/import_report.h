@@ -1,10 +1,12 @@
 #pragma once
 
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "core/db/app_database.h"
 #include "core/import/csv_text.h"
 #include "core/import/import_rows.h"
 
@@ -34,6 +36,12 @@ std::string ImportReportText(const ImportReport& report, const std::string& what
 // A file's text as the imports read it; the report's error when it cannot be read.
 std::optional<CsvText> ReadImportFile(const std::filesystem::path& file, TextEncoding encoding,
                                       ImportReport& report);
+
+// Runs an import's writing in one transaction. The writer returns false when the user cancelled
+// (having said so in the report's error); a cancel or a database failure writes nothing. When
+// it is committed the report counts the rows.
+void WriteInOneTransaction(AppDatabase& database, ImportReport& report, long long rows,
+                           const std::function<bool(ImportReport&)>& write);
 
 // The checked rows decide whether the import goes on: false (and the report says why) for a
 // file error, or for bad rows that are not skipped.

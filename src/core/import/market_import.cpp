@@ -1,6 +1,8 @@
 #include "core/import/market_import.h"
 
+#include <algorithm>
 #include <map>
+#include <set>
 
 #include "core/base/data_years.h"
 #include "core/base/format.h"
@@ -46,6 +48,78 @@ std::map<std::string, std::string> StoredFigures(AppDatabase& database, const Da
   return figures;
 }
 
+// The index and the year are checked once the data year is known: the years it names depend
+// on it. A bad one joins the bad lines, in file order.
+void CheckIndexesAndYears(ImportRows& rows, const DataYears& years) {
+  ImportRows checked;
+  checked.given = rows.given;
+  checked.bad = rows.bad;
+  for (std::size_t i = 0; i < rows.rows.size(); ++i) {
+    const std::string index = TextOf(rows.rows[i][0]);
+    const std::string year = TextOf(rows.rows[i][1]);
+    if (!IndexNames().contains(index)) {
+      checked.bad.push_back(
+          {rows.lines[i], "指数 \"" + index + "\" 不是 沪深300、上证Ａ股 或 深证成指"});
+    } else if (!YearKey(year, years)) {
+      checked.bad.push_back(
+          {rows.lines[i], Format("年份 \"%s\" 不在 %d 到 %d 之间, 也不是 现在 或 平均",
+                                 year.c_str(), years.marketOldest(), years.marketNewest())});
+    } else {
+      checked.lines.push_back(rows.lines[i]);
+      checked.rows.push_back(std::move(rows.rows[i]));
+    }
+  }
+  std::sort(checked.bad.begin(), checked.bad.end(),
+            [](const BadLine& a, const BadLine& b) { return a.line < b.line; });
+  checked.fileError = rows.fileError;
+  rows = std::move(checked);
+}
+
+constexpr const char* kMeasures[] = {"pe", "pb", "roe"};
+
+// The file's figures over the stored ones; then the current value and the average where the
+// file does not give them; the market tables replaced by the result.
+void WriteMarketFigures(AppDatabase& database, const std::vector<SqlParams>& rows,
+                        const DataYears& years) {
+  CreateSchema(database, years);
+  std::map<std::string, std::string> figures = StoredFigures(database, years);
+  std::set<std::string> given;
+  for (const SqlParams& row : rows) {
+    const std::string prefix = IndexNames().find(TextOf(row[0]))->second;
+    const std::string key = *YearKey(TextOf(row[1]), years);
+    for (std::size_t m = 0; m < 3; ++m) {
+      const auto value = NumberOf(row[2 + m]);
+      if (!value) continue;
+      const std::string column = prefix + key + kMeasures[m];
+      figures[column] = Format("%.2f", *value);
+      given.insert(column);
+    }
+  }
+  for (const auto& [name, prefix] : IndexNames()) {
+    for (const char* measure : kMeasures) {
+      double sum = 0;
+      int count = 0;
+      for (int year = years.marketOldest(); year <= years.marketNewest(); ++year) {
+        const std::string& text = figures[prefix + std::to_string(year) + measure];
+        if (text.empty()) continue;
+        sum += ReadDouble(text);
+        ++count;
+      }
+      const std::string newest = figures[prefix + std::to_string(years.marketNewest()) + measure];
+      if (!given.contains(prefix + measure) && !newest.empty()) figures[prefix + measure] = newest;
+      if (!given.contains(prefix + "avg" + measure) && count > 0) {
+        figures[prefix + "avg" + measure] = Format("%.2f", sum / count);
+      }
+    }
+  }
+  const auto value = [&](const std::string& column) { return figures[column]; };
+  database.execute("delete from market");
+  InsertMarketFigures(database, "market", MarketColumns(years), value);
+  database.execute("delete from market2");
+  InsertMarketFigures(database, "market2", OlderMarketColumns(years), value);
+  MarkDataUpdated(database, std::nullopt);
+}
+
 }  // namespace
 
 const std::vector<ImportColumn>& MarketImportColumns() {
@@ -65,75 +139,16 @@ ImportReport ImportMarket(AppDatabase& database, const CsvText& csv, const Impor
   try {
     const DataYears years(options.dataYear > 0 ? options.dataYear
                                                : DatabaseDataYear(database).value_or(0));
-    // The index and the year are checked here: their names depend on the data year.
-    std::vector<SqlParams> good;
-    std::vector<BadLine> bad = rows.bad;
-    for (std::size_t i = 0; i < rows.rows.size(); ++i) {
-      const std::string index = TextOf(rows.rows[i][0]);
-      const std::string year = TextOf(rows.rows[i][1]);
-      if (!IndexNames().contains(index)) {
-        bad.push_back({rows.lines[i], "指数 \"" + index + "\" 不是 沪深300、上证Ａ股 或 深证成指"});
-      } else if (!YearKey(year, years)) {
-        bad.push_back(
-            {rows.lines[i], Format("年份 \"%s\" 不在 %d 到 %d 之间, 也不是 现在 或 平均",
-                                   year.c_str(), years.marketOldest(), years.marketNewest())});
-      } else {
-        good.push_back(rows.rows[i]);
-      }
-    }
-    std::sort(bad.begin(), bad.end(),
-              [](const BadLine& a, const BadLine& b) { return a.line < b.line; });
-    rows.bad = bad;
-    rows.rows = good;
+    CheckIndexesAndYears(rows, years);
     if (!AcceptRows(rows, options, report)) return report;
-
-    AppDatabase::Transaction transaction(database);
-    CreateSchema(database, years);
-    std::map<std::string, std::string> figures = StoredFigures(database, years);
-    std::map<std::string, bool> given;
-    static const char* const kMeasures[] = {"pe", "pb", "roe"};
-    for (const SqlParams& row : rows.rows) {
-      const std::string prefix = IndexNames().find(TextOf(row[0]))->second;
-      const std::string key = *YearKey(TextOf(row[1]), years);
-      for (std::size_t m = 0; m < 3; ++m) {
-        const auto value = NumberOf(row[2 + m]);
-        if (!value) continue;
-        const std::string column = prefix + key + kMeasures[m];
-        figures[column] = Format("%.2f", *value);
-        given[column] = true;
-      }
-    }
-    // The current value and the average, where the file does not give them.
-    for (const auto& [name, prefix] : IndexNames()) {
-      for (const char* measure : kMeasures) {
-        double sum = 0;
-        int count = 0;
-        for (int year = years.marketOldest(); year <= years.marketNewest(); ++year) {
-          const std::string& text = figures[prefix + std::to_string(year) + measure];
-          if (text.empty()) continue;
-          sum += ReadDouble(text);
-          ++count;
-        }
-        const std::string newest = figures[prefix + std::to_string(years.marketNewest()) + measure];
-        if (!given[prefix + measure] && !newest.empty()) figures[prefix + measure] = newest;
-        if (!given[prefix + "avg" + measure] && count > 0) {
-          figures[prefix + "avg" + measure] = Format("%.2f", sum / count);
-        }
-      }
-    }
-    const auto value = [&](const std::string& column) { return figures[column]; };
-    database.execute("delete from market");
-    InsertMarketFigures(database, "market", MarketColumns(years), value);
-    database.execute("delete from market2");
-    InsertMarketFigures(database, "market2", OlderMarketColumns(years), value);
-    MarkDataUpdated(database, std::nullopt);
-    transaction.commit();
+    WriteInOneTransaction(database, report, static_cast<long long>(rows.rows.size()),
+                          [&](ImportReport&) {
+                            WriteMarketFigures(database, rows.rows, years);
+                            return true;
+                          });
   } catch (const DatabaseError& error) {
-    report.error = error.what();
-    return report;
+    report.error = error.what();  // the data year could not be read
   }
-  report.written = true;
-  report.rowsWritten = static_cast<long long>(rows.rows.size());
   return report;
 }
 

@@ -163,21 +163,18 @@ bool WritePrices(AppDatabase& database, std::map<std::string, std::vector<PriceD
 // Writes the days in one transaction and tells the report.
 void WriteInTransaction(AppDatabase& database, std::map<std::string, std::vector<PriceDay>>& byCode,
                         StudyProgress& progress, ImportReport& report) {
-  try {
-    AppDatabase::Transaction transaction(database);
+  long long rows = 0;
+  for (const auto& [code, days] : byCode) rows += static_cast<long long>(days.size());
+  WriteInOneTransaction(database, report, rows, [&](ImportReport& told) {
     CreateSchema(database, DataYears(DatabaseDataYear(database).value_or(0)));
     long long written = 0;
     if (!WritePrices(database, byCode, progress, written)) {
-      report.error = "已取消, 数据库保持原样";
-      return;
+      told.error = "已取消, 数据库保持原样";
+      return false;
     }
     MarkDataUpdated(database, std::nullopt);
-    transaction.commit();
-    report.written = true;
-    report.rowsWritten = written;
-  } catch (const DatabaseError& error) {
-    report.error = error.what();
-  }
+    return true;
+  });
 }
 
 // The days of a day file: 32-byte records of the date (yyyymmdd), open, high, low and close in

@@ -396,26 +396,21 @@ ImportReport ImportStocks(AppDatabase& database, const CsvText& csv, const Impor
   ImportReport report;
   ImportRows rows = CheckImportRows(csv, StockColumns(), {0});
   if (!AcceptRows(rows, options, report)) return report;
-  try {
-    AppDatabase::Transaction transaction(database);
-    const std::optional<int> moved =
-        options.dataYear > 0 ? std::optional<int>(options.dataYear) : std::nullopt;
-    const DataYears years = moved ? DataYears(*moved) : CurrentDataYears(database);
-    CreateSchema(database, years);
-    const YearlyFigures figures = LoadYearlyFigures(database, years.data() - 4, years.data());
-    std::vector<std::vector<std::string>> computed;
-    for (SqlParams& row : rows.rows) computed.push_back(FillDerivedFields(row, figures, years));
-    WriteStocks(database, rows.rows, computed);
-    if (moved) RecomputeDerivedFields(database, years, nullptr);
-    MarkDataUpdated(database, moved);
-    transaction.commit();
-    report.dataYear = moved;
-  } catch (const DatabaseError& error) {
-    report.error = error.what();
-    return report;
-  }
-  report.written = true;
-  report.rowsWritten = static_cast<long long>(rows.rows.size());
+  WriteInOneTransaction(
+      database, report, static_cast<long long>(rows.rows.size()), [&](ImportReport& told) {
+        const std::optional<int> moved =
+            options.dataYear > 0 ? std::optional<int>(options.dataYear) : std::nullopt;
+        const DataYears years = moved ? DataYears(*moved) : CurrentDataYears(database);
+        CreateSchema(database, years);
+        const YearlyFigures figures = LoadYearlyFigures(database, years.data() - 4, years.data());
+        std::vector<std::vector<std::string>> computed;
+        for (SqlParams& row : rows.rows) computed.push_back(FillDerivedFields(row, figures, years));
+        WriteStocks(database, rows.rows, computed);
+        if (moved) RecomputeDerivedFields(database, years, nullptr);
+        MarkDataUpdated(database, moved);
+        told.dataYear = moved;
+        return true;
+      });
   return report;
 }
 
@@ -423,53 +418,48 @@ ImportReport ImportYears(AppDatabase& database, const CsvText& csv, const Import
   ImportReport report;
   ImportRows rows = CheckImportRows(csv, YearColumns(), {0, 1});
   if (!AcceptRows(rows, options, report)) return report;
-  try {
-    AppDatabase::Transaction transaction(database);
-    const std::optional<int> current = DatabaseDataYear(database);
-    const std::optional<int> found = YearOfMostStocks(rows.rows);
-    std::optional<int> moved;
-    if (options.dataYear > 0) {
-      moved = options.dataYear;
-    } else if (found && (!current || *found > *current)) {
-      moved = found;
-    }
-    const DataYears years(moved ? *moved : current.value_or(0));
-    CreateSchema(database, years);
+  WriteInOneTransaction(
+      database, report, static_cast<long long>(rows.rows.size()), [&](ImportReport& told) {
+        const std::optional<int> current = DatabaseDataYear(database);
+        const std::optional<int> found = YearOfMostStocks(rows.rows);
+        std::optional<int> moved;
+        if (options.dataYear > 0) {
+          moved = options.dataYear;
+        } else if (found && (!current || *found > *current)) {
+          moved = found;
+        }
+        const DataYears years(moved ? *moved : current.value_or(0));
+        CreateSchema(database, years);
 
-    // Missing figures from the row and the year before it, in the file or in the database.
-    auto stored = StoredYears(database);
-    std::map<std::pair<std::string, int>, std::size_t> inFile;
-    for (std::size_t i = 0; i < rows.rows.size(); ++i) {
-      inFile[{TextOf(rows.rows[i][0]), ReadInt(TextOf(rows.rows[i][1]))}] = i;
-    }
-    std::set<std::string> codes;
-    std::set<int> fileYears;
-    for (const auto& [key, i] : inFile) {  // in code and year order: the year before is filled
-      const std::pair<std::string, int> before{key.first, key.second - 1};
-      const auto previousInFile = inFile.find(before);
-      const auto previousStored = stored.find(before);
-      const SqlParams* previous = previousInFile != inFile.end()
-                                      ? &rows.rows[previousInFile->second]
-                                  : previousStored != stored.end() ? &previousStored->second
-                                                                   : nullptr;
-      FillYearlyFields(rows.rows[i], previous);
-      codes.insert(key.first);
-      fileYears.insert(key.second);
-    }
+        // Missing figures from the row and the year before it, in the file or in the database.
+        auto stored = StoredYears(database);
+        std::map<std::pair<std::string, int>, std::size_t> inFile;
+        for (std::size_t i = 0; i < rows.rows.size(); ++i) {
+          inFile[{TextOf(rows.rows[i][0]), ReadInt(TextOf(rows.rows[i][1]))}] = i;
+        }
+        std::set<std::string> codes;
+        std::set<int> fileYears;
+        for (const auto& [key, i] : inFile) {  // in code and year order: the year before is filled
+          const std::pair<std::string, int> before{key.first, key.second - 1};
+          const auto previousInFile = inFile.find(before);
+          const auto previousStored = stored.find(before);
+          const SqlParams* previous = previousInFile != inFile.end()
+                                          ? &rows.rows[previousInFile->second]
+                                      : previousStored != stored.end() ? &previousStored->second
+                                                                       : nullptr;
+          FillYearlyFields(rows.rows[i], previous);
+          codes.insert(key.first);
+          fileYears.insert(key.second);
+        }
 
-    auto yearly = database.prepare(UpsertSql("yearfigures", YearColumns(), "code,year"));
-    for (const SqlParams& row : rows.rows) yearly.execute(row);
-    WriteYearTables(database, rows.rows, fileYears);
-    RecomputeDerivedFields(database, years, moved ? nullptr : &codes);
-    MarkDataUpdated(database, moved);
-    transaction.commit();
-    report.dataYear = moved;
-  } catch (const DatabaseError& error) {
-    report.error = error.what();
-    return report;
-  }
-  report.written = true;
-  report.rowsWritten = static_cast<long long>(rows.rows.size());
+        auto yearly = database.prepare(UpsertSql("yearfigures", YearColumns(), "code,year"));
+        for (const SqlParams& row : rows.rows) yearly.execute(row);
+        WriteYearTables(database, rows.rows, fileYears);
+        RecomputeDerivedFields(database, years, moved ? nullptr : &codes);
+        MarkDataUpdated(database, moved);
+        told.dataYear = moved;
+        return true;
+      });
   return report;
 }
 
