@@ -40,6 +40,10 @@ void Import(const CliContext& context, ImportKindOfFile kind, const ImportComman
   AppDatabase database;
   OpenCommandDatabase(home, given.server, database, MissingDatabase::Create);
   CliProgress progress(context);
+  if (!given.file.empty() && (!given.codes.empty() || !given.since.empty())) {
+    throw CLI::ValidationError("--codes/--since",
+                               "they choose day files; a CSV file is taken whole");
+  }
   if (kind == ImportKindOfFile::Prices && given.file.empty()) {
     Tell(context, ImportDayFiles(database, home.terminal(), {given.codes, given.since}, progress),
          "日线文件");
@@ -93,12 +97,11 @@ void AddImportCommands(CLI::App& app, CliContext& context) {
         command->add_option("file", options->file, "the CSV file")->check(CLI::ExistingFile);
     if (entry.kind != ImportKindOfFile::Prices) file->required();
     command->add_option("--encoding", options->encoding, "utf-8 or gbk (default: found out)")
-        ->check(CLI::IsMember({"utf-8", "utf8", "gbk"}));
+        ->check(CLI::IsMember({"utf-8", "utf8", "UTF-8", "gbk", "GBK", "gb2312", "cp936"}));
     command->add_flag("--skip-bad", options->skipBad,
                       "write the good rows of a file with bad ones (default: refuse the file)");
     command->add_option("--server", options->server, "database server address for ODBC");
-    if (entry.kind == ImportKindOfFile::Years || entry.kind == ImportKindOfFile::Stocks ||
-        entry.kind == ImportKindOfFile::Market) {
+    if (entry.kind == ImportKindOfFile::Years || entry.kind == ImportKindOfFile::Stocks) {
       command
           ->add_option("--data-year", options->dataYear,
                        "the data year to set (default: the newest year that half of the "

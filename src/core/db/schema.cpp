@@ -83,6 +83,10 @@ void CreateSchema(AppDatabase& database, const DataYears& years) {
   }
 }
 
+void CreateYearlessSchema(AppDatabase& database) {
+  database.executeScript(SchemaScript(database.dialect()));
+}
+
 std::vector<std::string> MissingColumns(AppDatabase& database, const std::string& table,
                                         const std::vector<std::string>& columns) {
   std::set<std::string> present;

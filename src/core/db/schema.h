@@ -19,6 +19,9 @@ std::string SchemaScript(SqlDialect dialect);
 // market table from another data year gets the columns it lacks.
 void CreateSchema(AppDatabase& database, const DataYears& years);
 
+// The tables of the schema file alone, for a database whose data year is not known yet.
+void CreateYearlessSchema(AppDatabase& database);
+
 // The given columns ("[hs3002012pe]") that a table lacks, in their order. DatabaseError when
 // the table cannot be read.
 std::vector<std::string> MissingColumns(AppDatabase& database, const std::string& table,

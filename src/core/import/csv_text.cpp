@@ -82,6 +82,7 @@ CsvText ParseCsv(std::string_view text) {
   std::vector<std::string> cells;
   std::string cell;
   bool quoted = false;     // inside a quoted field
+  int quoteLine = 0;       // where the quoted field began
   bool wasQuoted = false;  // the field began with a quote: its blanks are its own
   int line = 1;
   int rowLine = 1;
@@ -116,6 +117,7 @@ CsvText ParseCsv(std::string_view text) {
       }
     } else if (c == '"' && Trimmed(cell).empty()) {
       quoted = true;
+      quoteLine = line;
       wasQuoted = true;
       cell.clear();
     } else if (c == csv.separator) {
@@ -128,6 +130,7 @@ CsvText ParseCsv(std::string_view text) {
       cell += c;
     }
   }
+  if (quoted) csv.openQuoteLine = quoteLine;
   if (!cell.empty() || !cells.empty() || wasQuoted) endRow();
   return csv;
 }

@@ -29,6 +29,7 @@ struct CsvText {
   std::vector<std::string> header;
   std::vector<CsvRow> rows;
   char separator = ',';
+  int openQuoteLine = 0;  // the line of a quote the file never closes; 0 when every one is
 };
 CsvText ParseCsv(std::string_view text);
 

@@ -195,6 +195,11 @@ ImportRows CheckImportRows(const CsvText& csv, const std::vector<ImportColumn>& 
     result.fileError = "文件是空的: 第 1 行应是列名";
     return result;
   }
+  if (csv.openQuoteLine > 0) {
+    // Everything after it would be read as one value.
+    result.fileError = Format("第 %d 行: 引号没有结束", csv.openQuoteLine);
+    return result;
+  }
   const std::vector<int> known = MapHeader(csv.header, columns, result.given, result.fileError);
   if (!result.fileError.empty()) return result;
   KeySeen keys(keyColumns);

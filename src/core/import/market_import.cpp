@@ -54,10 +54,18 @@ void CheckIndexesAndYears(ImportRows& rows, const DataYears& years) {
   ImportRows checked;
   checked.given = rows.given;
   checked.bad = rows.bad;
+  std::map<std::string, int> lineOfKey;  // "沪深300" and "hs300" are one index
   for (std::size_t i = 0; i < rows.rows.size(); ++i) {
     const std::string index = TextOf(rows.rows[i][0]);
     const std::string year = TextOf(rows.rows[i][1]);
-    if (!IndexNames().contains(index)) {
+    const auto prefix = IndexNames().find(index);
+    const auto key = YearKey(year, years);
+    const auto earlier = prefix != IndexNames().end() && key
+                             ? lineOfKey.try_emplace(prefix->second + "/" + *key, rows.lines[i])
+                             : std::pair{lineOfKey.end(), true};
+    if (!earlier.second) {
+      checked.bad.push_back({rows.lines[i], Format("与第 %d 行重复", earlier.first->second)});
+    } else if (!IndexNames().contains(index)) {
       checked.bad.push_back(
           {rows.lines[i], "指数 \"" + index + "\" 不是 沪深300、上证Ａ股 或 深证成指"});
     } else if (!YearKey(year, years)) {
@@ -84,8 +92,10 @@ void WriteMarketFigures(AppDatabase& database, const std::vector<SqlParams>& row
   CreateSchema(database, years);
   std::map<std::string, std::string> figures = StoredFigures(database, years);
   std::set<std::string> given;
+  std::set<std::string> named;  // the indexes the file gives figures of
   for (const SqlParams& row : rows) {
     const std::string prefix = IndexNames().find(TextOf(row[0]))->second;
+    named.insert(prefix);
     const std::string key = *YearKey(TextOf(row[1]), years);
     for (std::size_t m = 0; m < 3; ++m) {
       const auto value = NumberOf(row[2 + m]);
@@ -95,7 +105,7 @@ void WriteMarketFigures(AppDatabase& database, const std::vector<SqlParams>& row
       given.insert(column);
     }
   }
-  for (const auto& [name, prefix] : IndexNames()) {
+  for (const std::string& prefix : named) {
     for (const char* measure : kMeasures) {
       double sum = 0;
       int count = 0;
@@ -137,8 +147,13 @@ ImportReport ImportMarket(AppDatabase& database, const CsvText& csv, const Impor
   ImportReport report;
   ImportRows rows = CheckImportRows(csv, MarketImportColumns(), {0, 1});
   try {
-    const DataYears years(options.dataYear > 0 ? options.dataYear
-                                               : DatabaseDataYear(database).value_or(0));
+    const std::optional<int> dataYear = DatabaseDataYear(database);
+    if (!dataYear) {
+      // The market tables are laid out by the data year, which the yearly figures set.
+      report.error = "数据库还没有数据年份: 请先导入年度数据 (import years)";
+      return report;
+    }
+    const DataYears years(*dataYear);
     CheckIndexesAndYears(rows, years);
     if (!AcceptRows(rows, options, report)) return report;
     WriteInOneTransaction(database, report, static_cast<long long>(rows.rows.size()),

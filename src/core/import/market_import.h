@@ -12,9 +12,10 @@ namespace quillon {
 const std::vector<ImportColumn>& MarketImportColumns();
 
 // The market valuation figures into market (the data year and the nine before it) and market2
-// (three before the data year to nine before it). A figure the file does not give keeps its
-// value; a missing current value is the data year's, a missing average the mean of the ten
-// years. A year outside the data year's ten is a bad row.
+// (three before the data year to nine before it), for the database's data year (none yet: the
+// file is refused). A figure the file does not give keeps its value; for an index the file
+// names, a missing current value is the data year's and a missing average the mean of the ten
+// years. A year outside the data year's ten is a bad row. The options' data year is not used.
 ImportReport ImportMarket(AppDatabase& database, const CsvText& csv, const ImportOptions& options);
 
 }  // namespace quillon

@@ -1,7 +1,9 @@
 #include "core/import/price_import.h"
 
 #include <algorithm>
+#include <cctype>
 #include <charconv>
+#include <chrono>
 #include <cmath>
 #include <map>
 
@@ -166,7 +168,7 @@ void WriteInTransaction(AppDatabase& database, std::map<std::string, std::vector
   long long rows = 0;
   for (const auto& [code, days] : byCode) rows += static_cast<long long>(days.size());
   WriteInOneTransaction(database, report, rows, [&](ImportReport& told) {
-    CreateSchema(database, DataYears(DatabaseDataYear(database).value_or(0)));
+    PrepareSchema(database, std::nullopt);
     long long written = 0;
     if (!WritePrices(database, byCode, progress, written)) {
       told.error = "已取消, 数据库保持原样";
@@ -178,29 +180,51 @@ void WriteInTransaction(AppDatabase& database, std::map<std::string, std::vector
 }
 
 // The days of a day file: 32-byte records of the date (yyyymmdd), open, high, low and close in
-// hundredths, the amount and the volume in shares.
-std::vector<PriceDay> DayFileDays(std::string_view bytes, const std::string& since) {
+// hundredths, the amount and the volume in shares. A record whose date does not exist, a second
+// record of a day and a short tail are counted, not written.
+std::vector<PriceDay> DayFileDays(std::string_view bytes, const std::string& since,
+                                  long long& skipped) {
   constexpr std::size_t kRecord = 32;
   std::vector<PriceDay> days;
   days.reserve(bytes.size() / kRecord);
+  if (bytes.size() % kRecord != 0) ++skipped;
   for (std::size_t at = 0; at + kRecord <= bytes.size(); at += kRecord) {
     const char* record = bytes.data() + at;
     const std::uint32_t date = GetUInt32LE(record);
-    const std::string day = Format("%04u-%02u-%02u", date / 10000, date / 100 % 100, date % 100);
-    if (!since.empty() && day < since) continue;
+    const std::chrono::year_month_day day{std::chrono::year(static_cast<int>(date / 10000)),
+                                          std::chrono::month(date / 100 % 100),
+                                          std::chrono::day(date % 100)};
+    if (date < 19900101 || date > 21001231 || !day.ok()) {
+      ++skipped;
+      continue;
+    }
+    const std::string text = Format("%04u-%02u-%02u", date / 10000, date / 100 % 100, date % 100);
+    if (!since.empty() && text < since) continue;
+    if (!days.empty() && days.back().date >= text) {
+      ++skipped;  // the terminal writes its days in order, each once
+      continue;
+    }
     const double close = GetUInt32LE(record + 16) * 0.01;
     const double volume = GetUInt32LE(record + 24);
-    days.push_back({day, std::round(close * 100) / 100, std::round(volume / 100)});
+    days.push_back({text, std::round(close * 100) / 100, std::round(volume / 100)});
   }
   return days;
 }
 
-// The codes of every day file in a folder ("SH600000.day" gives 600000).
-void AddFolderCodes(const std::filesystem::path& folder, std::vector<std::string>& codes) {
+// The day files of a folder by code, whatever the case of their names ("sh600000.day").
+void AddFolderFiles(const std::filesystem::path& folder,
+                    std::map<std::string, std::filesystem::path>& files) {
   std::error_code error;
   for (const auto& entry : std::filesystem::directory_iterator(folder, error)) {
-    const std::string name = entry.path().filename().string();
-    if (name.size() == 12 && name.substr(8) == ".day") codes.push_back(name.substr(2, 6));
+    std::string name = entry.path().filename().string();
+    std::transform(name.begin(), name.end(), name.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    const std::string code = name.size() == 12 ? name.substr(2, 6) : std::string();
+    const bool digits =
+        std::all_of(code.begin(), code.end(), [](char c) { return c >= '0' && c <= '9'; });
+    if (name.size() == 12 && name.substr(8) == ".day" && digits) {
+      files.try_emplace(code, entry.path());
+    }
   }
 }
 
@@ -211,7 +235,7 @@ const std::vector<ImportColumn>& PriceImportColumns() {
       {"code", {"代码", "code", "股票代码", "证券代码", "stock_code"}, ImportKind::Code, true},
       {"date", {"日期", "date"}, ImportKind::Date, true},
       {"close", {"收盘", "close", "收盘价"}, ImportKind::Number, true},
-      {"volume", {"成交量", "volume"}, ImportKind::Number, false},
+      {"volume", {"成交量", "volume"}, ImportKind::Number, true},
   };
   return columns;
 }
@@ -233,23 +257,31 @@ ImportReport ImportPrices(AppDatabase& database, const CsvText& csv, const Impor
 ImportReport ImportDayFiles(AppDatabase& database, const TerminalFolders& folders,
                             const DayFileSelection& selection, StudyProgress& progress) {
   ImportReport report;
-  std::vector<std::string> codes = selection.codes;
-  if (codes.empty()) {
-    AddFolderCodes(folders.shanghaiDays, codes);
-    AddFolderCodes(folders.shenzhenDays, codes);
-    AddFolderCodes(folders.beijingDays, codes);
-    std::sort(codes.begin(), codes.end());
-    codes.erase(std::unique(codes.begin(), codes.end()), codes.end());
+  std::map<std::string, std::filesystem::path> files;
+  if (selection.codes.empty()) {
+    // Every day file of a stock the stock table has (the terminal keeps indexes, funds and
+    // bonds beside them); every one while the table is empty.
+    AddFolderFiles(folders.shanghaiDays, files);
+    AddFolderFiles(folders.shenzhenDays, files);
+    AddFolderFiles(folders.beijingDays, files);
+    const auto names = StockNames(database);
+    if (!names.empty())
+      std::erase_if(files, [&](const auto& file) { return !names.contains(file.first); });
+  } else {
+    for (const std::string& code : selection.codes) files[code] = DayFilePath(code, folders);
   }
   std::map<std::string, std::vector<PriceDay>> byCode;
-  for (const std::string& code : codes) {
-    const auto path = DayFilePath(code, folders);
+  long long skipped = 0;
+  for (const auto& [code, path] : files) {
     const auto bytes = ReadWholeFile(path);
     if (!bytes) {
       report.notes.push_back("文件未找到" + path.string());
       continue;
     }
-    byCode[code] = DayFileDays(*bytes, selection.since);
+    byCode[code] = DayFileDays(*bytes, selection.since, skipped);
+  }
+  if (skipped > 0) {
+    report.notes.push_back(Format("%lld 条记录的日期不存在、重复或不完整, 未写入", skipped));
   }
   if (byCode.empty()) {
     report.error = "没有可读的日线文件";

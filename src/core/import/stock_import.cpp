@@ -96,6 +96,23 @@ std::optional<double> FiveYearMean(const std::map<int, YearFigures>& years, cons
   return Cents(sum / count);
 }
 
+// The five-year ROE as the stock detail averages it: each year's ROE capped at 35, an empty
+// year counting 0, the sum of the data year and the four before it × 0.2.
+std::optional<double> CappedRoeAverage(const std::map<int, YearFigures>& years,
+                                       const DataYears& d) {
+  constexpr double kCap = 35;
+  double sum = 0;
+  bool any = false;
+  for (int year = d.data() - 4; year <= d.data(); ++year) {
+    const auto found = years.find(year);
+    if (found == years.end() || !found->second.roe) continue;
+    sum += std::min(*found->second.roe, kCap);
+    any = true;
+  }
+  if (!any) return std::nullopt;
+  return Cents(sum * 0.2);
+}
+
 // Fills the derived fields a stock row lacks from its yearly figures; the names of the fields
 // it had to compute.
 std::vector<std::string> FillDerivedFields(SqlParams& row, const YearlyFigures& figures,
@@ -133,7 +150,7 @@ std::vector<std::string> FillDerivedFields(SqlParams& row, const YearlyFigures& 
   });
   fill("debtratio", [&] { return latest.debtRatio; });
   fill("grossmargin", [&] { return latest.grossMargin; });
-  fill("avgroe", [&] { return FiveYearMean(stockYears, years, &YearFigures::roe); });
+  fill("avgroe", [&] { return CappedRoeAverage(stockYears, years); });
   fill("avgrevenuegrowth",
        [&] { return FiveYearMean(stockYears, years, &YearFigures::revenueGrowth); });
   fill("avgprofitgrowth",
@@ -141,10 +158,6 @@ std::vector<std::string> FillDerivedFields(SqlParams& row, const YearlyFigures& 
   fill("avgequitygrowth",
        [&] { return FiveYearMean(stockYears, years, &YearFigures::equityGrowth); });
   return computed;
-}
-
-DataYears CurrentDataYears(AppDatabase& database) {
-  return DataYears(DatabaseDataYear(database).value_or(0));
 }
 
 // Writes the stock rows, their listing dates, their board and which derived fields were
@@ -206,10 +219,11 @@ void RecomputeDerivedFields(AppDatabase& database, const DataYears& years,
       for (std::size_t c = 0; c < columns.size(); ++c) {
         const std::string text = rows.text(static_cast<int>(c));
         const bool recomputed = stockFields->second.contains(std::string(columns[c].column));
-        if (recomputed || (text.empty() && columns[c].kind == Kind::Number)) {
+        // What is stored comes back as it was: no value stays none, a number keeps its bits.
+        if (recomputed || text.empty()) {
           row.emplace_back(std::monostate());
         } else if (columns[c].kind == Kind::Number) {
-          row.emplace_back(ReadDouble(text));
+          row.emplace_back(rows.number(static_cast<int>(c)));
         } else {
           row.emplace_back(text);
         }
@@ -387,9 +401,17 @@ void MarkDataUpdated(AppDatabase& database, std::optional<int> dataYear) {
                                                    {now, std::to_string(*dataYear)}) > 0
                                 : database.execute("update inuse set updatetime=?", {now}) > 0;
   if (updated) return;
+  // Without a year the data year stays unknown, for the first yearly figures to set.
   database.execute("insert into inuse(inuse,updatetime,version,curtime,curyear) values(?,?,?,?,?)",
                    {std::string("0"), now, std::string(), now,
-                    std::to_string(DataYears(dataYear.value_or(0)).data())});
+                    dataYear ? SqlParam(std::to_string(*dataYear)) : SqlParam(std::monostate())});
+}
+
+std::optional<int> PrepareSchema(AppDatabase& database, std::optional<int> dataYear) {
+  CreateYearlessSchema(database);
+  if (!dataYear) dataYear = DatabaseDataYear(database);
+  if (dataYear) CreateSchema(database, DataYears(*dataYear));
+  return dataYear;
 }
 
 ImportReport ImportStocks(AppDatabase& database, const CsvText& csv, const ImportOptions& options) {
@@ -400,8 +422,7 @@ ImportReport ImportStocks(AppDatabase& database, const CsvText& csv, const Impor
       database, report, static_cast<long long>(rows.rows.size()), [&](ImportReport& told) {
         const std::optional<int> moved =
             options.dataYear > 0 ? std::optional<int>(options.dataYear) : std::nullopt;
-        const DataYears years = moved ? DataYears(*moved) : CurrentDataYears(database);
-        CreateSchema(database, years);
+        const DataYears years(PrepareSchema(database, moved).value_or(0));
         const YearlyFigures figures = LoadYearlyFigures(database, years.data() - 4, years.data());
         std::vector<std::vector<std::string>> computed;
         for (SqlParams& row : rows.rows) computed.push_back(FillDerivedFields(row, figures, years));
@@ -420,7 +441,7 @@ ImportReport ImportYears(AppDatabase& database, const CsvText& csv, const Import
   if (!AcceptRows(rows, options, report)) return report;
   WriteInOneTransaction(
       database, report, static_cast<long long>(rows.rows.size()), [&](ImportReport& told) {
-        const std::optional<int> current = DatabaseDataYear(database);
+        const std::optional<int> current = PrepareSchema(database, std::nullopt);
         const std::optional<int> found = YearOfMostStocks(rows.rows);
         std::optional<int> moved;
         if (options.dataYear > 0) {
@@ -429,7 +450,7 @@ ImportReport ImportYears(AppDatabase& database, const CsvText& csv, const Import
           moved = found;
         }
         const DataYears years(moved ? *moved : current.value_or(0));
-        CreateSchema(database, years);
+        if (moved) CreateSchema(database, years);
 
         // Missing figures from the row and the year before it, in the file or in the database.
         auto stored = StoredYears(database);

@@ -28,4 +28,8 @@ ImportReport ImportYears(AppDatabase& database, const CsvText& csv, const Import
 // parameter row is made when missing.
 void MarkDataUpdated(AppDatabase& database, std::optional<int> dataYear);
 
+// The tables an import writes: those of the schema file, and when the data year is known (given,
+// else the database's) its market and yearly tables. The data year, or none.
+std::optional<int> PrepareSchema(AppDatabase& database, std::optional<int> dataYear);
+
 }  // namespace quillon

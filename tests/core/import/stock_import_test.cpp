@@ -74,7 +74,7 @@ TEST_P(ImportTest, YearsAndStocksComputeWhatTheFilesLeaveOut) {
   const std::string stock = " from stockinfo where code='600000'";
   EXPECT_DOUBLE_EQ(number("select price" + stock), 9.2);
   EXPECT_DOUBLE_EQ(number("select marketvalue" + stock), 2700.38);  // 9.2 元 × 293.52 亿股
-  EXPECT_DOUBLE_EQ(number("select avgroe" + stock), 5.77);          // (5.24 + 6.29) / 2
+  EXPECT_DOUBLE_EQ(number("select avgroe" + stock), 2.31);  // (5.24 + 6.29) × 0.2, as the detail
   EXPECT_DOUBLE_EQ(number("select debtratio" + stock), 91.3);
   EXPECT_DOUBLE_EQ(number("select pe from stockinfo where code='002001'"), 33.3);  // given
   EXPECT_EQ(scalar("select date from baseinfo where code='600000'"), "1999-11-10");
@@ -121,13 +121,14 @@ TEST_P(ImportTest, ABadFileChangesNothingAndSkippingWritesTheGoodRows) {
 }
 
 TEST_P(ImportTest, MarketFiguresFillTheCurrentAndTheAverage) {
-  ImportOptions year2012;
-  year2012.dataYear = 2012;
+  const ImportOptions none;
+  EXPECT_FALSE(ImportMarket(database_, ParseCsv("指数,年份,PE\n沪深300,2012,1\n"), none).written);
+  SetDatabaseDataYear(database_, 2012);  // the market tables are laid out by the data year
   const ImportReport report =
       ImportMarket(database_,
                    ParseCsv("指数,年份,PE,PB,ROE\n沪深300,2012,12,1.5,12\n沪深300,2011,10,1.3,\n"
-                            "沪深300,平均,20,,\n上证A股,2005,15,2,10\n"),
-                   year2012);
+                            "沪深300,平均,20,,\n上证A股,2005,15,2,10\n上证Ａ股,现在,9,,\n"),
+                   none);
   ASSERT_TRUE(report.written) << report.error;
   EXPECT_EQ(scalar("select hs300pe from market"), "12.00");
   EXPECT_EQ(scalar("select hs300avgpe from market"), "20.00");  // given
@@ -135,8 +136,15 @@ TEST_P(ImportTest, MarketFiguresFillTheCurrentAndTheAverage) {
   EXPECT_EQ(scalar("select hs3002011roe from market"), "");
   EXPECT_EQ(scalar("select shanga2005pe from market2"), "15.00");
   EXPECT_EQ(scalar("select count(*) from market"), "1");
+  EXPECT_FALSE(ImportMarket(database_, ParseCsv("指数,年份,PE\n沪深300,2002,1\n"), none).written);
+  // hs300 is 沪深300: the same key twice.
   EXPECT_FALSE(
-      ImportMarket(database_, ParseCsv("指数,年份,PE\n沪深300,2002,1\n"), year2012).written);
+      ImportMarket(database_, ParseCsv("指数,年份,PE\n沪深300,2012,1\nhs300,2012,2\n"), none)
+          .written);
+  // A file of one index leaves the others' figures, their current values included.
+  ASSERT_TRUE(ImportMarket(database_, ParseCsv("指数,年份,PB\nhs300,2012,3\n"), none).written);
+  EXPECT_EQ(scalar("select shangape from market"), "9.00");
+  EXPECT_EQ(scalar("select hs300avgpe from market"), "11.00");  // its years' mean, anew
 }
 
 // Each code's days from its first to its last imported one are replaced.
