@@ -7,6 +7,7 @@
 #include "core/import/market_import.h"
 #include "core/import/price_import.h"
 #include "core/import/stock_import.h"
+#include "core/import/table_import.h"
 
 namespace quillon {
 namespace {
@@ -70,6 +71,24 @@ void Import(const CliContext& context, ImportKindOfFile kind, const ImportComman
   Tell(context, report, given.file);
 }
 
+// One of the other tables, from a CSV file.
+void ImportOtherTable(const CliContext& context, const TableImport& table,
+                      const ImportCommandOptions& given) {
+  ImportOptions options;
+  if (!ParseTextEncoding(given.encoding, options.encoding)) {
+    throw CLI::ValidationError("--encoding", "utf-8 or gbk");
+  }
+  options.skipBad = given.skipBad;
+  const HomeFolder home = context.existingHomeFolder();
+  AppDatabase database;
+  OpenCommandDatabase(home, given.server, database, MissingDatabase::Create);
+  ImportReport report;
+  if (const auto csv = ReadImportFile(given.file, options.encoding, report)) {
+    report = ImportTable(database, *csv, options, table);
+  }
+  Tell(context, report, given.file);
+}
+
 }  // namespace
 
 void AddImportCommands(CLI::App& app, CliContext& context) {
@@ -115,6 +134,20 @@ void AddImportCommands(CLI::App& app, CliContext& context) {
     }
     const ImportKindOfFile kind = entry.kind;
     command->callback([&context, options, kind] { Import(context, kind, *options); });
+  }
+  for (const TableImport& table : ImportableTables()) {
+    auto options = std::make_shared<ImportCommandOptions>();
+    auto* command = import->add_subcommand(
+        std::string(table.name), "rows of " + std::string(table.table) + " (docs/import.md)");
+    command->add_option("file", options->file, "the CSV file")
+        ->required()
+        ->check(CLI::ExistingFile);
+    command->add_option("--encoding", options->encoding, "utf-8 or gbk (default: found out)")
+        ->check(CLI::IsMember({"utf-8", "utf8", "UTF-8", "gbk", "GBK", "gb2312", "cp936"}));
+    command->add_flag("--skip-bad", options->skipBad,
+                      "write the good rows of a file with bad ones (default: refuse the file)");
+    command->add_option("--server", options->server, "database server address for ODBC");
+    command->callback([&context, options, &table] { ImportOtherTable(context, table, *options); });
   }
 }
 

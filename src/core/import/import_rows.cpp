@@ -222,7 +222,7 @@ ImportRows CheckImportRows(const CsvText& csv, const std::vector<ImportColumn>& 
         problem = Format("缺少%s", std::string(columns[c].names.front()).c_str());
       }
     }
-    if (problem.empty()) {
+    if (problem.empty() && !keyColumns.empty()) {
       if (const auto earlier = keys.seen(values, row.line, result)) {
         problem = Format("与第 %d 行重复", *earlier);
       }

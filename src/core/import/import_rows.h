@@ -47,7 +47,8 @@ struct ImportRows {
 
 // Maps the header to the known columns and checks every row. An unknown or repeated column, or
 // a required one missing, is a file error; a row with a bad cell or the wrong number of cells is
-// a bad line. Rows whose key columns repeat an earlier row are bad lines too.
+// a bad line. Rows whose key columns repeat an earlier row are bad lines too (no key columns: a
+// series, whose rows may repeat).
 ImportRows CheckImportRows(const CsvText& csv, const std::vector<ImportColumn>& columns,
                            const std::vector<std::size_t>& keyColumns);
 

@@ -1,0 +1,35 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "core/db/app_database.h"
+#include "core/import/import_report.h"
+
+namespace quillon {
+
+// A table the import fills row by row: its columns, the columns whose rows a file's row
+// replaces (every stored row with the same values there goes), and whether two rows of a file
+// may share them (a series, such as the turnover averages of one window, is written in file
+// order).
+struct TableImport {
+  std::string_view name;  // as the command names it: "holdings"
+  std::string_view table;
+  std::vector<ImportColumn> columns;
+  std::vector<std::size_t> replaceKey;
+  bool series = false;
+};
+
+// The tables of the institutional holdings (fundholdstock), the shareholder counts
+// (stockholder), the sector money and holding changes (block3, with the sector names into block
+// for type 0 and block2 for type 1), the turnover averages (trunoverrateavg) and the adjusted
+// month-end prices (fqprice). docs/import.md lists their columns.
+const std::vector<TableImport>& ImportableTables();
+const TableImport* FindImportableTable(std::string_view name);
+
+// One of them from a checked file, in one transaction.
+ImportReport ImportTable(AppDatabase& database, const CsvText& csv, const ImportOptions& options,
+                         const TableImport& table);
+
+}  // namespace quillon
