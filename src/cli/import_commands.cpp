@@ -22,7 +22,7 @@ struct ImportCommandOptions {
   std::string since;
 };
 
-enum class ImportKindOfFile { Stocks, Years, Market, Prices };
+enum class ImportKindOfFile { Stocks, Years, Market, Prices, Table };
 
 // The report on standard error; a file of which nothing was written is the command's failure.
 void Tell(const CliContext& context, const ImportReport& report, const std::string& what) {
@@ -30,10 +30,16 @@ void Tell(const CliContext& context, const ImportReport& report, const std::stri
   if (!report.written) throw CliFailure("");
 }
 
-void Import(const CliContext& context, ImportKindOfFile kind, const ImportCommandOptions& given) {
+// One import: the day files, or a CSV file of a kind or of one of the other tables.
+void Import(const CliContext& context, ImportKindOfFile kind, const TableImport* table,
+            const ImportCommandOptions& given) {
   ImportOptions options;
   if (!ParseTextEncoding(given.encoding, options.encoding)) {
     throw CLI::ValidationError("--encoding", "utf-8 or gbk");
+  }
+  if (!given.file.empty() && (!given.codes.empty() || !given.since.empty())) {
+    throw CLI::ValidationError("--codes/--since",
+                               "they choose day files; a CSV file is taken whole");
   }
   options.skipBad = given.skipBad;
   options.dataYear = given.dataYear;
@@ -41,10 +47,6 @@ void Import(const CliContext& context, ImportKindOfFile kind, const ImportComman
   AppDatabase database;
   OpenCommandDatabase(home, given.server, database, MissingDatabase::Create);
   CliProgress progress(context);
-  if (!given.file.empty() && (!given.codes.empty() || !given.since.empty())) {
-    throw CLI::ValidationError("--codes/--since",
-                               "they choose day files; a CSV file is taken whole");
-  }
   if (kind == ImportKindOfFile::Prices && given.file.empty()) {
     Tell(context, ImportDayFiles(database, home.terminal(), {given.codes, given.since}, progress),
          "日线文件");
@@ -66,27 +68,26 @@ void Import(const CliContext& context, ImportKindOfFile kind, const ImportComman
       case ImportKindOfFile::Prices:
         report = ImportPrices(database, *csv, options, progress);
         break;
+      case ImportKindOfFile::Table:
+        report = ImportTable(database, *csv, options, *table);
+        break;
     }
   }
   Tell(context, report, given.file);
 }
 
-// One of the other tables, from a CSV file.
-void ImportOtherTable(const CliContext& context, const TableImport& table,
-                      const ImportCommandOptions& given) {
-  ImportOptions options;
-  if (!ParseTextEncoding(given.encoding, options.encoding)) {
-    throw CLI::ValidationError("--encoding", "utf-8 or gbk");
-  }
-  options.skipBad = given.skipBad;
-  const HomeFolder home = context.existingHomeFolder();
-  AppDatabase database;
-  OpenCommandDatabase(home, given.server, database, MissingDatabase::Create);
-  ImportReport report;
-  if (const auto csv = ReadImportFile(given.file, options.encoding, report)) {
-    report = ImportTable(database, *csv, options, table);
-  }
-  Tell(context, report, given.file);
+// The options every import command has: the file, its encoding, the bad rows, the server.
+CLI::App* AddImportCommand(CLI::App& import, const std::string& name, const std::string& help,
+                           ImportCommandOptions& options, bool fileRequired) {
+  auto* command = import.add_subcommand(name, help);
+  auto* file = command->add_option("file", options.file, "the CSV file")->check(CLI::ExistingFile);
+  if (fileRequired) file->required();
+  command->add_option("--encoding", options.encoding, "utf-8 or gbk (default: found out)")
+      ->check(CLI::IsMember({"utf-8", "utf8", "UTF-8", "gbk", "GBK", "gb2312", "cp936"}));
+  command->add_flag("--skip-bad", options.skipBad,
+                    "write the good rows of a file with bad ones (default: refuse the file)");
+  command->add_option("--server", options.server, "database server address for ODBC");
+  return command;
 }
 
 }  // namespace
@@ -111,15 +112,8 @@ void AddImportCommands(CLI::App& app, CliContext& context) {
   };
   for (const auto& entry : kinds) {
     auto options = std::make_shared<ImportCommandOptions>();
-    auto* command = import->add_subcommand(entry.name, entry.help);
-    auto* file =
-        command->add_option("file", options->file, "the CSV file")->check(CLI::ExistingFile);
-    if (entry.kind != ImportKindOfFile::Prices) file->required();
-    command->add_option("--encoding", options->encoding, "utf-8 or gbk (default: found out)")
-        ->check(CLI::IsMember({"utf-8", "utf8", "UTF-8", "gbk", "GBK", "gb2312", "cp936"}));
-    command->add_flag("--skip-bad", options->skipBad,
-                      "write the good rows of a file with bad ones (default: refuse the file)");
-    command->add_option("--server", options->server, "database server address for ODBC");
+    auto* command = AddImportCommand(*import, entry.name, entry.help, *options,
+                                     entry.kind != ImportKindOfFile::Prices);
     if (entry.kind == ImportKindOfFile::Years || entry.kind == ImportKindOfFile::Stocks) {
       command
           ->add_option("--data-year", options->dataYear,
@@ -133,21 +127,16 @@ void AddImportCommands(CLI::App& app, CliContext& context) {
           ->check(DateCheck());
     }
     const ImportKindOfFile kind = entry.kind;
-    command->callback([&context, options, kind] { Import(context, kind, *options); });
+    command->callback([&context, options, kind] { Import(context, kind, nullptr, *options); });
   }
   for (const TableImport& table : ImportableTables()) {
     auto options = std::make_shared<ImportCommandOptions>();
-    auto* command = import->add_subcommand(
-        std::string(table.name), "rows of " + std::string(table.table) + " (docs/import.md)");
-    command->add_option("file", options->file, "the CSV file")
-        ->required()
-        ->check(CLI::ExistingFile);
-    command->add_option("--encoding", options->encoding, "utf-8 or gbk (default: found out)")
-        ->check(CLI::IsMember({"utf-8", "utf8", "UTF-8", "gbk", "GBK", "gb2312", "cp936"}));
-    command->add_flag("--skip-bad", options->skipBad,
-                      "write the good rows of a file with bad ones (default: refuse the file)");
-    command->add_option("--server", options->server, "database server address for ODBC");
-    command->callback([&context, options, &table] { ImportOtherTable(context, table, *options); });
+    auto* command = AddImportCommand(*import, std::string(table.name),
+                                     "rows of " + std::string(table.table) + " (docs/import.md)",
+                                     *options, true);
+    command->callback([&context, options, &table] {
+      Import(context, ImportKindOfFile::Table, &table, *options);
+    });
   }
 }
 

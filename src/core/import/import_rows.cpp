@@ -237,6 +237,20 @@ ImportRows CheckImportRows(const CsvText& csv, const std::vector<ImportColumn>& 
   return result;
 }
 
+ImportColumn CodeColumn() {
+  return {"code", {"代码", "code", "股票代码", "证券代码", "stock_code"}, ImportKind::Code, true};
+}
+
+ImportColumn DayColumn() { return {"date", {"日期", "date"}, ImportKind::Date, true}; }
+
+std::string ColumnNames(const std::vector<ImportColumn>& columns) {
+  std::string names;
+  for (const ImportColumn& column : columns) {
+    names.append(names.empty() ? "[" : ",[").append(column.column).append("]");
+  }
+  return names;
+}
+
 std::size_t ColumnIndex(const std::vector<ImportColumn>& columns, std::string_view column) {
   for (std::size_t c = 0; c < columns.size(); ++c) {
     if (columns[c].column == column) return c;

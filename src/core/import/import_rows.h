@@ -52,6 +52,14 @@ struct ImportRows {
 ImportRows CheckImportRows(const CsvText& csv, const std::vector<ImportColumn>& columns,
                            const std::vector<std::size_t>& keyColumns);
 
+// The columns every kind of file shares: the stock's code (代码, also 股票代码, 证券代码) and a
+// day (日期), both required.
+ImportColumn CodeColumn();
+ImportColumn DayColumn();
+
+// The database names of columns, comma separated, each in brackets: "[code],[date]".
+std::string ColumnNames(const std::vector<ImportColumn>& columns);
+
 // The index of a known column by its database name.
 std::size_t ColumnIndex(const std::vector<ImportColumn>& columns, std::string_view column);
 

@@ -232,8 +232,8 @@ void AddFolderFiles(const std::filesystem::path& folder,
 
 const std::vector<ImportColumn>& PriceImportColumns() {
   static const std::vector<ImportColumn> columns = {
-      {"code", {"代码", "code", "股票代码", "证券代码", "stock_code"}, ImportKind::Code, true},
-      {"date", {"日期", "date"}, ImportKind::Date, true},
+      CodeColumn(),
+      DayColumn(),
       {"close", {"收盘", "close", "收盘价"}, ImportKind::Number, true},
       {"volume", {"成交量", "volume"}, ImportKind::Number, true},
   };

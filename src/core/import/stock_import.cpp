@@ -18,10 +18,6 @@ namespace {
 
 using Kind = ImportKind;
 
-ImportColumn Code() {
-  return {"code", {"代码", "code", "股票代码", "证券代码", "stock_code"}, Kind::Code, true};
-}
-
 double Cents(double value) { return std::round(value * 100) / 100; }
 
 std::optional<double> Ratio(std::optional<double> over, std::optional<double> under) {
@@ -36,19 +32,17 @@ SqlParam Value(const std::optional<double>& value) {
 // "insert … on conflict (key) do update": the row of a key is replaced, and keeps its place.
 std::string UpsertSql(const std::string& table, const std::vector<ImportColumn>& columns,
                       const std::string& key) {
-  std::string names;
   std::string marks;
   std::string updates;
   for (const ImportColumn& column : columns) {
     const std::string name(column.column);
-    names.append(names.empty() ? "" : ",").append(name);
     marks += marks.empty() ? "?" : ",?";
     if (key.find(name) == std::string::npos) {
       updates.append(updates.empty() ? "" : ",").append(name).append("=excluded.").append(name);
     }
   }
-  return "insert into " + table + "(" + names + ") values(" + marks + ") on conflict(" + key +
-         ") do update set " + updates;
+  return "insert into " + table + "(" + ColumnNames(columns) + ") values(" + marks +
+         ") on conflict(" + key + ") do update set " + updates;
 }
 
 // The yearly figures a stock's derived fields are computed from.
@@ -207,11 +201,7 @@ void RecomputeDerivedFields(AppDatabase& database, const DataYears& years,
   const auto& columns = StockColumns();
   std::vector<SqlParams> stocks;
   {
-    std::string names;
-    for (const ImportColumn& column : columns) {
-      names += (names.empty() ? "" : ",") + std::string(column.column);
-    }
-    Recordset rows = database.query("select " + names + " from stockinfo");
+    Recordset rows = database.query("select " + ColumnNames(columns) + " from stockinfo");
     for (; !rows.isEOF(); rows.moveNext()) {
       const auto stockFields = fields.find(rows.text("code"));
       if (stockFields == fields.end()) continue;
@@ -282,12 +272,8 @@ void FillYearlyFields(SqlParams& row, const SqlParams* previous) {
 // The rows of the database for the file's codes, by code and year, as the years file lays them.
 std::map<std::pair<std::string, int>, SqlParams> StoredYears(AppDatabase& database) {
   const auto& columns = YearColumns();
-  std::string names;
-  for (const ImportColumn& column : columns) {
-    names += (names.empty() ? "" : ",") + std::string(column.column);
-  }
   std::map<std::pair<std::string, int>, SqlParams> stored;
-  Recordset rows = database.query("select " + names + " from yearfigures");
+  Recordset rows = database.query("select " + ColumnNames(columns) + " from yearfigures");
   for (; !rows.isEOF(); rows.moveNext()) {
     SqlParams row;
     for (std::size_t c = 0; c < columns.size(); ++c) {
@@ -339,7 +325,7 @@ void WriteYearTables(AppDatabase& database, const std::vector<SqlParams>& rows,
 
 const std::vector<ImportColumn>& StockColumns() {
   static const std::vector<ImportColumn> columns = {
-      Code(),
+      CodeColumn(),
       {"name", {"证券名称", "name", "名称", "股票名称", "证券简称"}, Kind::Text},
       {"legalrep", {"法人代表", "legal_rep"}, Kind::Text},
       {"industry", {"行业", "industry"}, Kind::Text},
@@ -365,7 +351,7 @@ const std::vector<ImportColumn>& StockColumns() {
 
 const std::vector<ImportColumn>& YearColumns() {
   static const std::vector<ImportColumn> columns = {
-      Code(),
+      CodeColumn(),
       {"year", {"年份", "year", "年度"}, Kind::Year, true},
       {"revenuegrowth", {"收入增长率", "revenue_growth"}},
       {"profitgrowth", {"净利润增长率", "profit_growth"}},

@@ -9,19 +9,6 @@ namespace {
 
 using Kind = ImportKind;
 
-ImportColumn Code() {
-  return {"code", {"代码", "code", "股票代码", "证券代码", "stock_code"}, Kind::Code, true};
-}
-ImportColumn Day() { return {"date", {"日期", "date"}, Kind::Date, true}; }
-
-std::string ColumnList(const TableImport& table) {
-  std::string names;
-  for (const ImportColumn& column : table.columns) {
-    names.append(names.empty() ? "" : ",").append("[").append(column.column).append("]");
-  }
-  return names;
-}
-
 std::string KeyCondition(const TableImport& table) {
   std::string condition;
   for (const std::size_t k : table.replaceKey) {
@@ -58,8 +45,8 @@ const std::vector<TableImport>& ImportableTables() {
   static const std::vector<TableImport> tables = {
       {"holdings",
        "fundholdstock",
-       {Code(),
-        Day(),
+       {CodeColumn(),
+        DayColumn(),
         {"count", {"基金家数", "count"}},
         {"realcount", {"持股数量", "realcount"}},
         {"price", {"价格", "price"}},
@@ -69,7 +56,7 @@ const std::vector<TableImport>& ImportableTables() {
        {0, 1}},
       {"holders",
        "stockholder",
-       {Code(), Day(), {"count", {"股东人数", "count"}, Kind::Number, true}},
+       {CodeColumn(), DayColumn(), {"count", {"股东人数", "count"}, Kind::Number, true}},
        {0, 1}},
       {"sectors",
        "block3",
@@ -82,14 +69,14 @@ const std::vector<TableImport>& ImportableTables() {
        {0, 1}},
       {"turnover",
        "trunoverrateavg",
-       {Code(),
+       {CodeColumn(),
         {"rate", {"换手率", "rate"}, Kind::Number, true},
         {"type", {"周期", "type"}, Kind::Text, true}},
        {0, 2},
        true},
       {"fqprice",
        "fqprice",
-       {Code(), Day(), {"price", {"复权价", "price"}, Kind::Number, true}},
+       {CodeColumn(), DayColumn(), {"price", {"复权价", "price"}, Kind::Number, true}},
        {0, 1}},
   };
   return tables;
@@ -116,7 +103,7 @@ ImportReport ImportTable(AppDatabase& database, const CsvText& csv, const Import
         auto clear = database.prepare("delete from " + name + " where " + KeyCondition(table));
         std::string marks = "?";
         for (std::size_t c = 1; c < table.columns.size(); ++c) marks += ",?";
-        auto insert = database.prepare("insert into " + name + "(" + ColumnList(table) +
+        auto insert = database.prepare("insert into " + name + "(" + ColumnNames(table.columns) +
                                        ") values(" + marks + ")");
         // A series is cleared once, before its first row.
         std::set<std::string> cleared;
