@@ -67,6 +67,10 @@ TEST_F(ImportCommandsTest, DayFilesGoIntoStockdata) {
   folder_.writeFile("mine/quillon.ini", "[database]\nbackend = sqlite\n[terminal]\nsh_day = " +
                                             (days / "sh/lday").string() +
                                             "\nsz_day = " + (days / "sz/lday").string() + "\n");
+  // Into a new database, every day file.
+  const auto everyFile = run("mine", {"import", "prices", "--since", "2013-06-28"});
+  ASSERT_EQ(everyFile.exitCode, 0) << everyFile.err;
+  EXPECT_NE(everyFile.err.find("写入 3 行"), std::string::npos) << everyFile.err;
   const auto imported =
       run("mine", {"import", "prices", "--codes", "999999", "--since", "2013-06-01"});
   ASSERT_EQ(imported.exitCode, 0) << imported.err;

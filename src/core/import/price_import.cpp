@@ -264,9 +264,15 @@ ImportReport ImportDayFiles(AppDatabase& database, const TerminalFolders& folder
     AddFolderFiles(folders.shanghaiDays, files);
     AddFolderFiles(folders.shenzhenDays, files);
     AddFolderFiles(folders.beijingDays, files);
-    const auto names = StockNames(database);
-    if (!names.empty())
+    std::map<std::string, std::string> names;
+    try {
+      names = StockNames(database);
+    } catch (const DatabaseError&) {
+      // A new database has no stock table yet: every day file is taken.
+    }
+    if (!names.empty()) {
       std::erase_if(files, [&](const auto& file) { return !names.contains(file.first); });
+    }
   } else {
     for (const std::string& code : selection.codes) files[code] = DayFilePath(code, folders);
   }
