@@ -20,11 +20,14 @@
 #include "core/db/data_market_set.h"
 #include "core/db/database_opener.h"
 #include "core/db/schema.h"
+#include "core/fundamentals/fhs_select.h"
 #include "core/home/app_settings.h"
 #include "core/home/quillon_ini.h"
+#include "core/import/local_file_import.h"
 #include "core/import/market_import.h"
 #include "core/import/price_import.h"
 #include "core/import/stock_import.h"
+#include "core/import/table_import.h"
 #include "core/login/login_session.h"
 #include "core/login/password_hash.h"
 #include "core/state/app_state.h"
@@ -91,6 +94,14 @@ std::vector<sys_days> QuarterEnds(const DataYears& years) {
   return ends;
 }
 
+// An import of the demo's own files must write them whole.
+void DemoImport(const char* what, const ImportReport& report) {
+  if (!report.written) {
+    throw std::runtime_error(std::string("the demo's ") + what +
+                             " could not be imported: " + ImportReportText(report, what));
+  }
+}
+
 class DemoWriter {
  public:
   DemoWriter(AppDatabase& database, const DemoUniverse& universe, const DemoOptions& options)
@@ -101,12 +112,16 @@ class DemoWriter {
         quarterEnds_(QuarterEnds(years_)),
         random_(options.seed ^ 0x5eed) {}
 
-  // The stocks, their yearly figures, the market figures and the daily prices go through the
-  // import, as a user's files would; the other tables are written straight.
+  // The stocks, their yearly figures, the market figures, the holdings, shareholder counts,
+  // sectors, turnover averages, adjusted and daily prices go through the import, as a user's
+  // files would; the user's own tables are written straight.
   void writeAll() {
     inTransaction([&] { writeParameters(); });
     importStocks();
     importMarket();
+    for (const TableImport& table : ImportableTables()) {
+      tableFiles_[std::string(table.name)] = CsvHeader(table.columns);
+    }
     inTransaction([&] {
       writeBlocks();
       for (std::size_t i = 0; i < universe_.stocks.size(); ++i) writeStockHistory(i);
@@ -114,9 +129,20 @@ class DemoWriter {
       writePairs();
       writeBuyRecord();
     });
+    for (const TableImport& table : ImportableTables()) {
+      std::string& file = tableFiles_[std::string(table.name)];
+      DemoImport(table.table.data(), ImportTable(database_, ParseCsv(file), {}, table));
+      files_.emplace_back(std::string(table.name) + ".csv", std::move(file));
+    }
     SilentProgress silent;
-    Import("prices", ImportPrices(database_, ParseCsv(prices_), {}, silent));
+    DemoImport("prices", ImportPrices(database_, ParseCsv(prices_), {}, silent));
     files_.emplace_back("prices.csv", std::move(prices_));
+  }
+
+  // Adds a file's line and counts it as a row of the database.
+  void addLine(const char* file, const std::vector<std::string>& cells) {
+    tableFiles_[file] += CsvLine(cells);
+    ++rows_;
   }
 
   // The files the demo imported, by name.
@@ -130,14 +156,6 @@ class DemoWriter {
     AppDatabase::Transaction transaction(database_);
     write();
     transaction.commit();
-  }
-
-  // An import of the demo's own files must write them whole.
-  static void Import(const char* what, const ImportReport& report) {
-    if (!report.written) {
-      throw std::runtime_error(std::string("the demo's ") + what +
-                               " could not be imported: " + ImportReportText(report, what));
-    }
   }
 
   void insert(const std::string& sql, const SqlParams& params) {
@@ -199,8 +217,8 @@ class DemoWriter {
         rows_ += year.pe && year.pb ? 2 : 1;  // yearfigures and the year's PE and PB table
       }
     }
-    Import("stocks", ImportStocks(database_, ParseCsv(stocks), {}));
-    Import("years", ImportYears(database_, ParseCsv(years), {}));
+    DemoImport("stocks", ImportStocks(database_, ParseCsv(stocks), {}));
+    DemoImport("years", ImportYears(database_, ParseCsv(years), {}));
     files_.emplace_back("stocks.csv", std::move(stocks));
     files_.emplace_back("years.csv", std::move(years));
   }
@@ -251,7 +269,7 @@ class DemoWriter {
         line(std::to_string(year), std::to_string(year));
       }
     }
-    Import("market", ImportMarket(database_, ParseCsv(file), {}));
+    DemoImport("market", ImportMarket(database_, ParseCsv(file), {}));
     files_.emplace_back("market.csv", std::move(file));
     rows_ += 2;  // market and market2
   }
@@ -273,19 +291,21 @@ class DemoWriter {
   }
 
   void writeBlocks() {
-    for (const char* block : kConceptBlocks) writeBlock(block, 0, "block");
-    for (const std::string& industry : universe_.industries) writeBlock(industry, 1, "block2");
+    for (const char* block : kConceptBlocks) writeBlock(block, 0);
+    for (const std::string& industry : universe_.industries) writeBlock(industry, 1);
   }
 
-  void writeBlock(const std::string& name, int type, const char* listTable) {
-    insert(std::string("insert into ") + listTable + "(blockname) values(?)", {name});
+  // A sector's row of block3; the import lists its name in block or block2 by its type.
+  void writeBlock(const std::string& name, int type) {
     const double scale1 = random_.uniform(1.0, 25.0);
     const double money1 = random_.uniform(5.0, 400.0);
-    insert(
-        "insert into block3(blockname,type,scale1,scale2,money1,money2) values(?,?,?,?,?,?)",
-        {name, std::int64_t{type}, std::round(scale1 * 100) / 100,
-         std::round(scale1 * random_.uniform(0.7, 1.3) * 100) / 100, std::round(money1 * 100) / 100,
-         std::round(money1 * random_.uniform(0.6, 1.5) * 100) / 100});
+    const double scale2 = random_.uniform(0.7, 1.3);
+    const double money2 = random_.uniform(0.6, 1.5);
+    addLine("sectors", {name, std::to_string(type), CsvNumber(std::round(scale1 * 100) / 100),
+                        CsvNumber(std::round(scale1 * scale2 * 100) / 100),
+                        CsvNumber(std::round(money1 * 100) / 100),
+                        CsvNumber(std::round(money1 * money2 * 100) / 100)});
+    ++rows_;  // the name's row
   }
 
   // Fund holdings, shareholder counts, adjusted prices, turnover averages, daily prices and
@@ -303,13 +323,11 @@ class DemoWriter {
         held = std::min(s.floatShares * 0.6, held * random_.uniform(0.75, 1.35));
         holdings.push_back(held);
         if (!close) continue;
-        insert(
-            "insert into "
-            "fundholdstock(code,date,count,realcount,price,total,totalscale,totalscale2) "
-            "values(?,?,?,?,?,?,?,?)",
-            {s.code, DateText(end), static_cast<double>(random_.between(1, 80)), std::round(held),
-             *close, std::round(held * *close), std::round(held / s.floatShares * 10000) / 100,
-             std::round(held / s.totalShares * 10000) / 100});
+        addLine("holdings", {s.code, DateText(end), std::to_string(random_.between(1, 80)),
+                             CsvNumber(std::round(held)), CsvNumber(*close),
+                             CsvNumber(std::round(held * *close)),
+                             CsvNumber(std::round(held / s.floatShares * 10000) / 100),
+                             CsvNumber(std::round(held / s.totalShares * 10000) / 100)});
       }
       // Rise of the holding over two years, one year and the last quarter, in percent.
       fhs[0] = static_cast<float>((holdings[7] / holdings[0] - 1) * 100);
@@ -332,9 +350,9 @@ class DemoWriter {
     for (int year = years_.data() - 3; year <= years_.data(); ++year) {
       for (const int month : {3, 6, 9, 12}) {
         holders *= random_.uniform(0.85, 1.15);
-        insert("insert into stockholder(code,date,count) values(?,?,?)",
-               {s.code, DateText(MakeDay(year, month, month == 6 || month == 9 ? 30 : 31)),
-                std::round(holders)});
+        addLine("holders",
+                {s.code, DateText(MakeDay(year, month, month == 6 || month == 9 ? 30 : 31)),
+                 CsvNumber(std::round(holders))});
       }
     }
     for (int year = years_.data() - 2; year <= years_.data(); ++year) {
@@ -343,8 +361,7 @@ class DemoWriter {
             std::chrono::year(year),
             std::chrono::month_day_last(std::chrono::month(static_cast<unsigned>(month))));
         if (const auto close = CloseOn(bars, monthEnd)) {
-          insert("insert into fqprice(code,date,price) values(?,?,?)",
-                 {s.code, DateText(monthEnd), *close});
+          addLine("fqprice", {s.code, DateText(monthEnd), CsvNumber(*close)});
         }
       }
     }
@@ -368,8 +385,7 @@ class DemoWriter {
       double rate = s.turnover * 100 * random_.uniform(0.6, 1.4);
       for (int i = 0; i < 20; ++i) {
         rate = std::max(0.05, rate * random_.uniform(0.9, 1.1));
-        insert("insert into trunoverrateavg(code,rate,type) values(?,?,?)",
-               {s.code, std::round(rate * 100) / 100, std::string(window)});
+        addLine("turnover", {s.code, CsvNumber(std::round(rate * 100) / 100), window});
       }
     }
   }
@@ -445,6 +461,7 @@ class DemoWriter {
   long long rows_ = 0;
   std::vector<std::string> stockdataCodes_;
   std::string prices_ = CsvHeader(PriceImportColumns());
+  std::map<std::string, std::string, std::less<>> tableFiles_;
   std::vector<std::pair<std::string, std::string>> files_;
   std::vector<std::array<float, 6>> fhs_;
 };
@@ -496,31 +513,22 @@ Table IndustryRows(const DemoUniverse& universe) {
   return rows;
 }
 
-// Three sections, each its byte length and then archive data: the codes, the holding-rise
-// triples and the price-rise triples.
-std::string FhsFile(const DemoUniverse& universe,
-                    const std::vector<std::array<float, 6>>& figures) {
-  ArchiveWriter codes;
-  Row codeRow;
-  for (const DemoStock& s : universe.stocks) codeRow.push_back(s.code);
-  codes.writeStringArray(codeRow);
-  ArchiveWriter holdings;
-  ArchiveWriter prices;
-  holdings.writeCount(figures.size() * 3);
-  prices.writeCount(figures.size() * 3);
-  for (const auto& f : figures) {
-    for (int i = 0; i < 3; ++i) {
-      holdings.writeFloat(f[static_cast<std::size_t>(i)]);
-      prices.writeFloat(f[static_cast<std::size_t>(i) + 3]);
-    }
+// The industry rows and the FHS figures as the files a user would import.
+std::string IndustryFile(const Table& rows, const DataYears& years) {
+  std::string file = CsvHeader(IndustryImportColumns(years).columns);
+  for (const Row& row : rows) file += CsvLine(row.cells());
+  return file;
+}
+
+std::string FhsImportFile(const DemoUniverse& universe,
+                          const std::vector<std::array<float, 6>>& figures) {
+  std::string file = CsvHeader(FhsImportColumns());
+  for (std::size_t i = 0; i < figures.size(); ++i) {
+    std::vector<std::string> cells = {universe.stocks[i].code};
+    for (const float value : figures[i]) cells.push_back(CsvNumber(value));
+    file += CsvLine(cells);
   }
-  std::string bytes;
-  for (const ArchiveWriter* section : {&codes, &holdings, &prices}) {
-    ArchiveWriter length;
-    length.writeUInt32(static_cast<std::uint32_t>(section->bytes().size()));
-    bytes += length.bytes() + section->bytes();
-  }
-  return bytes;
+  return file;
 }
 
 }  // namespace
@@ -556,16 +564,22 @@ DemoSummary CreateDemoHome(const std::filesystem::path& home, const DemoOptions&
 
   const int histories = WriteDemoTerminalFiles(universe, demoHome.terminal(), options.priceStocks);
   const Table industries = IndustryRows(universe);
-  std::error_code error;
-  if (!WriteTableFile(DataFilePath(home, kIndustryFile), industries, error)) {
-    throw std::runtime_error("cannot write trade.dat: " + error.message());
+  std::filesystem::remove(demoHome.dataFile(kIndustryFile));
+  std::filesystem::remove(demoHome.dataFile(kFhsFile));
+  std::vector<std::pair<std::string, std::string>> files = {
+      {"industries.csv", IndustryFile(industries, DataYears(options.dataYear))},
+      {"fhs.csv", FhsImportFile(universe, writer.fhsFigures())}};
+  DemoImport("industries", ImportIndustries(demoHome, ParseCsv(files[0].second), {},
+                                            DataYears(options.dataYear)));
+  DemoImport("fhs", ImportFhs(demoHome, ParseCsv(files[1].second), {}));
+  if (!options.importFiles.empty()) {
+    for (const auto& [name, text] : files) WriteOrThrow(options.importFiles / name, text);
   }
-  WriteOrThrow(home / "data" / "fhsselstock.dat", FhsFile(universe, writer.fhsFigures()));
 
   // The demo user's name is offered at the first login.
   WriteRecentNames(home, {"demo"});
   AppSettings settings = ReadAppSettings(home);
-  settings.tradeCount = static_cast<std::int32_t>(industries.size());
+  std::error_code error;
   settings.dataYear = options.dataYear;
   if (!WriteAppSettings(home, settings, error)) {
     throw std::runtime_error("cannot write config.ini: " + error.message());

@@ -32,7 +32,8 @@ TEST_F(ImportCommandsTest, TheDemosFilesGiveTheDemoAgain) {
                                  "--stockdata-stocks", "4", "--import-files", path("files")});
   ASSERT_EQ(demo.exitCode, 0) << demo.err;
   emptyHome("mine");
-  for (const char* kind : {"stocks", "years", "market", "prices"}) {
+  for (const char* kind : {"stocks", "years", "market", "holdings", "holders", "sectors",
+                           "turnover", "fqprice", "industries", "fhs", "prices"}) {
     const auto imported = run("mine", {"import", kind, path("files/") + kind + ".csv"});
     ASSERT_EQ(imported.exitCode, 0) << imported.err;
     EXPECT_NE(imported.err.find("写入"), std::string::npos) << imported.err;
@@ -44,13 +45,22 @@ TEST_F(ImportCommandsTest, TheDemosFilesGiveTheDemoAgain) {
         {"table", "market"},
         {"screen", "--bank", "7=1", "--bank", "11=2", "--check", "C"},
         {"detail", "600000"},
-        {"breakout", "--today", "2013-06-28"}}) {
+        {"breakout", "--today", "2013-06-28"},
+        {"table", "industry"},
+        {"holdings"},
+        {"top-holdings"},
+        {"shareholders", "600000"},
+        {"turnover", "600000"},
+        {"sectors", "--group", "industry", "--ranking", "2"},
+        {"sectors", "--group", "block"},
+        {"fhs", "--fhs", "0", "--price", "100", "--history"}}) {
     const auto mine = run("mine", command);
     const auto theirs = run("demo", command);
     EXPECT_EQ(mine.exitCode, theirs.exitCode) << command[0];
-    if (command[0] == "settings") {  // the stamps differ, and trade.dat is not imported here
-      EXPECT_EQ(mine.out.substr(0, mine.out.find("tradeCount")),
-                theirs.out.substr(0, theirs.out.find("tradeCount")));
+    EXPECT_FALSE(theirs.out.empty()) << command[0];
+    if (command[0] == "settings") {  // the stamps differ
+      EXPECT_EQ(mine.out.substr(0, mine.out.find("dataDate")),
+                theirs.out.substr(0, theirs.out.find("dataDate")));
       EXPECT_NE(mine.out.find("marketRowCount=9\n"), std::string::npos);
       EXPECT_NE(mine.out.find("dataYear=2012"), std::string::npos);
     } else {

@@ -50,6 +50,25 @@ std::optional<FhsFigures> ParseFhsFigures(std::string_view bytes, std::string& e
   }
 }
 
+std::string FhsFileBytes(const FhsFigures& figures) {
+  ArchiveWriter codes;
+  codes.writeStringArray(figures.codes);
+  std::string bytes;
+  const auto append = [&bytes](const ArchiveWriter& section) {
+    ArchiveWriter length;
+    length.writeUInt32(static_cast<std::uint32_t>(section.bytes().size()));
+    bytes += length.bytes() + section.bytes();
+  };
+  append(codes);
+  for (const std::vector<float>* values : {&figures.holdingRise, &figures.priceRise}) {
+    ArchiveWriter section;
+    section.writeCount(values->size());
+    for (const float value : *values) section.writeFloat(value);
+    append(section);
+  }
+  return bytes;
+}
+
 std::size_t FhsElement(bool history, bool now) {
   if (history) return 1;
   return now ? 2 : 0;

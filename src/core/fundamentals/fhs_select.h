@@ -23,6 +23,8 @@ struct FhsFigures {
 std::optional<FhsFigures> ReadFhsFigures(const std::filesystem::path& file, std::string& error);
 // The same over the file's bytes.
 std::optional<FhsFigures> ParseFhsFigures(std::string_view bytes, std::string& error);
+// The file's bytes for the figures (three values per code in both lists).
+std::string FhsFileBytes(const FhsFigures& figures);
 
 // The element of the triples in use: the second with "历史" (ticked with "现在" too), the third
 // with "现在" alone, else the first.

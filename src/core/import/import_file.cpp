@@ -1,0 +1,73 @@
+#include "core/import/import_file.h"
+
+#include "core/db/schema.h"
+#include "core/home/app_settings.h"
+#include "core/import/local_file_import.h"
+#include "core/import/market_import.h"
+#include "core/import/price_import.h"
+#include "core/import/stock_import.h"
+#include "core/import/table_import.h"
+
+namespace quillon {
+
+const std::vector<ImportFileKind>& ImportFileKinds() {
+  static const std::vector<ImportFileKind> kinds = {
+      {"stocks", "股票资料",
+       "one row per stock: code, 证券名称, 行业, 总股本, … (missing derived fields computed)", true,
+       true},
+      {"years", "年度数据",
+       "one row per stock and year: code, 年份 and any yearly field; moves the data year", true,
+       true},
+      {"market", "市场估值", "the index valuation figures: 指数, 年份, PE, PB, ROE"},
+      {"holdings", "机构持股", "rows of fundholdstock: code, 日期, 基金家数, 持股数量, …"},
+      {"holders", "股东人数", "rows of stockholder: code, 日期, 股东人数"},
+      {"sectors", "板块资金", "rows of block3 (and the sector names): 板块, 类型, 持股比例, …"},
+      {"turnover", "换手率均值", "rows of trunoverrateavg: code, 换手率, 周期 (a series)"},
+      {"fqprice", "复权价", "rows of fqprice: code, 日期, 复权价"},
+      {"industries", "行业平均",
+       "the industry averages of the industry list into data/trade.dat: 行业, 平均ROE, …", false},
+      {"fhs", "FHS数据",
+       "the holding and price rises of FHS选股 into data/fhsselstock.dat: code, 持股增幅, …",
+       false},
+      {"prices", "日线价格",
+       "daily prices from a CSV file (code, 日期, 收盘, 成交量) or, without a file, from the "
+       "terminal's day files"},
+  };
+  return kinds;
+}
+
+const ImportFileKind* FindImportFileKind(std::string_view name) {
+  for (const ImportFileKind& kind : ImportFileKinds()) {
+    if (kind.name == name) return &kind;
+  }
+  return nullptr;
+}
+
+ImportReport ImportFile(const ImportFileKind& kind, const std::filesystem::path& file,
+                        const ImportOptions& options, const HomeFolder& home, AppDatabase* database,
+                        StudyProgress& progress) {
+  ImportReport report;
+  const auto csv = ReadImportFile(file, options.encoding, report);
+  if (!csv) return report;
+  if (kind.name == "industries") {
+    std::optional<int> year = database ? DatabaseDataYear(*database) : std::nullopt;
+    if (!year) year = ReadAppSettings(home.path()).dataYear;
+    return ImportIndustries(home, *csv, options, DataYears(*year));
+  }
+  if (kind.name == "fhs") return ImportFhs(home, *csv, options);
+  if (database == nullptr) {
+    report.error = "没有打开数据库";
+    return report;
+  }
+  if (kind.name == "stocks") return ImportStocks(*database, *csv, options);
+  if (kind.name == "years") return ImportYears(*database, *csv, options);
+  if (kind.name == "market") return ImportMarket(*database, *csv, options);
+  if (kind.name == "prices") return ImportPrices(*database, *csv, options, progress);
+  if (const TableImport* table = FindImportableTable(kind.name)) {
+    return ImportTable(*database, *csv, options, *table);
+  }
+  report.error = "不认识的导入种类 " + std::string(kind.name);
+  return report;
+}
+
+}  // namespace quillon

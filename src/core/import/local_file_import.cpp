@@ -1,0 +1,171 @@
+#include "core/import/local_file_import.h"
+
+#include <charconv>
+#include <map>
+
+#include "core/base/file_io.h"
+#include "core/base/format.h"
+#include "core/data/cache_files.h"
+#include "core/fundamentals/fhs_select.h"
+
+namespace quillon {
+namespace {
+
+constexpr std::size_t kFhsValues = 3;
+
+// Where each stored row is, by its first cell: a file's row replaces the row of its key, a new
+// key's row goes to the end.
+std::map<std::string, std::size_t, std::less<>> RowsByKey(const Row& keys) {
+  std::map<std::string, std::size_t, std::less<>> at;
+  for (std::size_t i = 0; i < keys.size(); ++i) at.try_emplace(std::string(keys[i]), i);
+  return at;
+}
+
+ImportReport Written(const ImportRows& rows, ImportReport report) {
+  report.written = true;
+  report.rowsWritten = static_cast<long long>(rows.rows.size());
+  return report;
+}
+
+Row IndustryRowOf(const SqlParams& values) {
+  Row row = {TextOf(values[0])};
+  for (std::size_t c = 1; c < values.size(); ++c) {
+    const auto number = NumberOf(values[c]);
+    row.push_back(number ? CacheNumberText(*number) : "");
+  }
+  return row;
+}
+
+}  // namespace
+
+std::string CacheNumberText(double value) {
+  std::string text = Format("%.2f", value);
+  if (std::stod(text) == value) return text;
+  char buffer[64];
+  const auto end = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed);
+  return std::string(buffer, end.ptr);
+}
+
+NamedColumns IndustryImportColumns(const DataYears& years) {
+  NamedColumns named;
+  const auto add = [&named](std::string title, std::string alias, ImportKind kind, bool required) {
+    const std::string& column = named.names.emplace_back(alias);
+    const std::string& chinese = named.names.emplace_back(std::move(title));
+    named.columns.push_back({column, {chinese, column}, kind, required});
+  };
+  add("行业", "industry", ImportKind::Text, true);
+  const struct {
+    const char* title;
+    const char* alias;
+  } measures[] = {{"ROE", "roe"},
+                  {"ROA", "roa"},
+                  {"净利润率", "net_margin"},
+                  {"总资产周转率", "asset_turnover"},
+                  {"毛利率", "gross_margin"}};
+  for (const auto& m : measures) {
+    add(std::string("平均") + m.title, std::string("avg_") + m.alias, ImportKind::Number, false);
+  }
+  for (const auto& m : measures) {
+    for (int year = years.industryNewest(); year >= years.industryOldest(); --year) {
+      add(Format("%s%02d", m.title, year % 100), Format("%s_%d", m.alias, year), ImportKind::Number,
+          false);
+    }
+  }
+  return named;
+}
+
+const std::vector<ImportColumn>& FhsImportColumns() {
+  static const std::vector<ImportColumn> columns = {
+      CodeColumn(),
+      {"holding_rise", {"持股增幅", "holding_rise"}},
+      {"holding_rise_history", {"历史持股增幅", "holding_rise_history"}},
+      {"holding_rise_now", {"现在持股增幅", "holding_rise_now"}},
+      {"price_rise", {"股价涨幅", "price_rise"}},
+      {"price_rise_history", {"历史股价涨幅", "price_rise_history"}},
+      {"price_rise_now", {"现在股价涨幅", "price_rise_now"}},
+  };
+  return columns;
+}
+
+ImportReport ImportIndustries(const HomeFolder& home, const CsvText& csv,
+                              const ImportOptions& options, const DataYears& years) {
+  ImportReport report;
+  AppSettings settings = ReadAppSettings(home.path());
+  const NamedColumns named = IndustryImportColumns(years);
+  const ImportRows rows = CheckImportRows(csv, named.columns, {0});
+  if (!AcceptRows(rows, options, report)) return report;
+
+  const std::filesystem::path file = home.dataFile(kIndustryFile);
+  Table stored;
+  if (settings.tradeCount > 0) {
+    const TableReadResult read = ReadTableFile(file, settings.tradeCount, stored);
+    if (!read.error.empty()) {
+      report.notes.push_back(
+          Format("%s 只读出 %zu 行: %s", kIndustryFile, stored.size(), read.error.c_str()));
+    }
+  }
+  Row names;
+  for (const Row& row : stored) names.push_back(row.empty() ? "" : std::string(row[0]));
+  auto at = RowsByKey(names);
+  for (const SqlParams& values : rows.rows) {
+    const auto [place, added] = at.try_emplace(TextOf(values[0]), stored.size());
+    if (added) {
+      stored.push_back(IndustryRowOf(values));
+    } else {
+      stored[place->second] = IndustryRowOf(values);
+    }
+  }
+  std::error_code error;
+  if (!WriteTableFile(file, stored, error)) {
+    report.error = "无法写入 " + file.string() + ": " + error.message();
+    return report;
+  }
+  settings.tradeCount = static_cast<std::int32_t>(stored.size());
+  if (!WriteAppSettings(home.path(), settings, error)) {
+    report.error = "无法写入 config.ini: " + error.message();
+    return report;
+  }
+  report.notes.push_back(Format("%s 共 %zu 个行业", kIndustryFile, stored.size()));
+  return Written(rows, std::move(report));
+}
+
+ImportReport ImportFhs(const HomeFolder& home, const CsvText& csv, const ImportOptions& options) {
+  ImportReport report;
+  const ImportRows rows = CheckImportRows(csv, FhsImportColumns(), {0});
+  if (!AcceptRows(rows, options, report)) return report;
+
+  const std::filesystem::path file = home.dataFile(kFhsFile);
+  FhsFigures figures;
+  std::string damage;
+  if (auto stored = ReadFhsFigures(file, damage)) {
+    figures = std::move(*stored);
+  } else if (!damage.empty()) {
+    report.error = file.string() + " 已损坏 (" + damage + "); 删除它再导入";
+    return report;
+  }
+  auto at = RowsByKey(figures.codes);
+  for (const SqlParams& values : rows.rows) {
+    const auto [place, added] = at.try_emplace(TextOf(values[0]), figures.codes.size());
+    if (added) {
+      figures.codes.push_back(TextOf(values[0]));
+      figures.holdingRise.resize(figures.codes.size() * kFhsValues);
+      figures.priceRise.resize(figures.codes.size() * kFhsValues);
+    }
+    for (std::size_t i = 0; i < kFhsValues; ++i) {
+      const auto value = [&values](std::size_t c) {
+        return static_cast<float>(NumberOf(values[c]).value_or(0));
+      };
+      figures.holdingRise[place->second * kFhsValues + i] = value(1 + i);
+      figures.priceRise[place->second * kFhsValues + i] = value(1 + kFhsValues + i);
+    }
+  }
+  std::error_code error;
+  if (!WriteFileAtomically(file, FhsFileBytes(figures), error)) {
+    report.error = "无法写入 " + file.string() + ": " + error.message();
+    return report;
+  }
+  report.notes.push_back(Format("%s 共 %zu 只股票", kFhsFile, figures.codes.size()));
+  return Written(rows, std::move(report));
+}
+
+}  // namespace quillon
