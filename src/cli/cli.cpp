@@ -57,6 +57,7 @@ int RunCli(int argc, const char* const* argv, std::ostream& out, std::ostream& e
   AddResearchCommands(app, context);
   AddPositionsCommands(app, context);
   AddImportCommands(app, context);
+  AddCheckDataCommand(app, context);
   RequireFiniteNumbers(app);
 
   try {

@@ -50,5 +50,6 @@ void AddStudiesCommands(CLI::App& app, CliContext& context);
 void AddResearchCommands(CLI::App& app, CliContext& context);
 void AddPositionsCommands(CLI::App& app, CliContext& context);
 void AddImportCommands(CLI::App& app, CliContext& context);
+void AddCheckDataCommand(CLI::App& app, CliContext& context);
 
 }  // namespace quillon

@@ -1,9 +1,12 @@
 #include <CLI/CLI.hpp>
+#include <map>
 #include <memory>
 #include <ostream>
 
 #include "cli/cli_context.h"
 #include "cli/cli_support.h"
+#include "core/db/database_error.h"
+#include "core/import/data_check.h"
 #include "core/import/import_file.h"
 #include "core/import/price_import.h"
 
@@ -65,7 +68,52 @@ CLI::App* AddImportCommand(CLI::App& import, const std::string& name, const std:
   return command;
 }
 
+// The data check: the findings as TSV, a count per check on standard error.
+void CheckDataCommand(const CliContext& context, const std::string& server, bool withDatabase) {
+  LoadedState loaded(context);
+  const AppState& state = loaded.state;
+  CliProgress progress(context);
+  std::vector<PriceSource> sources = {
+      ReadExportHistories(state.tables.stockTable, state.home.terminal().studiesExport, progress)};
+  if (withDatabase) {
+    AppDatabase database;
+    OpenCommandDatabase(state.home, server, database);
+    try {
+      sources.push_back(ReadStockdataHistories(database));
+    } catch (const DatabaseError& error) {
+      throw CliFailure(std::string("cannot read stockdata: ") + error.what());
+    }
+  }
+  const std::vector<DataFinding> findings = CheckData(
+      state.tables.stockTable, DataYears(state.settings.dataYear), sources, progress);
+  context.out << DataFindingsText(findings);
+  std::map<std::string, int> counts;
+  for (const DataFinding& finding : findings) ++counts[finding.check];
+  context.err << state.tables.stockTable.size() << " 只股票, " << findings.size() << " 条发现";
+  for (const auto& [check, count] : counts) context.err << ", " << check << ' ' << count;
+  context.err << '\n';
+}
+
 }  // namespace
+
+void AddCheckDataCommand(CLI::App& app, CliContext& context) {
+  struct Options {
+    std::string server;
+    bool noDatabase = false;
+  };
+  auto options = std::make_shared<Options>();
+  auto* command = app.add_subcommand(
+      "check-data",
+      "check the stock cache and the price histories (the terminal's exports and stockdata): "
+      "stocks without prices, histories ending early, gaps, moves beyond the price limit, yearly "
+      "values out of range, missing years (TSV)");
+  command->add_option("--server", options->server, "database server address for ODBC");
+  command->add_flag("--no-database", options->noDatabase,
+                    "leave out stockdata (the terminal's exports only)");
+  command->callback([&context, options] {
+    CheckDataCommand(context, options->server, !options->noDatabase);
+  });
+}
 
 void AddImportCommands(CLI::App& app, CliContext& context) {
   auto* import = app.add_subcommand(

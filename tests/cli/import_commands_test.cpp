@@ -3,6 +3,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <fstream>
+#include <functional>
+#include <sstream>
+
+#include "core/base/format.h"
 #include "core/base/gbk.h"
 #include "support/run_cli.h"
 #include "support/temp_home.h"
@@ -113,6 +119,82 @@ TEST_F(ImportCommandsTest, ABadFileIsRefusedWithItsLinesAndAGbkFileIsRead) {
   ASSERT_EQ(run("mine", {"refresh"}).exitCode, 1);  // no market figures yet
   EXPECT_NE(run("mine", {"table", "stock"}).out.find("浦发银行"), std::string::npos);
   EXPECT_EQ(run("mine", {"import", "stocks", path("none.csv")}).exitCode, 2);
+}
+
+// The price lines of an export file (CRLF, GBK title lines and trailer kept as they are),
+// changed by a function of the price lines.
+void EditExport(const std::filesystem::path& file,
+                const std::function<void(std::vector<std::string>&)>& edit) {
+  std::ifstream in(file, std::ios::binary);
+  const std::string text((std::istreambuf_iterator<char>(in)), {});
+  std::vector<std::string> head, prices, tail;
+  for (std::size_t start = 0; start < text.size();) {
+    std::size_t end = text.find("\r\n", start);
+    end = end == std::string::npos ? text.size() : end + 2;
+    const std::string line = text.substr(start, end - start);
+    (line.starts_with("20") ? prices : prices.empty() ? head : tail).push_back(line);
+    start = end;
+  }
+  edit(prices);
+  std::ofstream out(file, std::ios::binary | std::ios::trunc);
+  for (const auto* part : {&head, &prices, &tail}) {
+    for (const std::string& line : *part) out << line;
+  }
+}
+
+// The check on a demo lists what the demo has; with a history cut short, a gap, an unadjusted
+// 50 % drop and a negative equity planted, it lists exactly those as well.
+TEST_F(ImportCommandsTest, TheDataCheckListsThePlantedFaults) {
+  ASSERT_EQ(run("demo", {"demo", "--stocks", "30", "--price-stocks", "30", "--stockdata-stocks",
+                         "3"})
+                .exitCode,
+            0);
+  const auto before = run("demo", {"check-data"});
+  ASSERT_EQ(before.exitCode, 0) << before.err;
+  const auto lines = test::Lines(before.out);
+  ASSERT_FALSE(lines.empty());
+  EXPECT_EQ(lines.front(), "代码\t名称\t检查\t来源\t日期\t详情");
+  EXPECT_NE(before.err.find("30 只股票"), std::string::npos) << before.err;
+
+  const auto exports = folder_.path() / "demo/terminal/new_tdx/T0002/export";
+  EditExport(exports / "SH600000.txt", [](auto& prices) { prices.resize(prices.size() - 30); });
+  EditExport(exports / "SZ000001.txt", [](auto& prices) {
+    prices.erase(prices.begin() + 1000, prices.begin() + 1015);
+  });
+  EditExport(exports / "SH600142.txt", [](auto& prices) {
+    for (std::size_t i = 1500; i < prices.size(); ++i) {
+      std::vector<std::string> fields;
+      std::stringstream split(prices[i].substr(0, prices[i].size() - 2));
+      for (std::string field; std::getline(split, field, '\t');) fields.push_back(field);
+      std::string line;
+      for (std::size_t f = 0; f < fields.size(); ++f) {
+        const bool price = f >= 1 && f <= 4;
+        line += (f ? "\t" : "") + (price ? Format("%.2f", std::stod(fields[f]) / 2) : fields[f]);
+      }
+      prices[i] = line + "\r\n";
+    }
+  });
+  folder_.writeFile("equity.csv", "代码,年份,股东权益\n600285,2011,-500\n");
+  ASSERT_EQ(run("demo", {"import", "years", path("equity.csv")}).exitCode, 0);
+  ASSERT_EQ(run("demo", {"refresh"}).exitCode, 0);
+
+  const auto after = run("demo", {"check-data"});
+  ASSERT_EQ(after.exitCode, 0) << after.err;
+  std::vector<std::string> planted;
+  for (const std::string& line : test::Lines(after.out)) {
+    if (std::find(lines.begin(), lines.end(), line) != lines.end()) continue;
+    std::vector<std::string> cells;
+    std::stringstream split(line);
+    for (std::string cell; std::getline(split, cell, '\t');) cells.push_back(cell);
+    ASSERT_EQ(cells.size(), 6u) << line;
+    planted.push_back(cells[0] + " " + cells[2] + " " + cells[3]);
+    if (cells[2] == "涨跌幅超限") {
+      EXPECT_NE(cells[5].find("(-5"), std::string::npos) << line;  // half, and the day's move
+    }
+  }
+  EXPECT_EQ(planted, (std::vector<std::string>{"000001 缺口 导出", "600000 历史过早结束 导出",
+                                               "600142 涨跌幅超限 导出",
+                                               "600285 股东权益为负 股票数据"}));
 }
 
 }  // namespace

@@ -1,0 +1,268 @@
+#include "core/import/data_check.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <map>
+#include <set>
+
+#include "core/base/file_io.h"
+#include "core/base/format.h"
+#include "core/base/numbers.h"
+#include "core/data/stock_fields.h"
+#include "core/history/export_file.h"
+#include "core/history/terminal_paths.h"
+
+namespace quillon {
+namespace {
+
+// The daily price limits, first matching row first: a board by its codes' prefixes (none: every
+// code), whether it is for ST stocks (read from today's name), from which day.
+struct PriceLimitRule {
+  std::string_view board;
+  std::array<std::string_view, 3> prefixes;
+  bool st;
+  std::int32_t from;
+  double percent;
+};
+constexpr PriceLimitRule kPriceLimits[] = {
+    {"科创板", {"688", "689"}, false, 20190722, 20},
+    {"创业板", {"300", "301"}, false, 20200824, 20},
+    {"北交所", {"4", "8", "920"}, false, 20000101, 30},
+    {"ST (主板, 2020-08-24 前的创业板)", {}, true, 19980422, 5},
+    {"主板", {}, false, 19961216, 10},
+};
+
+// A new listing trades without a limit in its first days; a history's first days are not
+// checked.
+constexpr std::size_t kUncheckedFirstDays = 5;
+
+bool OnBoard(const PriceLimitRule& rule, std::string_view code) {
+  if (rule.prefixes.front().empty()) return true;
+  return std::any_of(rule.prefixes.begin(), rule.prefixes.end(), [code](std::string_view prefix) {
+    return !prefix.empty() && code.starts_with(prefix);
+  });
+}
+
+std::string DayText(std::int32_t day) {
+  return Format("%04d-%02d-%02d", day / 10000, day / 100 % 100, day % 100);
+}
+
+// Every day any history has, ascending.
+std::vector<std::int32_t> CalendarOf(const std::vector<PriceSeries>& histories) {
+  std::set<std::int32_t> days;
+  for (const PriceSeries& series : histories) days.insert(series.days.begin(), series.days.end());
+  return {days.begin(), days.end()};
+}
+
+class StockChecker {
+ public:
+  StockChecker(const DataYears& years, const std::vector<PriceSource>& sources)
+      : years_(years), sources_(sources) {
+    for (std::size_t s = 0; s < sources.size(); ++s) {
+      for (std::size_t h = 0; h < sources[s].histories.size(); ++h) {
+        byCode_[sources[s].histories[h].code].emplace_back(s, h);
+      }
+    }
+  }
+
+  void check(const Row& stock, std::vector<DataFinding>& findings) {
+    code_ = std::string(stock.size() > 0 ? stock[0] : "");
+    name_ = std::string(stock.size() > 1 ? stock[1] : "");
+    out_ = &findings;
+    const auto found = byCode_.find(code_);
+    if (found == byCode_.end()) {
+      add("没有价格", "", "", "导出和 stockdata 里都没有这只股票的价格");
+    } else {
+      for (const auto& [source, history] : found->second) {
+        checkHistory(sources_[source], sources_[source].histories[history]);
+      }
+    }
+    checkYears(stock);
+  }
+
+ private:
+  void add(std::string check, std::string source, std::string when, std::string detail) {
+    out_->push_back({code_, name_, std::move(check), std::move(source), std::move(when),
+                     std::move(detail)});
+  }
+
+  static std::ptrdiff_t Position(const PriceSource& source, std::int32_t day) {
+    return std::lower_bound(source.calendar.begin(), source.calendar.end(), day) -
+           source.calendar.begin();
+  }
+
+  void checkHistory(const PriceSource& source, const PriceSeries& series) {
+    if (series.days.empty()) return;
+    const std::int32_t newest = source.calendar.back();
+    const std::ptrdiff_t late = Position(source, newest) - Position(source, series.days.back());
+    if (late > kLateEndTradingDays) {
+      add("历史过早结束", source.name, DayText(series.days.back()),
+          Format("最后一天比最新的 %s 早 %td 个交易日", DayText(newest).c_str(), late));
+    }
+    for (std::size_t i = 1; i < series.days.size(); ++i) {
+      const std::ptrdiff_t missing =
+          Position(source, series.days[i]) - Position(source, series.days[i - 1]) - 1;
+      if (missing > kGapTradingDays) {
+        add("缺口", source.name, DayText(series.days[i - 1]),
+            Format("%s 到 %s 之间缺 %td 个交易日", DayText(series.days[i - 1]).c_str(),
+                   DayText(series.days[i]).c_str(), missing));
+      }
+    }
+    for (std::size_t i = kUncheckedFirstDays; i < series.days.size(); ++i) {
+      // Only a move from the trading day before: over missing days the limits compound.
+      if (Position(source, series.days[i]) != Position(source, series.days[i - 1]) + 1) continue;
+      const double limit = PriceLimitPercent(code_, name_, series.days[i]);
+      const double change = (series.closes[i] / series.closes[i - 1] - 1) * 100;
+      if (limit > 0 && std::abs(change) > limit + kLimitSlackPercent) {
+        add("涨跌幅超限", source.name, DayText(series.days[i]),
+            Format("%.2f → %.2f (%+.1f%%), 限制 ±%.0f%%%s", series.closes[i - 1], series.closes[i],
+                   change, limit, change < 0 ? ", 像未复权的除权日" : ""));
+      }
+    }
+  }
+
+  static bool Empty(std::string_view cell) { return cell.empty(); }
+
+  void checkYears(const Row& stock) {
+    if (stock.size() < static_cast<std::size_t>(YearlyIndex(kYearlyFieldCount, 0))) return;
+    const auto cell = [&stock](std::string_view field, int slot) {
+      const auto at = std::find(kYearlyFieldNames.begin(), kYearlyFieldNames.end(), field);
+      return stock[static_cast<std::size_t>(
+          YearlyIndex(static_cast<int>(at - kYearlyFieldNames.begin()), slot))];
+    };
+    const int listed = ReadInt(stock[8]);  // 上市日期: its year
+    bool seen = false;
+    for (int slot = 0; slot < kYearSlots; ++slot) {
+      const std::string year = std::to_string(years_.firstSlotYear() + slot);
+      bool empty = true;
+      for (int field = 0; field < kYearlyFieldCount; ++field) {
+        empty = empty && Empty(stock[static_cast<std::size_t>(YearlyIndex(field, slot))]);
+      }
+      if (empty) {
+        if (seen || (listed > 0 && listed <= years_.firstSlotYear() + slot)) {
+          add("缺少年份", "股票数据", year, "这一年没有任何年度数据");
+        }
+        continue;
+      }
+      seen = true;
+      const std::string_view roe = cell("ROE", slot);
+      if (!roe.empty() && std::abs(ReadDouble(roe)) > kRoeLimitPercent) {
+        add("ROE超出范围", "股票数据", year, Format("ROE %s%%", std::string(roe).c_str()));
+      }
+      const std::string_view equity = cell("股东权益", slot);
+      if (!equity.empty() && ReadDouble(equity) < 0) {
+        add("股东权益为负", "股票数据", year, "股东权益 " + std::string(equity));
+      }
+      const std::string_view pe = cell("PE", slot);
+      const std::string_view profit = cell("净利润", slot);
+      if (!pe.empty() && ReadDouble(pe) < 0 && !profit.empty() && ReadDouble(profit) > 0) {
+        add("PE为负而利润为正", "股票数据", year,
+            "PE " + std::string(pe) + ", 净利润 " + std::string(profit));
+      }
+    }
+  }
+
+  const DataYears& years_;
+  const std::vector<PriceSource>& sources_;
+  std::map<std::string, std::vector<std::pair<std::size_t, std::size_t>>, std::less<>> byCode_;
+  std::string code_;
+  std::string name_;
+  std::vector<DataFinding>* out_ = nullptr;
+};
+
+// A series from a history's bars; a close under a cent is a day without a price.
+PriceSeries SeriesOf(std::string code, const PriceHistory& bars) {
+  PriceSeries series{std::move(code), {}, {}};
+  for (const PriceBar& bar : bars) {
+    if (bar.close < kLowestPrice) continue;
+    series.days.push_back(bar.date);
+    series.closes.push_back(bar.close);
+  }
+  return series;
+}
+
+}  // namespace
+
+double PriceLimitPercent(std::string_view code, std::string_view name, std::int32_t day) {
+  const bool st = name.find("ST") != std::string_view::npos;
+  for (const PriceLimitRule& rule : kPriceLimits) {
+    if (OnBoard(rule, code) && (!rule.st || st) && day >= rule.from) return rule.percent;
+  }
+  return 0;
+}
+
+PriceSource ReadExportHistories(const Table& stocks, const std::filesystem::path& folder,
+                                StudyProgress& progress) {
+  PriceSource source{"导出", {}, {}};
+  std::vector<std::string> codes = {"999999"};
+  for (const Row& stock : stocks) {
+    if (!stock.empty()) codes.emplace_back(stock[0]);
+  }
+  for (std::size_t i = 0; i < codes.size(); ++i) {
+    if (i % 64 == 0 && !progress.step(static_cast<int>(i), static_cast<int>(codes.size()),
+                                      "读取导出 " + codes[i])) {
+      break;
+    }
+    const auto text = ReadWholeFile(ExportFilePath(codes[i], folder));
+    if (!text) continue;
+    PriceSeries series = SeriesOf(codes[i], ParseExportText(*text));
+    if (!series.days.empty()) source.histories.push_back(std::move(series));
+  }
+  source.calendar = CalendarOf(source.histories);
+  return source;
+}
+
+PriceSource ReadStockdataHistories(AppDatabase& database) {
+  PriceSource source{"stockdata", {}, {}};
+  Recordset rows =
+      database.query("select stockcode,date,today from stockdata order by stockcode,date");
+  for (; !rows.isEOF(); rows.moveNext()) {
+    const std::string code = rows.text(0);
+    const double close = ReadDouble(rows.text(2));
+    if (close < kLowestPrice) continue;
+    if (source.histories.empty() || source.histories.back().code != code) {
+      source.histories.push_back({code, {}, {}});
+    }
+    PriceSeries& series = source.histories.back();
+    const std::int32_t day = ExportDateNumber(rows.text(1));
+    if (!series.days.empty() && series.days.back() == day) continue;  // a day twice
+    series.days.push_back(day);
+    series.closes.push_back(close);
+  }
+  source.calendar = CalendarOf(source.histories);
+  return source;
+}
+
+std::vector<DataFinding> CheckData(const Table& stocks, const DataYears& years,
+                                   const std::vector<PriceSource>& sources,
+                                   StudyProgress& progress) {
+  std::vector<const Row*> byCode;
+  for (const Row& stock : stocks) byCode.push_back(&stock);
+  std::stable_sort(byCode.begin(), byCode.end(), [](const Row* a, const Row* b) {
+    const std::string_view x = a->empty() ? "" : (*a)[0];
+    const std::string_view y = b->empty() ? "" : (*b)[0];
+    return !x.empty() && (y.empty() || x < y);
+  });
+  StockChecker checker(years, sources);
+  std::vector<DataFinding> findings;
+  for (std::size_t i = 0; i < byCode.size(); ++i) {
+    if (i % 64 == 0 &&
+        !progress.step(static_cast<int>(i), static_cast<int>(byCode.size()), "检查数据")) {
+      break;
+    }
+    checker.check(*byCode[i], findings);
+  }
+  return findings;
+}
+
+std::string DataFindingsText(const std::vector<DataFinding>& findings) {
+  std::string text = "代码\t名称\t检查\t来源\t日期\t详情\n";
+  for (const DataFinding& f : findings) {
+    text += f.code + '\t' + f.name + '\t' + f.check + '\t' + f.source + '\t' + f.when + '\t' +
+            f.detail + '\n';
+  }
+  return text;
+}
+
+}  // namespace quillon

@@ -1,0 +1,67 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "core/base/data_years.h"
+#include "core/base/study_progress.h"
+#include "core/data/table.h"
+#include "core/db/app_database.h"
+#include "core/history/price_bar.h"
+#include "core/history/terminal_paths.h"
+
+namespace quillon {
+
+// One finding of the data check: a stock, what is wrong, where the prices came from, the day or
+// year it concerns and what was found.
+struct DataFinding {
+  std::string code;
+  std::string name;
+  std::string check;   // "没有价格", "历史过早结束", "缺口", "涨跌幅超限", "ROE超出范围", …
+  std::string source;  // "导出", "stockdata", "股票数据" (the stock cache)
+  std::string when;    // a day (yyyy-mm-dd), a year, or empty
+  std::string detail;
+};
+
+// The histories of one source: per code, its days as yyyymmdd and closes, oldest first.
+struct PriceSeries {
+  std::string code;
+  std::vector<std::int32_t> days;
+  std::vector<double> closes;
+};
+struct PriceSource {
+  std::string name;
+  std::vector<PriceSeries> histories;
+  std::vector<std::int32_t> calendar;  // every day any history of the source has, ascending
+};
+
+// The board's daily price limit for a stock on a day, in percent; 0 where there was none (the
+// days before 16 December 1996, the first five days of a history). One table, in data_check.cpp
+// and docs/import.md.
+double PriceLimitPercent(std::string_view code, std::string_view name, std::int32_t day);
+
+// What the check flags.
+inline constexpr int kLateEndTradingDays = 20;  // a history ending more before the newest day
+inline constexpr int kGapTradingDays = 10;      // more trading days missing between two days
+inline constexpr double kLimitSlackPercent = 1;  // a move beyond the limit plus this
+inline constexpr double kRoeLimitPercent = 100;
+
+// The terminal's studies exports of the stock table's stocks (and of the index 999999, for the
+// calendar), and the database's stockdata.
+PriceSource ReadExportHistories(const Table& stocks, const std::filesystem::path& folder,
+                                StudyProgress& progress);
+PriceSource ReadStockdataHistories(AppDatabase& database);
+
+// Checks the stock table's yearly values and every history of the sources. The findings come
+// by code (stocks without a code last), then in the order the checks are listed.
+std::vector<DataFinding> CheckData(const Table& stocks, const DataYears& years,
+                                   const std::vector<PriceSource>& sources,
+                                   StudyProgress& progress);
+
+// The findings as the command prints them and the list copies them: a header, then one line
+// per finding, tab separated.
+std::string DataFindingsText(const std::vector<DataFinding>& findings);
+
+}  // namespace quillon
