@@ -18,4 +18,7 @@ QUILLON_PRINTF(1, 2) std::string Format(const char* format, ...);
 // The text without the blanks, tabs and line breaks around it, as a typed field is taken.
 std::string Trim(std::string_view text);
 
+// The text with its ASCII letters in lower case; other bytes (GBK, UTF-8) stay as they are.
+std::string AsciiLower(std::string_view text);
+
 }  // namespace quillon

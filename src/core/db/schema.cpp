@@ -27,11 +27,7 @@ void ReplaceAll(std::string& text, std::string_view from, std::string_view to) {
   }
 }
 
-std::string LowerCase(std::string text) {
-  std::transform(text.begin(), text.end(), text.begin(),
-                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-  return text;
-}
+std::string LowerCase(const std::string& text) { return AsciiLower(text); }
 
 // "[hs3002012pe]" as the database names it back: "hs3002012pe".
 std::string BareName(const std::string& column) {

@@ -1,5 +1,7 @@
 #include "core/db/sql_dialect.h"
 
+#include "core/base/format.h"
+
 #include <cctype>
 #include <vector>
 
@@ -11,11 +13,7 @@ bool IsWordChar(char c) {
          static_cast<unsigned char>(c) >= 0x80;
 }
 
-std::string Lower(std::string_view text) {
-  std::string lower(text);
-  for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return lower;
-}
+std::string Lower(std::string_view text) { return AsciiLower(text); }
 
 bool SameWord(std::string_view word, std::string_view lowerWord) {
   return Lower(word) == lowerWord;

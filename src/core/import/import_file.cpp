@@ -1,5 +1,9 @@
 #include "core/import/import_file.h"
 
+#include <algorithm>
+
+#include "core/base/format.h"
+
 #include "core/db/schema.h"
 #include "core/home/app_settings.h"
 #include "core/import/local_file_import.h"
@@ -68,6 +72,57 @@ ImportReport ImportFile(const ImportFileKind& kind, const std::filesystem::path&
   }
   report.error = "不认识的导入种类 " + std::string(kind.name);
   return report;
+}
+
+const ImportFileKind* KindOfFileName(const std::filesystem::path& file) {
+  const std::string name = AsciiLower(file.filename().string());
+  const ImportFileKind* found = nullptr;
+  for (const ImportFileKind& kind : ImportFileKinds()) {
+    if (name.find(kind.name) == std::string::npos && name.find(kind.title) == std::string::npos) {
+      continue;
+    }
+    if (found != nullptr) return nullptr;
+    found = &kind;
+  }
+  return found;
+}
+
+std::string ImportBatch::text() const {
+  std::string text;
+  for (const Done& file : done) {
+    text += ImportReportText(file.report, Format("%s (%s)", file.job.file.filename().c_str(),
+                                                 std::string(file.job.kind->title).c_str()));
+  }
+  if (cancelled) text += "已取消: 其余的文件没有导入\n";
+  return text;
+}
+
+ImportBatch ImportFiles(std::vector<ImportJob> jobs, const ImportOptions& options,
+                        const HomeFolder& home, AppDatabase* database, StudyProgress& progress) {
+  const auto order = [](const ImportJob& job) { return job.kind - ImportFileKinds().data(); };
+  std::stable_sort(jobs.begin(), jobs.end(),
+                   [&](const ImportJob& a, const ImportJob& b) { return order(a) < order(b); });
+  ImportBatch batch;
+  for (std::size_t i = 0; i < jobs.size(); ++i) {
+    const ImportJob& job = jobs[i];
+    if (!progress.step(static_cast<int>(i), static_cast<int>(jobs.size()),
+                       "导入 " + job.file.filename().string())) {
+      batch.cancelled = true;
+      break;
+    }
+    ImportReport report = ImportFile(*job.kind, job.file, options, home, database, progress);
+    const bool cancelled = report.cancelled;
+    if (report.written) {
+      batch.databaseWritten = batch.databaseWritten || job.kind->writesDatabase;
+      batch.industriesWritten = batch.industriesWritten || job.kind->name == "industries";
+    }
+    batch.done.push_back({job, std::move(report)});
+    if (cancelled) {
+      batch.cancelled = true;
+      break;
+    }
+  }
+  return batch;
 }
 
 }  // namespace quillon

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <filesystem>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -31,5 +32,34 @@ const ImportFileKind* FindImportFileKind(std::string_view name);
 ImportReport ImportFile(const ImportFileKind& kind, const std::filesystem::path& file,
                         const ImportOptions& options, const HomeFolder& home, AppDatabase* database,
                         StudyProgress& progress);
+
+// The kind a file's name suggests: its name holds a kind's name ("stocks.csv") or title
+// ("股票资料2025.csv"); nothing when none or several do.
+const ImportFileKind* KindOfFileName(const std::filesystem::path& file);
+
+// Several files at once, as the import dialog takes them.
+struct ImportJob {
+  std::filesystem::path file;
+  const ImportFileKind* kind = nullptr;
+};
+struct ImportBatch {
+  struct Done {
+    ImportJob job;
+    ImportReport report;
+  };
+  std::vector<Done> done;  // in the order they were imported
+  bool cancelled = false;  // the user stopped it: the file under way wrote nothing
+  bool databaseWritten = false;
+  bool industriesWritten = false;
+
+  // Every file's report, one after the other.
+  std::string text() const;
+};
+
+// Imports the files in the kinds' order (the stocks before their years, the prices last),
+// whatever order they were given in. Each file is one import of its own: a file refused leaves
+// the others to go on. A cancel stops after the file under way.
+ImportBatch ImportFiles(std::vector<ImportJob> jobs, const ImportOptions& options,
+                        const HomeFolder& home, AppDatabase* database, StudyProgress& progress);
 
 }  // namespace quillon

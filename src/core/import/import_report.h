@@ -27,6 +27,7 @@ struct ImportReport {
   std::string error;               // why nothing was written: the file or the database
   std::optional<int> dataYear;     // the data year after the import, when it moved
   std::vector<std::string> notes;  // what else the user should know
+  bool cancelled = false;          // the user stopped it: nothing was written
 };
 
 // The report as the user reads it: what was written or why nothing was, then the first 20 bad

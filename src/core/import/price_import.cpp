@@ -172,6 +172,7 @@ void WriteInTransaction(AppDatabase& database, std::map<std::string, std::vector
     long long written = 0;
     if (!WritePrices(database, byCode, progress, written)) {
       told.error = "已取消, 数据库保持原样";
+      told.cancelled = true;
       return false;
     }
     MarkDataUpdated(database, std::nullopt);
@@ -216,9 +217,7 @@ void AddFolderFiles(const std::filesystem::path& folder,
                     std::map<std::string, std::filesystem::path>& files) {
   std::error_code error;
   for (const auto& entry : std::filesystem::directory_iterator(folder, error)) {
-    std::string name = entry.path().filename().string();
-    std::transform(name.begin(), name.end(), name.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    const std::string name = AsciiLower(entry.path().filename().string());
     const std::string code = name.size() == 12 ? name.substr(2, 6) : std::string();
     const bool digits =
         std::all_of(code.begin(), code.end(), [](char c) { return c >= '0' && c <= '9'; });
