@@ -1,5 +1,4 @@
 #include <CLI/CLI.hpp>
-#include <map>
 #include <memory>
 #include <ostream>
 
@@ -84,14 +83,10 @@ void CheckDataCommand(const CliContext& context, const std::string& server, bool
       throw CliFailure(std::string("cannot read stockdata: ") + error.what());
     }
   }
-  const std::vector<DataFinding> findings = CheckData(
-      state.tables.stockTable, DataYears(state.settings.dataYear), sources, progress);
+  const std::vector<DataFinding> findings =
+      CheckData(state.tables.stockTable, DataYears(state.settings.dataYear), sources, progress);
   context.out << DataFindingsText(findings);
-  std::map<std::string, int> counts;
-  for (const DataFinding& finding : findings) ++counts[finding.check];
-  context.err << state.tables.stockTable.size() << " 只股票, " << findings.size() << " 条发现";
-  for (const auto& [check, count] : counts) context.err << ", " << check << ' ' << count;
-  context.err << '\n';
+  context.err << DataCheckSummary(state.tables.stockTable.size(), findings) << '\n';
 }
 
 }  // namespace
@@ -110,9 +105,8 @@ void AddCheckDataCommand(CLI::App& app, CliContext& context) {
   command->add_option("--server", options->server, "database server address for ODBC");
   command->add_flag("--no-database", options->noDatabase,
                     "leave out stockdata (the terminal's exports only)");
-  command->callback([&context, options] {
-    CheckDataCommand(context, options->server, !options->noDatabase);
-  });
+  command->callback(
+      [&context, options] { CheckDataCommand(context, options->server, !options->noDatabase); });
 }
 
 void AddImportCommands(CLI::App& app, CliContext& context) {

@@ -14,10 +14,13 @@
 #include "core/app/startup_load.h"
 #include "core/data/cache_files.h"
 #include "core/data/hand_over.h"
+#include "core/data/stock_fields.h"
 #include "core/db/database_opener.h"
 #include "demo/demo_home.h"
+#include "gui/app/data_check_dialog.h"
 #include "gui/app/first_start.h"
 #include "gui/app/flash_notice_dialog.h"
+#include "gui/app/import_data_dialog.h"
 #include "gui/app/main_frame.h"
 #include "gui/app/translations.h"
 #include "gui/login/apply_account_dialog.h"
@@ -265,6 +268,62 @@ class DesktopTest : public QObject {
              qPrintable(box.button(QMessageBox::Yes)->text()));
   }
 
+  // 数据 → 导入数据: files of two kinds imported offline into the home's own database, the
+  // caches rebuilt and handed over, the industry rows read again; 数据 → 数据检查 lists what it
+  // finds.
+  void importDataAndCheckData() {
+    Fixture f;
+    f.home.writeFile("in/stocks.csv", "代码,证券名称\n600000,改名银行\n");
+    f.home.writeFile("in/行业平均.csv", "行业,平均ROE\n测试行业,9.5\n");
+    bool industriesTaken = false;
+    CKestrelView::Panels panels;
+    panels[kScreeningPanel] = {[](QWidget* parent) { return new QLabel("stocks", parent); },
+                               [&](QWidget*) { HandOverStockData(f.state.tables, f.state.locks); },
+                               [](QWidget*) {},
+                               [&](QWidget*) {
+                                 industriesTaken = true;
+                                 HandOverIndustryData(f.state.tables, f.state.locks);
+                               }};
+    CMainFrame frame(f.state, f.database, f.prompter, panels);
+    frame.show();
+    view(frame).command(kCommandStocks);
+    const auto industries = static_cast<std::size_t>(ReadAppSettings(f.home.path()).tradeCount);
+
+    QString report;
+    WhenModal<CImportDataDlg>([&](CImportDataDlg* dialog) {
+      dialog->addFiles({QString::fromStdString((f.home.path() / "in/stocks.csv").string()),
+                        QString::fromStdString((f.home.path() / "in/行业平均.csv").string())});
+      QCOMPARE(dialog->kindOf(0).currentData().toString(), QString("stocks"));
+      QCOMPARE(dialog->kindOf(1).currentData().toString(), QString("industries"));
+      dialog->runImport();
+      report = dialog->reportText();
+      dialog->reject();
+    });
+    view(frame).command(kCommandImportData);
+    QVERIFY2(report.contains("stocks.csv (股票资料): 写入 1 行"), qPrintable(report));
+    QVERIFY2(report.contains("缓存已更新: 6 只股票"), qPrintable(report));
+    QVERIFY2(report.contains("行业列表已更新"), qPrintable(report));
+    QVERIFY(industriesTaken);
+    QCOMPARE(f.state.tables.industryTable.size(), industries + 1);
+    QCOMPARE(f.state.settings.tradeCount, static_cast<std::int32_t>(industries + 1));
+    QCOMPARE(ReadAppSettings(f.home.path()).tradeCount, static_cast<std::int32_t>(industries + 1));
+    const Row* renamed = FindStock(f.state.tables.stockTable, "600000");
+    QVERIFY(renamed != nullptr);
+    QCOMPARE(std::string((*renamed)[1]), std::string("改名银行"));
+
+    QString summary;
+    int rows = 0;
+    WhenModal<CDataCheckDlg>([&](CDataCheckDlg* dialog) {
+      summary = dialog->summary();
+      rows = dialog->list().model().rowCount();
+      dialog->reject();
+    });
+    view(frame).command(kCommandCheckData);
+    QVERIFY2(summary.startsWith("6 只股票"), qPrintable(summary));
+    QVERIFY2(summary.contains("没有价格 6"), qPrintable(summary));  // a demo without histories
+    QVERIFY(rows >= 6);
+  }
+
   void flashNoticeClosesItself() {
     QWidget owner;
     owner.show();
@@ -276,6 +335,21 @@ class DesktopTest : public QObject {
 
  private:
   static CKestrelView& view(CMainFrame& frame) { return frame.view(); }
+
+  // Runs the function on the dialog of the type once it is the modal window (a long job's
+  // progress may come first).
+  template <typename Dialog>
+  static void WhenModal(std::function<void(Dialog*)> act) {
+    auto* poll = new QTimer(qApp);
+    QObject::connect(poll, &QTimer::timeout, [poll, act] {
+      if (auto* dialog = qobject_cast<Dialog*>(QApplication::activeModalWidget())) {
+        poll->stop();
+        poll->deleteLater();
+        act(dialog);
+      }
+    });
+    poll->start(20);
+  }
 };
 
 }  // namespace quillon

@@ -83,8 +83,8 @@ class StockChecker {
 
  private:
   void add(std::string check, std::string source, std::string when, std::string detail) {
-    out_->push_back({code_, name_, std::move(check), std::move(source), std::move(when),
-                     std::move(detail)});
+    out_->push_back(
+        {code_, name_, std::move(check), std::move(source), std::move(when), std::move(detail)});
   }
 
   static std::ptrdiff_t Position(const PriceSource& source, std::int32_t day) {
@@ -256,12 +256,29 @@ std::vector<DataFinding> CheckData(const Table& stocks, const DataYears& years,
   return findings;
 }
 
+Table DataFindingRows(const std::vector<DataFinding>& findings) {
+  Table rows;
+  rows.reserve(findings.size());
+  for (const DataFinding& f : findings) {
+    rows.push_back({f.code, f.name, f.check, f.source, f.when, f.detail});
+  }
+  return rows;
+}
+
 std::string DataFindingsText(const std::vector<DataFinding>& findings) {
   std::string text = "代码\t名称\t检查\t来源\t日期\t详情\n";
-  for (const DataFinding& f : findings) {
-    text += f.code + '\t' + f.name + '\t' + f.check + '\t' + f.source + '\t' + f.when + '\t' +
-            f.detail + '\n';
+  for (const Row& row : DataFindingRows(findings)) {
+    for (std::size_t c = 0; c < row.size(); ++c) text.append(c ? "\t" : "").append(row[c]);
+    text += '\n';
   }
+  return text;
+}
+
+std::string DataCheckSummary(std::size_t stocks, const std::vector<DataFinding>& findings) {
+  std::map<std::string, int> counts;
+  for (const DataFinding& finding : findings) ++counts[finding.check];
+  std::string text = Format("%zu 只股票, %zu 条发现", stocks, findings.size());
+  for (const auto& [check, count] : counts) text += Format(", %s %d", check.c_str(), count);
   return text;
 }
 

@@ -19,7 +19,7 @@ namespace quillon {
 struct DataFinding {
   std::string code;
   std::string name;
-  std::string check;   // "没有价格", "历史过早结束", "缺口", "涨跌幅超限", "ROE超出范围", …
+  std::string check;  // "没有价格", "历史过早结束", "缺口", "涨跌幅超限", "ROE超出范围", …
   std::string source;  // "导出", "stockdata", "股票数据" (the stock cache)
   std::string when;    // a day (yyyy-mm-dd), a year, or empty
   std::string detail;
@@ -43,8 +43,8 @@ struct PriceSource {
 double PriceLimitPercent(std::string_view code, std::string_view name, std::int32_t day);
 
 // What the check flags.
-inline constexpr int kLateEndTradingDays = 20;  // a history ending more before the newest day
-inline constexpr int kGapTradingDays = 10;      // more trading days missing between two days
+inline constexpr int kLateEndTradingDays = 20;   // a history ending more before the newest day
+inline constexpr int kGapTradingDays = 10;       // more trading days missing between two days
 inline constexpr double kLimitSlackPercent = 1;  // a move beyond the limit plus this
 inline constexpr double kRoeLimitPercent = 100;
 
@@ -63,5 +63,11 @@ std::vector<DataFinding> CheckData(const Table& stocks, const DataYears& years,
 // The findings as the command prints them and the list copies them: a header, then one line
 // per finding, tab separated.
 std::string DataFindingsText(const std::vector<DataFinding>& findings);
+// The list's columns and rows.
+inline constexpr const char* kDataCheckColumnSpec =
+    "代码,70;名称,90;检查,120;来源,80;日期,90;详情,420";
+Table DataFindingRows(const std::vector<DataFinding>& findings);
+// "3000 只股票, 2915 条发现, ROE超出范围 215, 没有价格 2700"
+std::string DataCheckSummary(std::size_t stocks, const std::vector<DataFinding>& findings);
 
 }  // namespace quillon

@@ -395,6 +395,11 @@ void ScreeningPanel::dataUpdated() {
   query();
 }
 
+void ScreeningPanel::industriesUpdated() {
+  HandOverIndustryData(state_.tables, state_.locks);
+  FillIndustryList();
+}
+
 void ScreeningPanel::doubleClickStockList(std::size_t column) {
   if (stockSelection_.empty() || stockSelection_.front() >= stockList_.size()) return;
   const Row row = stockList_.rows()[stockSelection_.front()];

@@ -93,6 +93,8 @@ class ScreeningPanel {
   bool saveProject(const std::filesystem::path& chosen);
   // The start-up worker's data-updated notification.
   void dataUpdated();
+  // New industry rows alone (an import of the industry averages): handed over and listed.
+  void industriesUpdated();
 
   // Double clicks.
   void doubleClickStockList(std::size_t column);

@@ -21,7 +21,8 @@ CKestrelView::Panels DesktopPanels(const DesktopServices& services) {
         return screen;
       },
       [](QWidget* panel) { static_cast<CScreenDlg*>(panel)->takeOverNewData(); },
-      [](QWidget* panel) { static_cast<CScreenDlg*>(panel)->prepareToClose(); }};
+      [](QWidget* panel) { static_cast<CScreenDlg*>(panel)->prepareToClose(); },
+      [](QWidget* panel) { static_cast<CScreenDlg*>(panel)->takeOverIndustries(); }};
   panels[kMarketPanel] = {
       [s](QWidget* parent) -> QWidget* {
         return new CMarketAvgDlg(s.state.tables, s.state.locks, s.state.settings.dataYear,

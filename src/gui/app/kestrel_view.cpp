@@ -9,8 +9,17 @@
 
 #include "core/app/startup_load.h"
 #include "core/app/startup_worker.h"
+#include "core/base/format.h"
 #include "core/data/cache_files.h"
+#include "core/data/hand_over.h"
+#include "core/db/database_error.h"
+#include "core/db/database_opener.h"
+#include "core/import/data_check.h"
+#include "core/import/import_file.h"
 #include "gui/app/about_dialog.h"
+#include "gui/app/data_check_dialog.h"
+#include "gui/app/import_data_dialog.h"
+#include "gui/app/long_work.h"
 #include "gui/app/qt_prompter.h"
 
 namespace quillon {
@@ -91,6 +100,14 @@ void CKestrelView::command(int id) {
     CNotesDlg(this).exec();
     return;
   }
+  if (id == kCommandImportData) {
+    importData();
+    return;
+  }
+  if (id == kCommandCheckData) {
+    checkData();
+    return;
+  }
   for (const MainPanel& row : MainPanels()) {
     if (row.command == id && (state_.login.online || !row.needsLogin)) showPanel(row.templateId);
   }
@@ -104,10 +121,8 @@ void CKestrelView::takeOverOnGuiThread(int templateId) {
   });
 }
 
-void CKestrelView::startUp() {
-  LoadStartupState(state_);  // the settings record as the login left it, then the caches
-  state_.startupDone = 0;
-  StartupTargets targets;
+RefreshTargets CKestrelView::refreshTargets() {
+  RefreshTargets targets;
   targets.screeningPanelOpen = [this] { return screeningOpen_.load(); };
   targets.screeningTakeOver = [this] { takeOverOnGuiThread(kScreeningPanel); };
   targets.marketPanelOpen = [this] { return marketOpen_.load(); };
@@ -117,10 +132,119 @@ void CKestrelView::startUp() {
         this, [this, title] { emit titleChanged(QString::fromStdString(title)); },
         Qt::QueuedConnection);
   };
+  return targets;
+}
+
+void CKestrelView::startUp() {
+  LoadStartupState(state_);  // the settings record as the login left it, then the caches
+  state_.startupDone = 0;
+  const StartupTargets targets = refreshTargets();
   worker_.start([this, targets] {
     RunStartupWorker(state_, database_, prompter_, state_.home.ini().updatePage, targets);
   });
   QTimer::singleShot(10, this, [this] { command(kCommandStocks); });
+}
+
+AppDatabase* CKestrelView::dataDatabase(AppDatabase& own) {
+  if (state_.login.online) return &database_;
+  try {
+    own.open(OpenHomeDatabase(state_.home, "", MissingDatabase::Create));
+    return &own;
+  } catch (const std::exception& failure) {
+    prompter_.message(std::string("无法打开数据库: ") + failure.what());
+    return nullptr;
+  }
+}
+
+void CKestrelView::importData() {
+  if (worker_.running()) {
+    prompter_.message("正在从服务器更新数据, 请稍后再导入");
+    return;
+  }
+  AppDatabase own;
+  AppDatabase* database = dataDatabase(own);
+  CImportDataDlg dialog(
+      state_.home, database,
+      [this, database](const ImportBatch& batch) { return refreshAfterImport(batch, database); },
+      this);
+  dialog.exec();
+}
+
+std::string CKestrelView::refreshAfterImport(const ImportBatch& batch, AppDatabase* database) {
+  std::string told;
+  if (batch.industriesWritten) {
+    // The refresh writes config.ini from the settings: it must carry the new industry count.
+    state_.settings.tradeCount = ReadAppSettings(state_.home.path()).tradeCount;
+    ReadTableFile(state_.home.dataFile(kIndustryFile), state_.settings.tradeCount,
+                  state_.tables.stagingIndustry);
+  }
+  if (batch.databaseWritten && database != nullptr) {
+    const RefreshResult refreshed =
+        RefreshFromServer(*database, state_, prompter_, refreshTargets());
+    told = refreshed.complete() ? Format("缓存已更新: %zu 只股票, 数据年份 %d",
+                                         state_.tables.stockTable.size(), state_.settings.dataYear)
+                                : "缓存没有全部更新 (见消息); 下次启动时再试";
+  }
+  if (!state_.tables.stagingIndustry.empty()) {
+    if (QWidget* screening = panel(kScreeningPanel)) {
+      factories_.at(kScreeningPanel).industriesChanged(screening);
+    } else {
+      HandOverIndustryData(state_.tables, state_.locks);
+    }
+    told += (told.empty() ? "" : "; ") +
+            Format("行业列表已更新: %zu 个行业", state_.tables.industryTable.size());
+  }
+  return told;
+}
+
+// Counts a cancel on the way through.
+class RememberCancel final : public StudyProgress {
+ public:
+  explicit RememberCancel(StudyProgress& inner) : inner_(inner) {}
+  bool step(int done, int count, const std::string& what) override {
+    cancelled_ = cancelled_ || !inner_.step(done, count, what);
+    return !cancelled_;
+  }
+  bool cancelled() const { return cancelled_; }
+
+ private:
+  StudyProgress& inner_;
+  bool cancelled_ = false;
+};
+
+void CKestrelView::checkData() {
+  if (worker_.running()) {
+    prompter_.message("正在从服务器更新数据, 请稍后再检查");
+    return;
+  }
+  AppDatabase own;
+  AppDatabase* database = dataDatabase(own);
+  std::vector<DataFinding> findings;
+  std::string note;
+  {
+    CLongWork work("数据检查", this);
+    RememberCancel progress(work);
+    std::vector<PriceSource> sources = {ReadExportHistories(
+        state_.tables.stockTable, state_.home.terminal().studiesExport, progress)};
+    if (database != nullptr && !progress.cancelled()) {
+      try {
+        sources.push_back(ReadStockdataHistories(*database));
+      } catch (const DatabaseError& failure) {
+        note = std::string("; stockdata 读不出: ") + failure.what();
+      }
+    } else if (database == nullptr) {
+      note = "; 没有读 stockdata (没有数据库)";
+    }
+    if (!progress.cancelled()) {
+      findings = CheckData(state_.tables.stockTable, DataYears(state_.settings.dataYear), sources,
+                           progress);
+    }
+    work.finish();
+    if (progress.cancelled()) return;
+  }
+  CDataCheckDlg dialog(findings, DataCheckSummary(state_.tables.stockTable.size(), findings) + note,
+                       state_.listSort, this);
+  dialog.exec();
 }
 
 void CKestrelView::waitForStartupWorker() {

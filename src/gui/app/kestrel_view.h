@@ -14,6 +14,8 @@
 
 namespace quillon {
 
+struct ImportBatch;
+
 // Panel templates of the main view.
 enum PanelTemplate {
   kScreeningPanel = 91,
@@ -31,7 +33,9 @@ enum ViewCommand {
   kCommandNotes = 32859,
   kCommandPositions = 32855,
   kCommandStatistics = 32856,
-  kCommandWaveLog = 32860
+  kCommandWaveLog = 32860,
+  kCommandImportData = 33001,
+  kCommandCheckData = 33002
 };
 
 // A panel of the main view in one row: its template, the command that shows it, how the
@@ -54,6 +58,8 @@ struct PanelFactory {
   std::function<void(QWidget* panel)> takeOver = [](QWidget*) {};
   // Before the main window closes: the panel's last word (a note not yet saved, for one).
   std::function<void(QWidget* panel)> closing = [](QWidget*) {};
+  // New industry rows alone, on the user-interface thread.
+  std::function<void(QWidget* panel)> industriesChanged = [](QWidget*) {};
 };
 
 // The main form view: owns the five panels, each made on first use and shown one at a time (in a
@@ -86,6 +92,15 @@ class CKestrelView final : public QWidget {
  private:
   void showPanel(int templateId);
   void takeOverOnGuiThread(int templateId);
+  RefreshTargets refreshTargets();
+  // 导入数据 and 数据检查: the database they read or write is the logged-in one, else the
+  // home's own; nothing when that cannot be opened (the user is told why).
+  AppDatabase* dataDatabase(AppDatabase& own);
+  void importData();
+  void checkData();
+  // After an import: the caches rebuilt from the database, the industry rows read again; a
+  // line for the report.
+  std::string refreshAfterImport(const ImportBatch& batch, AppDatabase* database);
 
   AppState& state_;
   AppDatabase& database_;

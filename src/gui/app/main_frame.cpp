@@ -2,6 +2,7 @@
 
 #include <QAction>
 #include <QCloseEvent>
+#include <QMenu>
 #include <QMenuBar>
 
 #include "core/app/cache_rebuild.h"
@@ -23,6 +24,10 @@ CMainFrame::CMainFrame(AppState& state, AppDatabase& database, Prompter& prompte
       addAction(action);
     }
   }
+  QMenu* dataMenu = menuBar()->addMenu("数据");
+  dataMenu->setObjectName("dataMenu");
+  dataMenu->addAction(addCommand("导入数据…", kCommandImportData));
+  dataMenu->addAction(addCommand("数据检查…", kCommandCheckData));
   menuBar()->addAction(addCommand("关于", kCommandAbout));
   menuBar()->addAction(addCommand("操作说明", kCommandNotes));
   setWindowTitle(QString::fromStdString(MainWindowTitle(state.settings.dataDate)));

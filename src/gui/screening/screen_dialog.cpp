@@ -492,6 +492,11 @@ void CScreenDlg::takeOverNewData() {
   refreshLists();
 }
 
+void CScreenDlg::takeOverIndustries() {
+  panel_.industriesUpdated();
+  refreshLists();
+}
+
 void CScreenDlg::mouseDoubleClickEvent(QMouseEvent* event) {
   // A double click on the panel's background clears every bank.
   panel_.resetCriteria();

@@ -44,6 +44,8 @@ class CScreenDlg final : public QWidget {
   void prepareToClose();
   // The start-up worker's notification: take the new rows over and query again.
   void takeOverNewData();
+  // New industry rows alone.
+  void takeOverIndustries();
   // Shows the research tools (the check-box criteria and the industry universe).
   void setResearchToolsShown(bool shown);
   // "详细资料" down: the detail window follows the selected stock; up: it is hidden.
