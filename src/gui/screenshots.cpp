@@ -4,6 +4,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QFile>
 #include <QHeaderView>
 #include <QMessageBox>
 #include <QPushButton>
@@ -21,7 +22,9 @@
 #include "core/data/cache_files.h"
 #include "core/data/stock_fields.h"
 #include "core/fundamentals/fhs_select.h"
+#include "gui/app/data_check_dialog.h"
 #include "gui/app/desktop_panels.h"
+#include "gui/app/import_data_dialog.h"
 #include "gui/app/flash_notice_dialog.h"
 #include "gui/app/long_work.h"
 #include "gui/app/main_frame.h"
@@ -148,6 +151,40 @@ bool SaveYearlyReturns(quillon::AppState& state, quillon::Prompter& prompter, QW
 
 // The strategy chart of the index, the yearly returns of the index and the stocks with terminal
 // files, and the breakout study's progress dialog.
+// 数据 → 导入数据 with a report: two files written, one refused with its lines; then the data
+// check's list.
+bool SaveDataWindows(quillon::CMainFrame& frame, quillon::AppDatabase& database,
+                     const QString& out) {
+  using namespace quillon;
+  QTemporaryDir files;
+  const auto write = [&files](const char* name, const char* text) {
+    const QString path = files.filePath(QString::fromUtf8(name));
+    QFile file(path);
+    file.open(QIODevice::WriteOnly);
+    file.write(text);
+    return path;
+  };
+  const QStringList paths = {
+      write("stocks.csv", "代码,证券名称\n600000,浦发银行\n000001,深发展A\n"),
+      write("股东人数.csv",
+            "代码,日期,股东人数\n600000,2012-03-31,152000\n60000,2012-06-30,151000\n"
+            "600000,2012-06-31,150500\n"),
+      write("fqprice.csv", "代码,日期,复权价\n600000,2012-11-30,8.21\n600000,2012-12-31,9.64\n")};
+  auto import = frame.view().importDialog(&database);
+  import->addFiles(paths);
+  import->runImport();
+  bool ok = Save(*import, out + "/import-data.png");
+  import->close();
+  if (auto check = frame.view().dataCheckDialog(&database)) {
+    check->resize(1100, 600);
+    ok &= Save(*check, out + "/data-check.png");
+    check->close();
+  } else {
+    ok = false;
+  }
+  return ok;
+}
+
 bool SaveResearchWindows(quillon::AppState& state, quillon::Prompter& prompter, QWidget& frame,
                          const QString& out) {
   using namespace quillon;
@@ -367,5 +404,6 @@ int main(int argc, char** argv) {
   ok &= SaveFundamentalViews(state, *screen, database, prompter, out);
   ok &= SaveGrowthDialog(state, database, prompter, screen->panel().stockList().rows(), out);
   ok &= SaveResearchWindows(state, prompter, frame, out);
+  ok &= SaveDataWindows(frame, database, out);
   return ok ? 0 : 1;
 }

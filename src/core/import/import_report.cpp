@@ -61,7 +61,7 @@ bool AcceptRows(const ImportRows& rows, const ImportOptions& options, ImportRepo
     return false;
   }
   if (!rows.bad.empty() && !options.skipBad) {
-    report.error = "文件有错的行 (用 --skip-bad 只写入正确的行)";
+    report.error = "文件有错的行 (选择跳过有错的行, 命令行用 --skip-bad, 就只写入正确的行)";
     return false;
   }
   return true;

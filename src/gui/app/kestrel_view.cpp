@@ -162,12 +162,14 @@ void CKestrelView::importData() {
     return;
   }
   AppDatabase own;
-  AppDatabase* database = dataDatabase(own);
-  CImportDataDlg dialog(
+  importDialog(dataDatabase(own))->exec();
+}
+
+std::unique_ptr<CImportDataDlg> CKestrelView::importDialog(AppDatabase* database) {
+  return std::make_unique<CImportDataDlg>(
       state_.home, database,
       [this, database](const ImportBatch& batch) { return refreshAfterImport(batch, database); },
       this);
-  dialog.exec();
 }
 
 std::string CKestrelView::refreshAfterImport(const ImportBatch& batch, AppDatabase* database) {
@@ -218,33 +220,34 @@ void CKestrelView::checkData() {
     return;
   }
   AppDatabase own;
-  AppDatabase* database = dataDatabase(own);
+  if (auto dialog = dataCheckDialog(dataDatabase(own))) dialog->exec();
+}
+
+std::unique_ptr<CDataCheckDlg> CKestrelView::dataCheckDialog(AppDatabase* database) {
   std::vector<DataFinding> findings;
   std::string note;
-  {
-    CLongWork work("数据检查", this);
-    RememberCancel progress(work);
-    std::vector<PriceSource> sources = {ReadExportHistories(
-        state_.tables.stockTable, state_.home.terminal().studiesExport, progress)};
-    if (database != nullptr && !progress.cancelled()) {
-      try {
-        sources.push_back(ReadStockdataHistories(*database));
-      } catch (const DatabaseError& failure) {
-        note = std::string("; stockdata 读不出: ") + failure.what();
-      }
-    } else if (database == nullptr) {
-      note = "; 没有读 stockdata (没有数据库)";
+  CLongWork work("数据检查", this);
+  RememberCancel progress(work);
+  std::vector<PriceSource> sources = {ReadExportHistories(
+      state_.tables.stockTable, state_.home.terminal().studiesExport, progress)};
+  if (database == nullptr) {
+    note = "; 没有读 stockdata (没有数据库)";
+  } else if (!progress.cancelled()) {
+    try {
+      sources.push_back(ReadStockdataHistories(*database));
+    } catch (const DatabaseError& failure) {
+      note = std::string("; stockdata 读不出: ") + failure.what();
     }
-    if (!progress.cancelled()) {
-      findings = CheckData(state_.tables.stockTable, DataYears(state_.settings.dataYear), sources,
-                           progress);
-    }
-    work.finish();
-    if (progress.cancelled()) return;
   }
-  CDataCheckDlg dialog(findings, DataCheckSummary(state_.tables.stockTable.size(), findings) + note,
-                       state_.listSort, this);
-  dialog.exec();
+  if (!progress.cancelled()) {
+    findings = CheckData(state_.tables.stockTable, DataYears(state_.settings.dataYear), sources,
+                         progress);
+  }
+  work.finish();
+  if (progress.cancelled()) return nullptr;
+  return std::make_unique<CDataCheckDlg>(
+      findings, DataCheckSummary(state_.tables.stockTable.size(), findings) + note,
+      state_.listSort, this);
 }
 
 void CKestrelView::waitForStartupWorker() {

@@ -4,6 +4,7 @@
 #include <atomic>
 #include <functional>
 #include <map>
+#include <memory>
 #include <thread>
 #include <vector>
 
@@ -15,6 +16,8 @@
 namespace quillon {
 
 struct ImportBatch;
+class CImportDataDlg;
+class CDataCheckDlg;
 
 // Panel templates of the main view.
 enum PanelTemplate {
@@ -76,6 +79,10 @@ class CKestrelView final : public QWidget {
   ~CKestrelView() override;
 
   void command(int id);
+  // The dialogs of 数据: the import over the given database (nothing: only the data folder's
+  // files), and the data check run with its progress (nothing when cancelled).
+  std::unique_ptr<CImportDataDlg> importDialog(AppDatabase* database);
+  std::unique_ptr<CDataCheckDlg> dataCheckDialog(AppDatabase* database);
   QWidget* panel(int templateId) const;
   QWidget* shownPanel() const;
   // Loads the caches, starts the worker and shows the screening panel shortly after.
