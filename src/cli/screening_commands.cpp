@@ -7,10 +7,12 @@
 
 #include "cli/cli_context.h"
 #include "cli/cli_support.h"
+#include "core/backtest/screen_backtest.h"
 #include "core/base/calendar.h"
 #include "core/base/file_io.h"
 #include "core/base/format.h"
 #include "core/data/cache_files.h"
+#include "core/db/database_error.h"
 #include "core/lists/cell_compare.h"
 #include "core/lists/table_text.h"
 #include "core/screening/project_record.h"
@@ -31,6 +33,25 @@ void SetBanks(const std::vector<std::string>& banks, CriteriaState& criteria) {
                                  "N=S with N from 1 to 20 and S from -1 to 5, not " + bank);
     }
     criteria.banks[static_cast<std::size_t>(number - 1)] = selection;
+  }
+}
+
+// The selections of a project file, then the banks and the check boxes given.
+void SetCriteria(const std::string& project, const std::vector<std::string>& banks,
+                 const std::vector<std::string>& checks, CriteriaState& criteria) {
+  if (!project.empty()) {
+    const auto words = ReadProjectFile(project);
+    if (!words) throw CliFailure("文件格式不对!");
+    ApplyProjectWords(*words, criteria);
+  }
+  SetBanks(banks, criteria);
+  for (const std::string& check : checks) {
+    for (const char letter : check) {
+      const char upper = static_cast<char>(std::toupper(static_cast<unsigned char>(letter)));
+      if (upper < 'A' || upper > 'G')
+        throw CLI::ValidationError("--check", std::string("A to G, not ") + letter);
+      criteria.checks[static_cast<std::size_t>(upper - 'A')] = 1;
+    }
   }
 }
 
@@ -78,20 +99,7 @@ void Screen(const CliContext& context, const ScreenOptions& options) {
                         : options.universe == "own"    ? Universe::Own
                                                        : Universe::Stock;
   }
-  if (!options.project.empty()) {
-    const auto words = ReadProjectFile(options.project);
-    if (!words) throw CliFailure("文件格式不对!");
-    ApplyProjectWords(*words, criteria);
-  }
-  SetBanks(options.banks, criteria);
-  for (const std::string& check : options.checks) {
-    for (const char letter : check) {
-      const char upper = static_cast<char>(std::toupper(static_cast<unsigned char>(letter)));
-      if (upper < 'A' || upper > 'G')
-        throw CLI::ValidationError("--check", std::string("A to G, not ") + letter);
-      criteria.checks[static_cast<std::size_t>(upper - 'A')] = 1;
-    }
-  }
+  SetCriteria(options.project, options.banks, options.checks, criteria);
   panel.setSearchText(options.search);
   panel.setCriteria(criteria);
   if (!options.industry.empty()) {
@@ -120,6 +128,56 @@ void Screen(const CliContext& context, const ScreenOptions& options) {
   WriteList(context, *list, options.columns,
             options.format == "csv" ? TableFormat::Csv : TableFormat::Tsv);
   context.err << panel.countLabel() << '\n';
+}
+
+struct BacktestCommandOptions {
+  std::string project, search, industry, universe = "stock", server;
+  std::vector<std::string> banks, checks;
+  int from = 0, to = 0;
+};
+
+// The year table as TSV, the summary on standard error.
+void BacktestScreen(const CliContext& context, const BacktestCommandOptions& given) {
+  LoadedState loaded(context);
+  const AppState& state = loaded.state;
+  BacktestOptions options;
+  SetCriteria(given.project, given.banks, given.checks, options.criteria);
+  options.search = Trim(given.search);
+  options.industry = given.industry;
+  if (given.universe == "own") {
+    for (const Row& own : state.tables.ownStockList) {
+      if (!own.empty()) options.codes.emplace_back(own[0]);
+    }
+    if (options.codes.empty()) throw CliFailure("the own-stock list is empty");
+  }
+  const DataYears years(state.settings.dataYear);
+  options.from = given.from != 0 ? given.from : years.data() - 7;
+  options.to = given.to != 0 ? given.to : years.data() - 1;
+  if (options.from > options.to) throw CliFailure("--from is after --to");
+  AppDatabase database;
+  OpenCommandDatabase(state.home, given.server, database);
+  CliPrompter prompter = context.prompter();
+  CliProgress progress(context);
+  YearlyHistory history;
+  try {
+    history = ReadYearlyHistory(database);
+  } catch (const DatabaseError& error) {
+    throw CliFailure(std::string("cannot read the yearly figures: ") + error.what());
+  }
+  const BacktestResult result =
+      RunScreenBacktest(history, options, ExportHistories(state.home.terminal().studiesExport),
+                        MarketPeFromDatabase(database), prompter, progress);
+  Table out;
+  ReportList list;
+  list.setHeadings(kBacktestColumnSpec);
+  Row header;
+  for (const auto& column : list.columns()) header.push_back(column.title);
+  out.push_back(std::move(header));
+  for (Row& row : BacktestRows(result.years)) out.push_back(std::move(row));
+  WriteTable(context.out, out, TableFormat::Tsv);
+  for (const std::string& line : BacktestSummaryLines(SummarizeBacktest(result.years))) {
+    context.err << line << '\n';
+  }
 }
 
 struct OwnOptions {
@@ -220,6 +278,29 @@ void AddScreeningCommands(CLI::App& app, CliContext& context) {
   screenCommand->callback([&context, screen] { Screen(context, *screen); });
 
   auto own = std::make_shared<OwnOptions>();
+  auto backtest = std::make_shared<BacktestCommandOptions>();
+  auto* backtestCommand = app.add_subcommand(
+      "backtest-screen",
+      "replay a screen year by year on the data of each year: the picks bought in May after the "
+      "annual reports and held a year, against the index 999999 and all stocks (TSV; the "
+      "summary on stderr)");
+  backtestCommand->add_option("--project", backtest->project, "load the selections of a .pro file");
+  backtestCommand->add_option("--bank", backtest->banks,
+                              "N=S: bank N (1-20) at selection S (-1 off, 0-5 the radio)");
+  backtestCommand->add_option("--check", backtest->checks, "check-box criteria, letters A to G");
+  backtestCommand->add_option("--universe", backtest->universe, "stock (default) or own")
+      ->check(CLI::IsMember({"stock", "own"}));
+  backtestCommand->add_option("--search", backtest->search, "code or name contains this text");
+  backtestCommand->add_option("--industry", backtest->industry, "only the stocks of this industry");
+  backtestCommand
+      ->add_option("--from", backtest->from, "the first year screened (default: the data year - 7)")
+      ->check(CLI::Range(1990, 2100));
+  backtestCommand
+      ->add_option("--to", backtest->to, "the last year screened (default: the data year - 1)")
+      ->check(CLI::Range(1990, 2100));
+  backtestCommand->add_option("--server", backtest->server, "database server address for ODBC");
+  backtestCommand->callback([&context, backtest] { BacktestScreen(context, *backtest); });
+
   auto* ownCommand = app.add_subcommand("own", "the own-stock list");
   ownCommand->require_subcommand(1);
   ownCommand->add_subcommand("list", "print the own stocks")->callback([&context] {

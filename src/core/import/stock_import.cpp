@@ -12,18 +12,12 @@
 #include "core/base/numbers.h"
 #include "core/db/database_error.h"
 #include "core/db/schema.h"
+#include "core/import/derived_fields.h"
 
 namespace quillon {
 namespace {
 
 using Kind = ImportKind;
-
-double Cents(double value) { return std::round(value * 100) / 100; }
-
-std::optional<double> Ratio(std::optional<double> over, std::optional<double> under) {
-  if (!over || !under || *under == 0) return std::nullopt;
-  return Cents(*over / *under);
-}
 
 SqlParam Value(const std::optional<double>& value) {
   return value ? SqlParam(*value) : SqlParam(std::monostate());
@@ -74,37 +68,13 @@ YearlyFigures LoadYearlyFigures(AppDatabase& database, int firstYear, int lastYe
   return figures;
 }
 
-// The mean of a figure over the data year and the four before it, the years without it left
-// out.
-std::optional<double> FiveYearMean(const std::map<int, YearFigures>& years, const DataYears& d,
-                                   std::optional<double> YearFigures::*figure) {
-  double sum = 0;
-  int count = 0;
-  for (int year = d.data() - 4; year <= d.data(); ++year) {
+// A figure of the stock's years, by year.
+ValueOfYear FigureOf(const std::map<int, YearFigures>& years,
+                     std::optional<double> YearFigures::*figure) {
+  return [&years, figure](int year) -> std::optional<double> {
     const auto found = years.find(year);
-    if (found == years.end() || !(found->second.*figure)) continue;
-    sum += *(found->second.*figure);
-    ++count;
-  }
-  if (count == 0) return std::nullopt;
-  return Cents(sum / count);
-}
-
-// The five-year ROE as the stock detail averages it: each year's ROE capped at 35, an empty
-// year counting 0, the sum of the data year and the four before it × 0.2.
-std::optional<double> CappedRoeAverage(const std::map<int, YearFigures>& years,
-                                       const DataYears& d) {
-  constexpr double kCap = 35;
-  double sum = 0;
-  bool any = false;
-  for (int year = d.data() - 4; year <= d.data(); ++year) {
-    const auto found = years.find(year);
-    if (found == years.end() || !found->second.roe) continue;
-    sum += std::min(*found->second.roe, kCap);
-    any = true;
-  }
-  if (!any) return std::nullopt;
-  return Cents(sum * 0.2);
+    return found == years.end() ? std::nullopt : found->second.*figure;
+  };
 }
 
 // Fills the derived fields a stock row lacks from its yearly figures; the names of the fields
@@ -144,13 +114,16 @@ std::vector<std::string> FillDerivedFields(SqlParams& row, const YearlyFigures& 
   });
   fill("debtratio", [&] { return latest.debtRatio; });
   fill("grossmargin", [&] { return latest.grossMargin; });
-  fill("avgroe", [&] { return CappedRoeAverage(stockYears, years); });
-  fill("avgrevenuegrowth",
-       [&] { return FiveYearMean(stockYears, years, &YearFigures::revenueGrowth); });
-  fill("avgprofitgrowth",
-       [&] { return FiveYearMean(stockYears, years, &YearFigures::profitGrowth); });
-  fill("avgequitygrowth",
-       [&] { return FiveYearMean(stockYears, years, &YearFigures::equityGrowth); });
+  fill("avgroe", [&] { return CappedRoeAverage(FigureOf(stockYears, &YearFigures::roe), years.data()); });
+  fill("avgrevenuegrowth", [&] {
+    return FiveYearMean(FigureOf(stockYears, &YearFigures::revenueGrowth), years.data());
+  });
+  fill("avgprofitgrowth", [&] {
+    return FiveYearMean(FigureOf(stockYears, &YearFigures::profitGrowth), years.data());
+  });
+  fill("avgequitygrowth", [&] {
+    return FiveYearMean(FigureOf(stockYears, &YearFigures::equityGrowth), years.data());
+  });
   return computed;
 }
 

@@ -1,0 +1,417 @@
+#include "core/backtest/screen_backtest.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <memory>
+
+#include "core/base/calendar.h"
+#include "core/base/file_io.h"
+#include "core/base/format.h"
+#include "core/base/numbers.h"
+#include "core/data/stock_fields.h"
+#include "core/db/database_error.h"
+#include "core/history/export_file.h"
+#include "core/history/terminal_paths.h"
+#include "core/import/derived_fields.h"
+#include "core/import/stock_import.h"
+
+namespace quillon {
+namespace {
+
+constexpr std::size_t kFixedFields = 9;  // 代码 … 上市日期
+constexpr std::size_t kListDate = 8;
+constexpr std::size_t kIndustry = 3;
+constexpr std::size_t kTotalShares = 4;
+constexpr std::size_t kMarketValue = 6;
+constexpr const char* kIndex = "999999";
+
+// The yearly fields by their place in the stock table.
+enum YearlyField : std::size_t {
+  kRevenueGrowth = 0,
+  kProfitGrowth = 1,
+  kEquityGrowth = 2,
+  kRoe = 3,
+  kPe = 4,
+  kPb = 5,
+  kGrossMargin = 7,
+  kDebtRatio = 8,
+  kRevenue = 13,
+  kPrice = 23,
+};
+
+// The shortest text that reads back as the same number.
+std::string NumberText(std::optional<double> value) {
+  if (!value) return "";
+  char text[32];
+  const auto end = std::to_chars(std::begin(text), std::end(text), *value).ptr;
+  return std::string(text, end);
+}
+
+std::string Percent(double value) { return Format("%.2f", value * 100); }
+
+std::string DayText(std::int32_t day) {
+  return day == 0 ? "" : Format("%04d-%02d-%02d", day / 10000, day / 100 % 100, day % 100);
+}
+
+class AsOfRow {
+ public:
+  AsOfRow(const YearlyHistory::Stock& stock, int year) : stock_(stock), year_(year) {}
+
+  Row build() const {
+    Row row;
+    row.reserve(kStockRowSize(), 1024);
+    for (std::size_t i = 0; i < kFixedFields; ++i) row.push_back(stock_.fixed[i]);
+    const std::optional<double> price = value(kPrice, year_);
+    std::optional<double> marketValue;
+    if (const std::string_view shares = stock_.fixed[kTotalShares]; price && !shares.empty()) {
+      marketValue = Cents(*price * ReadDouble(shares));
+    }
+    row.set(kMarketValue, NumberText(marketValue));
+    row.push_back(text(kPrice, year_));                                       // 股价
+    row.push_back(text(kPe, year_));                                          // PE
+    row.push_back(text(kRoe, year_));                                         // ROE
+    row.push_back(text(kPb, year_));                                          // PB
+    row.push_back(NumberText(Ratio(marketValue ? std::optional<double>(*marketValue * 10000)
+                                               : std::nullopt,
+                                   value(kRevenue, year_))));                // 市销率
+    row.push_back(text(kDebtRatio, year_));                                   // 负债率
+    row.push_back(text(kGrossMargin, year_));                                 // 毛利率
+    row.push_back(NumberText(CappedRoeAverage(of(kRoe), year_)));             // ROE(均)
+    row.push_back(NumberText(FiveYearMean(of(kRevenueGrowth), year_)));       // 收(均)
+    row.push_back(NumberText(FiveYearMean(of(kProfitGrowth), year_)));        // 利(均)
+    row.push_back(NumberText(FiveYearMean(of(kEquityGrowth), year_)));        // 资(均)
+    row.push_back("*");
+    for (std::size_t field = 0; field < static_cast<std::size_t>(kYearlyFieldCount); ++field) {
+      for (int slot = 0; slot < kYearSlots; ++slot) {
+        row.push_back(text(field, year_ - (kYearSlots - 1) + slot));
+      }
+    }
+    return row;
+  }
+
+ private:
+  static constexpr std::size_t kStockRowSize() {
+    return static_cast<std::size_t>(YearlyIndex(kYearlyFieldCount, 0));
+  }
+  std::string_view text(std::size_t field, int year) const {
+    const auto found = stock_.years.find(year);
+    return found == stock_.years.end() ? std::string_view() : found->second[field];
+  }
+  std::optional<double> value(std::size_t field, int year) const {
+    const std::string_view cell = text(field, year);
+    if (cell.empty()) return std::nullopt;
+    return ReadDouble(cell);
+  }
+  ValueOfYear of(std::size_t field) const {
+    return [this, field](int year) { return value(field, year); };
+  }
+
+  const YearlyHistory::Stock& stock_;
+  int year_;
+};
+
+bool ListedBy(const Row& fixed, int year) {
+  const std::string_view listed = fixed[kListDate];
+  return listed.empty() || ReadInt(listed) <= year;
+}
+
+bool InUniverse(const Row& row, const BacktestOptions& options) {
+  const auto contains = [&](std::size_t cell) {
+    return row[cell].find(options.search) != std::string_view::npos;
+  };
+  if (!options.search.empty() && !contains(0) && !contains(1)) return false;
+  if (!options.industry.empty() && row[kIndustry] != options.industry) return false;
+  if (!options.codes.empty() &&
+      std::find(options.codes.begin(), options.codes.end(), row[0]) == options.codes.end()) {
+    return false;
+  }
+  return true;
+}
+
+// The mean return of the codes that have a close on the buy day.
+struct Basket {
+  int withPrices = 0;
+  int withoutBuyPrice = 0;
+  int valuedEarlier = 0;
+  double mean = 0;
+};
+Basket Hold(const std::vector<std::string>& codes, const HoldingDays& days,
+            const HistorySource& prices) {
+  Basket basket;
+  double sum = 0;
+  for (const std::string& code : codes) {
+    const PriceHistory* history = prices(code);
+    const auto held = history ? ReturnOver(*history, days) : std::nullopt;
+    if (!held) {
+      ++basket.withoutBuyPrice;
+      continue;
+    }
+    ++basket.withPrices;
+    basket.valuedEarlier += held->soldEarlier ? 1 : 0;
+    sum += held->value;
+  }
+  if (basket.withPrices > 0) basket.mean = sum / basket.withPrices;
+  return basket;
+}
+
+// Why a year cannot be screened; empty when it can.
+std::string WhyNotScreened(const YearlyHistory& history, const BacktestOptions& options, int year,
+                           const MarketPeOfYear& marketPe) {
+  if (history.newestYear == 0) return "数据库里没有年度数据";
+  if (year > history.newestYear) return Format("数据库里没有 %d 年的年度数据", year);
+  for (const CriterionReach& reach : CriteriaReach(options.criteria)) {
+    if (year - reach.yearsBack < history.oldestYear) {
+      return Format("%s 要读 %d 到 %d 年的数据, 数据库从 %d 年起", reach.caption.c_str(),
+                    year - reach.yearsBack, year, history.oldestYear);
+    }
+  }
+  if (options.criteria.checks[5] != 0 && !marketPe(year)) {
+    return Format("没有 %d 年的市场 PE (PE为市场平均的40-60%%)", year);
+  }
+  return "";
+}
+
+}  // namespace
+
+YearlyHistory ReadYearlyHistory(AppDatabase& database) {
+  YearlyHistory history;
+  {
+    Recordset rows = database.query(
+        "select code,name,legalrep,industry,totalshares,floatshares,marketvalue,website,listdate "
+        "from stockinfo order by code");
+    for (; !rows.isEOF(); rows.moveNext()) {
+      Row fixed;
+      for (int c = 0; c < static_cast<int>(kFixedFields); ++c) fixed.push_back(rows.text(c));
+      history.stocks.push_back({std::move(fixed), {}});
+    }
+  }
+  std::map<std::string_view, YearlyHistory::Stock*> byCode;
+  for (YearlyHistory::Stock& stock : history.stocks) byCode[stock.fixed[0]] = &stock;
+  const std::vector<ImportColumn>& columns = YearColumns();
+  Recordset rows =
+      database.query("select " + ColumnNames(columns) + " from yearfigures order by code,year");
+  for (; !rows.isEOF(); rows.moveNext()) {
+    const std::string code = rows.text(0);
+    const auto stock = byCode.find(code);
+    if (stock == byCode.end()) continue;  // yearly figures of a stock the table does not have
+    const int year = ReadInt(rows.text(1));
+    Row fields;
+    for (std::size_t c = 2; c < columns.size(); ++c) fields.push_back(rows.text(static_cast<int>(c)));
+    stock->second->years[year] = std::move(fields);
+    history.oldestYear = history.oldestYear == 0 ? year : std::min(history.oldestYear, year);
+    history.newestYear = std::max(history.newestYear, year);
+  }
+  return history;
+}
+
+Table AsOfStockTable(const YearlyHistory& history, int year) {
+  Table table;
+  table.reserve(history.stocks.size());
+  for (const YearlyHistory::Stock& stock : history.stocks) {
+    if (ListedBy(stock.fixed, year)) table.push_back(AsOfRow(stock, year).build());
+  }
+  return table;
+}
+
+std::vector<CriterionReach> CriteriaReach(const CriteriaState& criteria) {
+  std::vector<CriterionReach> reach;
+  for (int bank = 1; bank <= 8; ++bank) {  // the four averages
+    if (criteria.banks[static_cast<std::size_t>(bank - 1)] >= 0) {
+      reach.push_back({kBanks[static_cast<std::size_t>(bank - 1)].caption, kAverageYears - 1});
+    }
+  }
+  const struct {
+    char letter;
+    int yearsBack;
+  } checks[] = {{'A', kYearSlots - 1}, {'B', kYearSlots - 1}, {'C', 6},
+                {'D', 6},              {'E', kAverageYears - 1}, {'G', 6}};
+  for (const auto& check : checks) {
+    const auto index = static_cast<std::size_t>(check.letter - 'A');
+    if (criteria.checks[index] != 0) reach.push_back({kChecks[index].caption, check.yearsBack});
+  }
+  return reach;
+}
+
+std::optional<HoldingDays> HoldingDaysOf(const PriceHistory& index, int year) {
+  const std::int32_t buyFrom = (year + 1) * 10000 + 501;
+  const std::int32_t sellBy = (year + 2) * 10000 + 430;
+  HoldingDays days;
+  std::int32_t last = 0;
+  for (const PriceBar& bar : index) {
+    if (bar.close < kLowestPrice) continue;
+    if (days.buy == 0 && bar.date >= buyFrom) days.buy = bar.date;
+    if (bar.date <= sellBy) days.sell = bar.date;
+    last = std::max(last, bar.date);
+  }
+  // The history must reach the end of the holding, or the year is not whole.
+  if (days.buy == 0 || last < sellBy || days.sell <= days.buy) return std::nullopt;
+  return days;
+}
+
+std::optional<HoldingReturn> ReturnOver(const PriceHistory& history, const HoldingDays& days) {
+  std::optional<double> buy;
+  std::optional<double> sell;
+  std::int32_t sellDay = 0;
+  for (const PriceBar& bar : history) {
+    if (bar.close < kLowestPrice) continue;
+    if (bar.date == days.buy) buy = bar.close;
+    if (bar.date >= days.buy && bar.date <= days.sell) {
+      sell = bar.close;
+      sellDay = bar.date;
+    }
+  }
+  if (!buy || !sell) return std::nullopt;
+  return HoldingReturn{*sell / *buy - 1, sellDay != days.sell};
+}
+
+BacktestResult RunScreenBacktest(const YearlyHistory& history, const BacktestOptions& options,
+                                 const HistorySource& prices, const MarketPeOfYear& marketPe,
+                                 Prompter& prompter, StudyProgress& progress) {
+  BacktestResult result;
+  const PriceHistory* index = prices(kIndex);
+  for (int year = options.from; year <= options.to; ++year) {
+    if (!progress.step(year - options.from, options.to - options.from + 1,
+                       Format("%d 年", year))) {
+      result.cancelled = true;
+      break;
+    }
+    BacktestYear row;
+    row.year = year;
+    row.skipped = WhyNotScreened(history, options, year, marketPe);
+    const auto days = index ? HoldingDaysOf(*index, year) : std::nullopt;
+    if (row.skipped.empty() && !days) {
+      row.skipped = index ? Format("指数 999999 的价格不到 %d-04-30", year + 2)
+                          : "没有指数 999999 的价格";
+    }
+    if (!row.skipped.empty()) {
+      result.years.push_back(std::move(row));
+      continue;
+    }
+    row.days = *days;
+    const Table table = AsOfStockTable(history, year);
+    Table rows;
+    for (const Row& stock : table) {
+      if (InUniverse(stock, options)) rows.push_back(stock);
+    }
+    const CriteriaContext context{NumberText(marketPe(year)),
+                                  MakeDay(year + 1, 4, 30)};
+    quillon::ApplyCriteria(rows, options.criteria, context, prompter);
+    for (const Row& pick : rows) row.picks.emplace_back(pick[0]);
+    row.picked = static_cast<int>(row.picks.size());
+    const Basket picks = Hold(row.picks, row.days, prices);
+    row.pickedWithPrices = picks.withPrices;
+    row.withoutBuyPrice = picks.withoutBuyPrice;
+    row.valuedEarlier = picks.valuedEarlier;
+    row.screen = picks.mean;
+    std::vector<std::string> everyStock;
+    for (const Row& stock : table) everyStock.emplace_back(stock[0]);
+    const Basket all = Hold(everyStock, row.days, prices);
+    row.allStocks = all.mean;
+    row.allStocksWithPrices = all.withPrices;
+    row.index = ReturnOver(*index, row.days)->value;
+    result.years.push_back(std::move(row));
+  }
+  return result;
+}
+
+BacktestSummary SummarizeBacktest(const std::vector<BacktestYear>& years) {
+  BacktestSummary summary;
+  double chain = 1, index = 1, all = 1, peak = 1;
+  for (const BacktestYear& year : years) {
+    if (!year.skipped.empty()) continue;
+    ++summary.years;
+    chain *= 1 + year.screen;
+    index *= 1 + year.index;
+    all *= 1 + year.allStocks;
+    peak = std::max(peak, chain);
+    summary.largestFall = std::max(summary.largestFall, 1 - chain / peak);
+    if (!summary.worstYear || year.screen < summary.worst) {
+      summary.worstYear = year.year;
+      summary.worst = year.screen;
+    }
+    summary.beatIndex += year.screen > year.index ? 1 : 0;
+  }
+  const auto rate = [&](double compound) {
+    return summary.years == 0 ? 0.0 : std::pow(compound, 1.0 / summary.years) - 1;
+  };
+  summary.compound = chain - 1;
+  summary.indexCompound = index - 1;
+  summary.allCompound = all - 1;
+  summary.yearly = rate(chain);
+  summary.indexYearly = rate(index);
+  summary.allYearly = rate(all);
+  return summary;
+}
+
+Table BacktestRows(const std::vector<BacktestYear>& years) {
+  Table rows;
+  for (const BacktestYear& year : years) {
+    if (!year.skipped.empty()) {
+      rows.push_back({std::to_string(year.year), "", "", "", "", "", "", "", "", year.skipped});
+      continue;
+    }
+    std::string note;
+    if (year.picked == 0) note = "没有股票通过筛选";
+    if (year.withoutBuyPrice > 0) {
+      note += Format("%s%d 只买入日没有价格, 不计", note.empty() ? "" : "; ", year.withoutBuyPrice);
+    }
+    if (year.valuedEarlier > 0) {
+      note += Format("%s%d 只按卖出日前的最后价格", note.empty() ? "" : "; ", year.valuedEarlier);
+    }
+    rows.push_back({std::to_string(year.year), std::to_string(year.picked),
+                    std::to_string(year.pickedWithPrices), Percent(year.screen),
+                    Percent(year.index), Percent(year.allStocks), Percent(year.excess()),
+                    DayText(year.days.buy), DayText(year.days.sell), note});
+  }
+  return rows;
+}
+
+std::vector<std::string> BacktestSummaryLines(const BacktestSummary& s) {
+  std::vector<std::string> lines;
+  lines.push_back(Format("筛选: 复合收益 %s%%, 年化 %s%% (%d 年)", Percent(s.compound).c_str(),
+                         Percent(s.yearly).c_str(), s.years));
+  lines.push_back(Format("指数 999999: 复合收益 %s%%, 年化 %s%%", Percent(s.indexCompound).c_str(),
+                         Percent(s.indexYearly).c_str()));
+  lines.push_back(Format("全部股票 (等权): 复合收益 %s%%, 年化 %s%%",
+                         Percent(s.allCompound).c_str(), Percent(s.allYearly).c_str()));
+  if (s.worstYear) {
+    lines.push_back(Format("最差的一年: %d 年 %s%%", *s.worstYear, Percent(s.worst).c_str()));
+  }
+  lines.push_back(Format("逐年复合的最大回撤: %s%%", Percent(s.largestFall).c_str()));
+  lines.push_back(Format("跑赢指数: %d / %d 年", s.beatIndex, s.years));
+  lines.push_back(
+      "注意: 数据里只有今天还在的股票, 已经退市的股票不在其中 (幸存者偏差), 结果会偏好.");
+  return lines;
+}
+
+HistorySource ExportHistories(const std::filesystem::path& folder) {
+  auto loaded = std::make_shared<std::map<std::string, std::optional<PriceHistory>>>();
+  return [loaded, folder](const std::string& code) -> const PriceHistory* {
+    auto [entry, added] = loaded->try_emplace(code);
+    if (added) {
+      if (const auto text = ReadWholeFile(ExportFilePath(code, folder))) {
+        entry->second = ParseExportText(*text);
+      }
+    }
+    return entry->second ? &*entry->second : nullptr;
+  };
+}
+
+MarketPeOfYear MarketPeFromDatabase(AppDatabase& database, const std::string& index) {
+  auto known = std::make_shared<std::map<int, std::optional<double>>>();
+  return [known, &database, index](int year) -> std::optional<double> {
+    auto [entry, added] = known->try_emplace(year);
+    if (added) {
+      try {
+        Recordset rows = database.query(Format("select [%s%dpe] from market", index.c_str(), year));
+        if (!rows.isEOF() && !rows.text(0).empty()) entry->second = ReadDouble(rows.text(0));
+      } catch (const DatabaseError&) {
+        // A market table without the year's column: no PE of that year.
+      }
+    }
+    return entry->second;
+  };
+}
+
+}  // namespace quillon
