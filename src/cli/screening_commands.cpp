@@ -134,9 +134,10 @@ struct BacktestCommandOptions {
   std::string project, search, industry, universe = "stock", server;
   std::vector<std::string> banks, checks;
   int from = 0, to = 0;
+  bool picks = false;
 };
 
-// The year table as TSV, the summary on standard error.
+// The year table as TSV (or with --picks every year's picks), the summary on standard error.
 void BacktestScreen(const CliContext& context, const BacktestCommandOptions& given) {
   LoadedState loaded(context);
   const AppState& state = loaded.state;
@@ -167,13 +168,14 @@ void BacktestScreen(const CliContext& context, const BacktestCommandOptions& giv
   const BacktestResult result =
       RunScreenBacktest(history, options, ExportHistories(state.home.terminal().studiesExport),
                         MarketPeFromDatabase(database), prompter, progress);
-  Table out;
   ReportList list;
-  list.setHeadings(kBacktestColumnSpec);
+  list.setHeadings(given.picks ? kBacktestPicksColumnSpec : kBacktestColumnSpec);
   Row header;
   for (const auto& column : list.columns()) header.push_back(column.title);
-  out.push_back(std::move(header));
-  for (Row& row : BacktestRows(result.years)) out.push_back(std::move(row));
+  Table out = {std::move(header)};
+  for (Row& row : given.picks ? BacktestPickRows(result.years) : BacktestRows(result.years)) {
+    out.push_back(std::move(row));
+  }
   WriteTable(context.out, out, TableFormat::Tsv);
   for (const std::string& line : BacktestSummaryLines(SummarizeBacktest(result.years))) {
     context.err << line << '\n';
@@ -298,6 +300,8 @@ void AddScreeningCommands(CLI::App& app, CliContext& context) {
   backtestCommand
       ->add_option("--to", backtest->to, "the last year screened (default: the data year - 1)")
       ->check(CLI::Range(1990, 2100));
+  backtestCommand->add_flag("--picks", backtest->picks,
+                            "print every year's picks with their returns instead of the years");
   backtestCommand->add_option("--server", backtest->server, "database server address for ODBC");
   backtestCommand->callback([&context, backtest] { BacktestScreen(context, *backtest); });
 

@@ -131,6 +131,7 @@ bool InUniverse(const Row& row, const BacktestOptions& options) {
 
 // The mean return of the codes that have a close on the buy day.
 struct Basket {
+  std::vector<std::optional<double>> returns;  // per code
   int withPrices = 0;
   int withoutBuyPrice = 0;
   int valuedEarlier = 0;
@@ -143,6 +144,7 @@ Basket Hold(const std::vector<std::string>& codes, const HoldingDays& days,
   for (const std::string& code : codes) {
     const PriceHistory* history = prices(code);
     const auto held = history ? ReturnOver(*history, days) : std::nullopt;
+    basket.returns.push_back(held ? std::optional<double>(held->value) : std::nullopt);
     if (!held) {
       ++basket.withoutBuyPrice;
       continue;
@@ -304,6 +306,7 @@ BacktestResult RunScreenBacktest(const YearlyHistory& history, const BacktestOpt
     row.withoutBuyPrice = picks.withoutBuyPrice;
     row.valuedEarlier = picks.valuedEarlier;
     row.screen = picks.mean;
+    row.pickReturns = picks.returns;
     std::vector<std::string> everyStock;
     for (const Row& stock : table) everyStock.emplace_back(stock[0]);
     const Basket all = Hold(everyStock, row.days, prices);
@@ -363,6 +366,17 @@ Table BacktestRows(const std::vector<BacktestYear>& years) {
                     std::to_string(year.pickedWithPrices), Percent(year.screen),
                     Percent(year.index), Percent(year.allStocks), Percent(year.excess()),
                     DayText(year.days.buy), DayText(year.days.sell), note});
+  }
+  return rows;
+}
+
+Table BacktestPickRows(const std::vector<BacktestYear>& years) {
+  Table rows;
+  for (const BacktestYear& year : years) {
+    for (std::size_t i = 0; i < year.picks.size(); ++i) {
+      const auto& value = year.pickReturns[i];
+      rows.push_back({std::to_string(year.year), year.picks[i], value ? Percent(*value) : ""});
+    }
   }
   return rows;
 }

@@ -77,6 +77,7 @@ struct BacktestYear {
   double allStocks = 0;       // every stock of the year's table that has prices
   int allStocksWithPrices = 0;
   std::vector<std::string> picks;
+  std::vector<std::optional<double>> pickReturns;  // per pick; none without a buy-day close
   double excess() const { return screen - index; }
 };
 
@@ -132,6 +133,9 @@ inline constexpr const char* kBacktestColumnSpec =
     "年份,60;选出,60;有价格,60;筛选收益%,90;指数收益%,90;全部股票收益%,110;超额收益%,90;"
     "买入日,90;卖出日,90;说明,300";
 Table BacktestRows(const std::vector<BacktestYear>& years);
+// Every screened year's picks: 年份, 代码, 收益% (empty without a close on the buy day).
+inline constexpr const char* kBacktestPicksColumnSpec = "年份,60;代码,70;收益%,90";
+Table BacktestPickRows(const std::vector<BacktestYear>& years);
 // The summary lines, the survivorship line last.
 std::vector<std::string> BacktestSummaryLines(const BacktestSummary& summary);
 

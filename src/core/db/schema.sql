@@ -210,6 +210,9 @@ create table if not exists trunoverrateavg (
   type text
 );
 
+-- The import replaces a stock's window, a holding quarter or an adjusted month by its key.
+create index if not exists trunoverrateavg_code_type on trunoverrateavg (code, type);
+
 create table if not exists block (
   blockname text
 );
@@ -238,11 +241,15 @@ create table if not exists fundholdstock (
   totalscale2 double precision
 );
 
+create index if not exists fundholdstock_code_date on fundholdstock (code, date);
+
 create table if not exists fqprice (
   code text,
   date text,
   price double precision
 );
+
+create index if not exists fqprice_code_date on fqprice (code, date);
 
 -- One row per stock: the 20 scalar figures, then ten groups of the 24 yearly figures. Group y
 -- holds the year curyear - 9 + y, so the last group is the data year.
