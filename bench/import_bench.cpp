@@ -132,7 +132,8 @@ int main(int argc, char** argv) {
     const auto start = std::chrono::steady_clock::now();
     ImportReport report;
     const auto csv = ReadImportFile(folder / "years.csv", TextEncoding::Detect, report);
-    report = ImportYears(database, *csv, {});
+    SilentProgress silent;
+    report = ImportYears(database, *csv, {}, silent);
     std::printf("years import, %d stocks x 10 years on SQLite: %.3f s (%lld rows)\n", stocks,
                 Seconds(start), report.rowsWritten);
   }

@@ -1,9 +1,11 @@
 #include <CLI/CLI.hpp>
+#include <filesystem>
 #include <memory>
 #include <ostream>
 
 #include "cli/cli_context.h"
 #include "cli/cli_support.h"
+#include "core/base/format.h"
 #include "core/db/database_error.h"
 #include "core/import/data_check.h"
 #include "core/import/import_file.h"
@@ -42,15 +44,28 @@ void Import(const CliContext& context, const ImportFileKind& kind,
   options.skipBad = given.skipBad;
   options.dataYear = given.dataYear;
   const HomeFolder home = context.existingHomeFolder();
+  // The files of the data folder need no database; the industry years follow its data year
+  // when there is one.
   AppDatabase database;
-  OpenCommandDatabase(home, given.server, database, MissingDatabase::Create);
+  AppDatabase* used = nullptr;
+  if (kind.writesDatabase) {
+    OpenCommandDatabase(home, given.server, database, MissingDatabase::Create);
+    used = &database;
+  } else if (kind.name == "industries") {
+    try {
+      OpenCommandDatabase(home, given.server, database);
+      used = &database;
+    } catch (const std::exception&) {
+      // No database: the home's data year.
+    }
+  }
   CliProgress progress(context);
   if (given.file.empty()) {
     Tell(context, ImportDayFiles(database, home.terminal(), {given.codes, given.since}, progress),
          "日线文件");
     return;
   }
-  Tell(context, ImportFile(kind, given.file, options, home, &database, progress), given.file);
+  Tell(context, ImportFile(kind, given.file, options, home, used, progress), given.file);
 }
 
 // The options every import command has: the file, its encoding, the bad rows, the server.
@@ -67,26 +82,42 @@ CLI::App* AddImportCommand(CLI::App& import, const std::string& name, const std:
   return command;
 }
 
-// The data check: the findings as TSV, a count per check on standard error.
+// The data check: the findings as TSV, a count per check on standard error. Data that cannot
+// be read (a stock cache short of its count, no price source at all, a database that fails) is
+// the command's failure.
 void CheckDataCommand(const CliContext& context, const std::string& server, bool withDatabase) {
   LoadedState loaded(context);
   const AppState& state = loaded.state;
+  const std::size_t stocks = state.tables.stockTable.size();
+  if (state.settings.stockCount > 0 &&
+      stocks < static_cast<std::size_t>(state.settings.stockCount)) {
+    throw CliFailure(
+        Format("data/stock.dat holds %zu of the %d stocks config.ini counts: run "
+               "quillon-cli refresh first",
+               stocks, state.settings.stockCount));
+  }
   CliProgress progress(context);
-  std::vector<PriceSource> sources = {
-      ReadExportHistories(state.tables.stockTable, state.home.terminal().studiesExport, progress)};
+  std::vector<PriceSource> sources;
+  const std::filesystem::path exports = state.home.terminal().studiesExport;
+  if (std::filesystem::is_directory(exports)) {
+    sources.push_back(ReadExportHistories(state.tables.stockTable, exports, progress));
+  } else {
+    context.err << "no export folder " << exports.string() << ": the exports are not checked\n";
+  }
   if (withDatabase) {
     AppDatabase database;
     OpenCommandDatabase(state.home, server, database);
     try {
-      sources.push_back(ReadStockdataHistories(database));
+      sources.push_back(ReadStockdataHistories(database, progress));
     } catch (const DatabaseError& error) {
       throw CliFailure(std::string("cannot read stockdata: ") + error.what());
     }
   }
+  if (sources.empty()) throw CliFailure("no price histories to check");
   const std::vector<DataFinding> findings =
       CheckData(state.tables.stockTable, DataYears(state.settings.dataYear), sources, progress);
   context.out << DataFindingsText(findings);
-  context.err << DataCheckSummary(state.tables.stockTable.size(), findings) << '\n';
+  context.err << DataCheckSummary(stocks, findings) << '\n';
 }
 
 }  // namespace

@@ -131,7 +131,8 @@ class DemoWriter {
     });
     for (const TableImport& table : ImportableTables()) {
       std::string& file = tableFiles_[std::string(table.name)];
-      DemoImport(table.table.data(), ImportTable(database_, ParseCsv(file), {}, table));
+      SilentProgress silent;
+      DemoImport(table.table.data(), ImportTable(database_, ParseCsv(file), {}, table, silent));
       files_.emplace_back(std::string(table.name) + ".csv", std::move(file));
     }
     SilentProgress silent;
@@ -218,7 +219,8 @@ class DemoWriter {
       }
     }
     DemoImport("stocks", ImportStocks(database_, ParseCsv(stocks), {}));
-    DemoImport("years", ImportYears(database_, ParseCsv(years), {}));
+    SilentProgress silent;
+    DemoImport("years", ImportYears(database_, ParseCsv(years), {}, silent));
     files_.emplace_back("stocks.csv", std::move(stocks));
     files_.emplace_back("years.csv", std::move(years));
   }

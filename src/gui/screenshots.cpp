@@ -24,8 +24,8 @@
 #include "core/fundamentals/fhs_select.h"
 #include "gui/app/data_check_dialog.h"
 #include "gui/app/desktop_panels.h"
-#include "gui/app/import_data_dialog.h"
 #include "gui/app/flash_notice_dialog.h"
+#include "gui/app/import_data_dialog.h"
 #include "gui/app/long_work.h"
 #include "gui/app/main_frame.h"
 #include "gui/app/qt_prompter.h"
@@ -149,8 +149,6 @@ bool SaveYearlyReturns(quillon::AppState& state, quillon::Prompter& prompter, QW
   return Save(trend, file);
 }
 
-// The strategy chart of the index, the yearly returns of the index and the stocks with terminal
-// files, and the breakout study's progress dialog.
 // 数据 → 导入数据 with a report: two files written, one refused with its lines; then the data
 // check's list.
 bool SaveDataWindows(quillon::CMainFrame& frame, quillon::AppDatabase& database,
@@ -185,6 +183,8 @@ bool SaveDataWindows(quillon::CMainFrame& frame, quillon::AppDatabase& database,
   return ok;
 }
 
+// The strategy chart of the index, the yearly returns of the index and the stocks with terminal
+// files, and the breakout study's progress dialog.
 bool SaveResearchWindows(quillon::AppState& state, quillon::Prompter& prompter, QWidget& frame,
                          const QString& out) {
   using namespace quillon;

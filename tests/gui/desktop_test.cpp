@@ -278,7 +278,10 @@ class DesktopTest : public QObject {
     bool industriesTaken = false;
     CKestrelView::Panels panels;
     panels[kScreeningPanel] = {[](QWidget* parent) { return new QLabel("stocks", parent); },
-                               [&](QWidget*) { HandOverStockData(f.state.tables, f.state.locks); },
+                               [&](QWidget*) {  // as the screening panel takes new data over
+                                 HandOverStockData(f.state.tables, f.state.locks);
+                                 HandOverIndustryData(f.state.tables, f.state.locks);
+                               },
                                [](QWidget*) {},
                                [&](QWidget*) {
                                  industriesTaken = true;

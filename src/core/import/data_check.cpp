@@ -17,20 +17,23 @@ namespace quillon {
 namespace {
 
 // The daily price limits, first matching row first: a board by its codes' prefixes (none: every
-// code), whether it is for ST stocks (read from today's name), from which day.
+// code), whether it is for ST stocks (read from today's name), the days it held; 0: no limit.
 struct PriceLimitRule {
   std::string_view board;
   std::array<std::string_view, 3> prefixes;
   bool st;
   std::int32_t from;
+  std::int32_t until;
   double percent;
 };
+constexpr std::int32_t kAlways = 99991231;
 constexpr PriceLimitRule kPriceLimits[] = {
-    {"科创板", {"688", "689"}, false, 20190722, 20},
-    {"创业板", {"300", "301"}, false, 20200824, 20},
-    {"北交所", {"4", "8", "920"}, false, 20000101, 30},
-    {"ST (主板, 2020-08-24 前的创业板)", {}, true, 19980422, 5},
-    {"主板", {}, false, 19961216, 10},
+    {"科创板", {"688", "689"}, false, 20190722, kAlways, 20},
+    {"创业板", {"300", "301"}, false, 20200824, kAlways, 20},
+    {"北交所 (2021-11-15 前的精选层)", {"4", "8", "920"}, false, 20200727, kAlways, 30},
+    {"新三板", {"4", "8", "920"}, false, 0, kAlways, 0},
+    {"ST (主板, 2020-08-24 前的创业板)", {}, true, 19980422, 20250704, 5},
+    {"主板", {}, false, 19961216, kAlways, 10},
 };
 
 // A new listing trades without a limit in its first days; a history's first days are not
@@ -63,7 +66,9 @@ class StockChecker {
       for (std::size_t h = 0; h < sources[s].histories.size(); ++h) {
         byCode_[sources[s].histories[h].code].emplace_back(s, h);
       }
+      noPrices_ += (s == 0 ? "" : ", ") + sources[s].name;
     }
+    noPrices_ = sources.empty() ? "没有读任何价格" : noPrices_ + " 里都没有这只股票的价格";
   }
 
   void check(const Row& stock, std::vector<DataFinding>& findings) {
@@ -72,7 +77,7 @@ class StockChecker {
     out_ = &findings;
     const auto found = byCode_.find(code_);
     if (found == byCode_.end()) {
-      add("没有价格", "", "", "导出和 stockdata 里都没有这只股票的价格");
+      add("没有价格", "", "", noPrices_);
     } else {
       for (const auto& [source, history] : found->second) {
         checkHistory(sources_[source], sources_[source].histories[history]);
@@ -166,6 +171,7 @@ class StockChecker {
   const DataYears& years_;
   const std::vector<PriceSource>& sources_;
   std::map<std::string, std::vector<std::pair<std::size_t, std::size_t>>, std::less<>> byCode_;
+  std::string noPrices_;
   std::string code_;
   std::string name_;
   std::vector<DataFinding>* out_ = nullptr;
@@ -187,7 +193,9 @@ PriceSeries SeriesOf(std::string code, const PriceHistory& bars) {
 double PriceLimitPercent(std::string_view code, std::string_view name, std::int32_t day) {
   const bool st = name.find("ST") != std::string_view::npos;
   for (const PriceLimitRule& rule : kPriceLimits) {
-    if (OnBoard(rule, code) && (!rule.st || st) && day >= rule.from) return rule.percent;
+    if (OnBoard(rule, code) && (!rule.st || st) && day >= rule.from && day <= rule.until) {
+      return rule.percent;
+    }
   }
   return 0;
 }
@@ -213,11 +221,12 @@ PriceSource ReadExportHistories(const Table& stocks, const std::filesystem::path
   return source;
 }
 
-PriceSource ReadStockdataHistories(AppDatabase& database) {
+PriceSource ReadStockdataHistories(AppDatabase& database, StudyProgress& progress) {
   PriceSource source{"stockdata", {}, {}};
   Recordset rows =
       database.query("select stockcode,date,today from stockdata order by stockcode,date");
-  for (; !rows.isEOF(); rows.moveNext()) {
+  for (int read = 0; !rows.isEOF(); rows.moveNext(), ++read) {
+    if (read % 20000 == 0 && !progress.step(read / 20000, 0, "读取 stockdata")) break;
     const std::string code = rows.text(0);
     const double close = ReadDouble(rows.text(2));
     if (close < kLowestPrice) continue;
@@ -268,7 +277,14 @@ Table DataFindingRows(const std::vector<DataFinding>& findings) {
 std::string DataFindingsText(const std::vector<DataFinding>& findings) {
   std::string text = "代码\t名称\t检查\t来源\t日期\t详情\n";
   for (const Row& row : DataFindingRows(findings)) {
-    for (std::size_t c = 0; c < row.size(); ++c) text.append(c ? "\t" : "").append(row[c]);
+    for (std::size_t c = 0; c < row.size(); ++c) {
+      std::string cell(row[c]);
+      // A name may hold a tab or a line break: a line stays one finding.
+      std::replace_if(
+          cell.begin(), cell.end(), [](char k) { return k == '\t' || k == '\n' || k == '\r'; },
+          ' ');
+      text.append(c ? "\t" : "").append(cell);
+    }
     text += '\n';
   }
   return text;

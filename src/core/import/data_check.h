@@ -20,8 +20,8 @@ struct DataFinding {
   std::string code;
   std::string name;
   std::string check;  // "没有价格", "历史过早结束", "缺口", "涨跌幅超限", "ROE超出范围", …
-  std::string source;  // "导出", "stockdata", "股票数据" (the stock cache)
-  std::string when;    // a day (yyyy-mm-dd), a year, or empty
+  std::string source;  // "导出", "stockdata", "股票数据" (the stock cache); empty for 没有价格
+  std::string when;  // a day (yyyy-mm-dd), a year, or empty
   std::string detail;
 };
 
@@ -38,8 +38,8 @@ struct PriceSource {
 };
 
 // The board's daily price limit for a stock on a day, in percent; 0 where there was none (the
-// days before 16 December 1996, the first five days of a history). One table, in data_check.cpp
-// and docs/import.md.
+// days before 16 December 1996, the Beijing codes before 27 July 2020). One table, in
+// data_check.cpp and docs/import.md. The first five days of a history are not checked.
 double PriceLimitPercent(std::string_view code, std::string_view name, std::int32_t day);
 
 // What the check flags.
@@ -52,10 +52,11 @@ inline constexpr double kRoeLimitPercent = 100;
 // calendar), and the database's stockdata.
 PriceSource ReadExportHistories(const Table& stocks, const std::filesystem::path& folder,
                                 StudyProgress& progress);
-PriceSource ReadStockdataHistories(AppDatabase& database);
+PriceSource ReadStockdataHistories(AppDatabase& database, StudyProgress& progress);
 
 // Checks the stock table's yearly values and every history of the sources. The findings come
-// by code (stocks without a code last), then in the order the checks are listed.
+// by code (stocks without a code last); a stock's price findings first, source by source (the
+// end, the gaps, the moves, each by day), then its yearly ones by year.
 std::vector<DataFinding> CheckData(const Table& stocks, const DataYears& years,
                                    const std::vector<PriceSource>& sources,
                                    StudyProgress& progress);

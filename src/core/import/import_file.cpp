@@ -55,7 +55,11 @@ ImportReport ImportFile(const ImportFileKind& kind, const std::filesystem::path&
   if (!csv) return report;
   if (kind.name == "industries") {
     std::optional<int> year = database ? DatabaseDataYear(*database) : std::nullopt;
-    if (!year) year = ReadAppSettings(home.path()).dataYear;
+    if (!year || *year <= 0) year = ReadAppSettings(home.path()).dataYear;
+    if (*year <= 0) {
+      report.error = "数据年份还不知道: 行业的年份跟着数据年份, 请先导入年度数据";
+      return report;
+    }
     return ImportIndustries(home, *csv, options, DataYears(*year));
   }
   if (kind.name == "fhs") return ImportFhs(home, *csv, options);
@@ -64,11 +68,11 @@ ImportReport ImportFile(const ImportFileKind& kind, const std::filesystem::path&
     return report;
   }
   if (kind.name == "stocks") return ImportStocks(*database, *csv, options);
-  if (kind.name == "years") return ImportYears(*database, *csv, options);
+  if (kind.name == "years") return ImportYears(*database, *csv, options, progress);
   if (kind.name == "market") return ImportMarket(*database, *csv, options);
   if (kind.name == "prices") return ImportPrices(*database, *csv, options, progress);
   if (const TableImport* table = FindImportableTable(kind.name)) {
-    return ImportTable(*database, *csv, options, *table);
+    return ImportTable(*database, *csv, options, *table, progress);
   }
   report.error = "不认识的导入种类 " + std::string(kind.name);
   return report;

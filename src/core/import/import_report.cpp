@@ -54,6 +54,16 @@ void WriteInOneTransaction(AppDatabase& database, ImportReport& report, long lon
   report.rowsWritten = rows;
 }
 
+bool StepRows(StudyProgress& progress, std::size_t done, std::size_t count, const std::string& what,
+              ImportReport& report) {
+  constexpr std::size_t kRowsAStep = 2000;
+  if (done % kRowsAStep != 0) return true;
+  if (progress.step(static_cast<int>(done), static_cast<int>(count), what)) return true;
+  report.error = "已取消, 数据库保持原样";
+  report.cancelled = true;
+  return false;
+}
+
 bool AcceptRows(const ImportRows& rows, const ImportOptions& options, ImportReport& report) {
   report.bad = rows.bad;
   if (!rows.fileError.empty()) {

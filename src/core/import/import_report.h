@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "core/base/study_progress.h"
 #include "core/db/app_database.h"
 #include "core/import/csv_text.h"
 #include "core/import/import_rows.h"
@@ -43,6 +44,11 @@ std::optional<CsvText> ReadImportFile(const std::filesystem::path& file, TextEnc
 // it is committed the report counts the rows.
 void WriteInOneTransaction(AppDatabase& database, ImportReport& report, long long rows,
                            const std::function<bool(ImportReport&)>& write);
+
+// A step of the progress every few thousand rows while they are written; false (and the report
+// says it was cancelled) when the user cancels.
+bool StepRows(StudyProgress& progress, std::size_t done, std::size_t count, const std::string& what,
+              ImportReport& report);
 
 // The checked rows decide whether the import goes on: false (and the report says why) for a
 // file error, or for bad rows that are not skipped.

@@ -273,4 +273,24 @@ std::string TextOf(const SqlParam& value) {
   return {};
 }
 
+void RefuseRows(ImportRows& rows, const std::function<std::string(const SqlParams&)>& problemOf) {
+  std::size_t kept = 0;
+  for (std::size_t i = 0; i < rows.rows.size(); ++i) {
+    std::string problem = problemOf(rows.rows[i]);
+    if (!problem.empty()) {
+      rows.bad.push_back({rows.lines[i], std::move(problem)});
+      continue;
+    }
+    if (kept != i) {  // a vector moved onto itself would be emptied
+      rows.rows[kept] = std::move(rows.rows[i]);
+      rows.lines[kept] = rows.lines[i];
+    }
+    ++kept;
+  }
+  rows.rows.resize(kept);
+  rows.lines.resize(kept);
+  std::stable_sort(rows.bad.begin(), rows.bad.end(),
+                   [](const BadLine& a, const BadLine& b) { return a.line < b.line; });
+}
+
 }  // namespace quillon

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -51,6 +52,10 @@ struct ImportRows {
 // series, whose rows may repeat).
 ImportRows CheckImportRows(const CsvText& csv, const std::vector<ImportColumn>& columns,
                            const std::vector<std::size_t>& keyColumns);
+
+// Rows whose problem (empty: none) the function names become bad lines, in line order with the
+// others.
+void RefuseRows(ImportRows& rows, const std::function<std::string(const SqlParams&)>& problemOf);
 
 // The columns every kind of file shares: the stock's code (代码, also 股票代码, 证券代码) and a
 // day (日期), both required.

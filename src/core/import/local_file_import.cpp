@@ -1,10 +1,14 @@
 #include "core/import/local_file_import.h"
 
+#include <algorithm>
 #include <charconv>
+#include <cmath>
+#include <limits>
 #include <map>
 
 #include "core/base/file_io.h"
 #include "core/base/format.h"
+#include "core/base/gbk.h"
 #include "core/data/cache_files.h"
 #include "core/fundamentals/fhs_select.h"
 
@@ -13,12 +17,24 @@ namespace {
 
 constexpr std::size_t kFhsValues = 3;
 
+// A key as the file keeps it: the files hold GBK, so a character GBK lacks comes back as "?".
+std::string StoredKey(std::string_view key) { return FromGbk(ToGbk(key)); }
+
 // Where each stored row is, by its first cell: a file's row replaces the row of its key, a new
 // key's row goes to the end.
 std::map<std::string, std::size_t, std::less<>> RowsByKey(const Row& keys) {
   std::map<std::string, std::size_t, std::less<>> at;
   for (std::size_t i = 0; i < keys.size(); ++i) at.try_emplace(std::string(keys[i]), i);
   return at;
+}
+
+// The single-precision values of the FHS file hold what a float holds.
+std::string FhsValuesFit(const SqlParams& row) {
+  for (std::size_t c = 1; c < row.size(); ++c) {
+    const auto value = NumberOf(row[c]);
+    if (value && std::abs(*value) > std::numeric_limits<float>::max()) return "数值超出单精度范围";
+  }
+  return "";
 }
 
 ImportReport Written(const ImportRows& rows, ImportReport report) {
@@ -39,10 +55,13 @@ Row IndustryRowOf(const SqlParams& values) {
 }  // namespace
 
 std::string CacheNumberText(double value) {
+  // Two decimals where they hold the value; a huge value has too many digits for them.
+  constexpr double kLargestInDecimals = 1e15;
   std::string text = Format("%.2f", value);
-  if (std::stod(text) == value) return text;
-  char buffer[64];
-  const auto end = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed);
+  if (std::abs(value) < kLargestInDecimals && std::stod(text) == value) return text;
+  // The shortest text that reads back as the value (with an exponent where that is shorter).
+  char buffer[32];
+  const auto end = std::to_chars(std::begin(buffer), std::end(buffer), value);
   return std::string(buffer, end.ptr);
 }
 
@@ -96,19 +115,19 @@ ImportReport ImportIndustries(const HomeFolder& home, const CsvText& csv,
   if (!AcceptRows(rows, options, report)) return report;
 
   const std::filesystem::path file = home.dataFile(kIndustryFile);
+  // Every row the file holds, as the start-up load reads it: a count behind the file (a write
+  // stopped between the two) loses nothing.
   Table stored;
-  if (settings.tradeCount > 0) {
-    const TableReadResult read = ReadTableFile(file, settings.tradeCount, stored);
-    if (!read.error.empty()) {
-      report.notes.push_back(
-          Format("%s 只读出 %zu 行: %s", kIndustryFile, stored.size(), read.error.c_str()));
-    }
+  const TableReadResult read = ReadTableFile(file, kEveryRow, stored);
+  if (read.opened && !read.error.empty()) {
+    report.notes.push_back(
+        Format("%s 只读出 %zu 行: %s", kIndustryFile, stored.size(), read.error.c_str()));
   }
   Row names;
   for (const Row& row : stored) names.push_back(row.empty() ? "" : std::string(row[0]));
   auto at = RowsByKey(names);
   for (const SqlParams& values : rows.rows) {
-    const auto [place, added] = at.try_emplace(TextOf(values[0]), stored.size());
+    const auto [place, added] = at.try_emplace(StoredKey(TextOf(values[0])), stored.size());
     if (added) {
       stored.push_back(IndustryRowOf(values));
     } else {
@@ -131,13 +150,17 @@ ImportReport ImportIndustries(const HomeFolder& home, const CsvText& csv,
 
 ImportReport ImportFhs(const HomeFolder& home, const CsvText& csv, const ImportOptions& options) {
   ImportReport report;
-  const ImportRows rows = CheckImportRows(csv, FhsImportColumns(), {0});
+  ImportRows rows = CheckImportRows(csv, FhsImportColumns(), {0});
+  RefuseRows(rows, FhsValuesFit);
   if (!AcceptRows(rows, options, report)) return report;
 
   const std::filesystem::path file = home.dataFile(kFhsFile);
   FhsFigures figures;
   std::string damage;
-  if (auto stored = ReadFhsFigures(file, damage)) {
+  std::error_code ignored;
+  if (std::filesystem::file_size(file, ignored) == 0) {
+    // No file, or an empty one: nothing stored yet.
+  } else if (auto stored = ReadFhsFigures(file, damage)) {
     figures = std::move(*stored);
   } else if (!damage.empty()) {
     report.error = file.string() + " 已损坏 (" + damage + "); 删除它再导入";

@@ -114,7 +114,8 @@ std::vector<std::string> FillDerivedFields(SqlParams& row, const YearlyFigures& 
   });
   fill("debtratio", [&] { return latest.debtRatio; });
   fill("grossmargin", [&] { return latest.grossMargin; });
-  fill("avgroe", [&] { return CappedRoeAverage(FigureOf(stockYears, &YearFigures::roe), years.data()); });
+  fill("avgroe",
+       [&] { return CappedRoeAverage(FigureOf(stockYears, &YearFigures::roe), years.data()); });
   fill("avgrevenuegrowth", [&] {
     return FiveYearMean(FigureOf(stockYears, &YearFigures::revenueGrowth), years.data());
   });
@@ -394,7 +395,8 @@ ImportReport ImportStocks(AppDatabase& database, const CsvText& csv, const Impor
   return report;
 }
 
-ImportReport ImportYears(AppDatabase& database, const CsvText& csv, const ImportOptions& options) {
+ImportReport ImportYears(AppDatabase& database, const CsvText& csv, const ImportOptions& options,
+                         StudyProgress& progress) {
   ImportReport report;
   ImportRows rows = CheckImportRows(csv, YearColumns(), {0, 1});
   if (!AcceptRows(rows, options, report)) return report;
@@ -433,7 +435,10 @@ ImportReport ImportYears(AppDatabase& database, const CsvText& csv, const Import
         }
 
         auto yearly = database.prepare(UpsertSql("yearfigures", YearColumns(), "code,year"));
-        for (const SqlParams& row : rows.rows) yearly.execute(row);
+        for (std::size_t i = 0; i < rows.rows.size(); ++i) {
+          if (!StepRows(progress, i, rows.rows.size(), "年度数据", told)) return false;
+          yearly.execute(rows.rows[i]);
+        }
         WriteYearTables(database, rows.rows, fileYears);
         RecomputeDerivedFields(database, years, moved ? nullptr : &codes);
         MarkDataUpdated(database, moved);

@@ -22,7 +22,8 @@ ImportReport ImportStocks(AppDatabase& database, const CsvText& csv, const Impor
 // rates, ROE, PE and PB are computed from the row and the year before it. The data year becomes
 // the newest year that half of the file's stocks have, when that is newer (or the one the
 // options give), with its market columns and yearly tables.
-ImportReport ImportYears(AppDatabase& database, const CsvText& csv, const ImportOptions& options);
+ImportReport ImportYears(AppDatabase& database, const CsvText& csv, const ImportOptions& options,
+                         StudyProgress& progress);
 
 // The data year and the update time move together, so that the next start refreshes: the
 // parameter row is made when missing.

@@ -1,5 +1,7 @@
 #include "core/import/table_import.h"
 
+#include <algorithm>
+#include <chrono>
 #include <set>
 
 #include "core/import/stock_import.h"
@@ -27,16 +29,68 @@ SqlParams KeyOf(const TableImport& table, const SqlParams& row) {
 }
 
 // The sector lists: the names of type 0 (concepts) in block, of type 1 (industries) in block2.
+// A name leaves a list only when block3 no longer has it with that list's type.
 void WriteSectorNames(AppDatabase& database, const std::vector<SqlParams>& rows) {
-  auto clear0 = database.prepare("delete from block where blockname=?");
-  auto clear1 = database.prepare("delete from block2 where blockname=?");
-  auto add0 = database.prepare("insert into block(blockname) values(?)");
-  auto add1 = database.prepare("insert into block2(blockname) values(?)");
+  struct List {
+    AppDatabase::Statement add, dropUnused;
+  };
+  const auto list = [&](const char* table, int type) {
+    const std::string name(table);
+    return List{database.prepare("insert into " + name +
+                                 "(blockname) select ? where not exists "
+                                 "(select 1 from " +
+                                 name + " where blockname=?)"),
+                database.prepare("delete from " + name +
+                                 " where blockname=? and not exists "
+                                 "(select 1 from block3 where blockname=? and type=" +
+                                 std::to_string(type) + ")")};
+  };
+  List concepts = list("block", 0);
+  List industries = list("block2", 1);
   for (const SqlParams& row : rows) {
-    clear0.execute({row[0]});
-    clear1.execute({row[0]});
-    (NumberOf(row[1]).value_or(0) == 0 ? add0 : add1).execute({row[0]});
+    const bool isConcept = NumberOf(row[1]).value_or(0) == 0;
+    (isConcept ? concepts : industries).add.execute({row[0], row[0]});
+    (isConcept ? industries : concepts).dropUnused.execute({row[0], row[0]});
   }
+}
+
+std::string SectorType(const SqlParams& row) {
+  const double type = NumberOf(row[1]).value_or(-1);
+  return type == 0 || type == 1 ? "" : "类型 \"" + TextOf(row[1]) + "\" 不是 0 (概念) 或 1 (行业)";
+}
+
+std::string TurnoverWindow(const SqlParams& row) {
+  const std::string window = TextOf(row[2]);
+  for (const char* known : {"7", "15", "30", "90", "120", "250", "360"}) {
+    if (window == known) return "";
+  }
+  return "周期 \"" + window + "\" 不是 7, 15, 30, 90, 120, 250 或 360";
+}
+
+std::string NotNegative(const SqlParam& value, const char* title) {
+  const auto number = NumberOf(value);
+  return number && *number < 0 ? std::string(title) + " 不能是负数" : "";
+}
+
+std::string HolderCount(const SqlParams& row) { return NotNegative(row[2], "股东人数"); }
+
+// An adjusted price is a month's last day's.
+std::string MonthEndPrice(const SqlParams& row) {
+  const std::string day = TextOf(row[1]);
+  const int year = std::stoi(day.substr(0, 4));
+  const auto month = static_cast<unsigned>(std::stoi(day.substr(5, 2)));
+  const std::chrono::year_month_day_last last{
+      std::chrono::year(year), std::chrono::month_day_last{std::chrono::month(month)}};
+  if (static_cast<unsigned>(last.day()) != static_cast<unsigned>(std::stoi(day.substr(8, 2)))) {
+    return "日期 " + day + " 不是月末";
+  }
+  const auto price = NumberOf(row[2]);
+  return price && *price <= 0 ? "复权价必须大于 0" : "";
+}
+
+// Rows with a problem of their table's own become bad lines.
+void CheckTableRows(const TableImport& table, ImportRows& rows) {
+  if (table.rowProblem != nullptr) RefuseRows(rows, table.rowProblem);
 }
 
 }  // namespace
@@ -57,27 +111,35 @@ const std::vector<TableImport>& ImportableTables() {
       {"holders",
        "stockholder",
        {CodeColumn(), DayColumn(), {"count", {"股东人数", "count"}, Kind::Number, true}},
-       {0, 1}},
+       {0, 1},
+       false,
+       HolderCount},
+      // The first figures are the earlier period's: the rankings take the second less the first.
       {"sectors",
        "block3",
        {{"blockname", {"板块", "blockname"}, Kind::Text, true},
         {"type", {"类型", "type"}, Kind::Number, true},
-        {"scale1", {"持股比例", "scale1"}},
-        {"scale2", {"上期持股比例", "scale2"}},
-        {"money1", {"资金", "money1"}},
-        {"money2", {"上期资金", "money2"}}},
-       {0, 1}},
+        {"scale1", {"上期持股比例", "scale1"}},
+        {"scale2", {"持股比例", "scale2"}},
+        {"money1", {"上期资金", "money1"}},
+        {"money2", {"资金", "money2"}}},
+       {0, 1},
+       false,
+       SectorType},
       {"turnover",
        "trunoverrateavg",
        {CodeColumn(),
         {"rate", {"换手率", "rate"}, Kind::Number, true},
         {"type", {"周期", "type"}, Kind::Text, true}},
        {0, 2},
-       true},
+       true,
+       TurnoverWindow},
       {"fqprice",
        "fqprice",
        {CodeColumn(), DayColumn(), {"price", {"复权价", "price"}, Kind::Number, true}},
-       {0, 1}},
+       {0, 1},
+       false,
+       MonthEndPrice},
   };
   return tables;
 }
@@ -90,11 +152,12 @@ const TableImport* FindImportableTable(std::string_view name) {
 }
 
 ImportReport ImportTable(AppDatabase& database, const CsvText& csv, const ImportOptions& options,
-                         const TableImport& table) {
+                         const TableImport& table, StudyProgress& progress) {
   ImportReport report;
   const std::vector<std::size_t> unique =
       table.series ? std::vector<std::size_t>{} : table.replaceKey;
   ImportRows rows = CheckImportRows(csv, table.columns, unique);
+  CheckTableRows(table, rows);
   if (!AcceptRows(rows, options, report)) return report;
   WriteInOneTransaction(
       database, report, static_cast<long long>(rows.rows.size()), [&](ImportReport&) {
@@ -107,7 +170,11 @@ ImportReport ImportTable(AppDatabase& database, const CsvText& csv, const Import
                                        ") values(" + marks + ")");
         // A series is cleared once, before its first row.
         std::set<std::string> cleared;
-        for (const SqlParams& row : rows.rows) {
+        for (std::size_t i = 0; i < rows.rows.size(); ++i) {
+          const SqlParams& row = rows.rows[i];
+          if (!StepRows(progress, i, rows.rows.size(), std::string(table.name), report)) {
+            return false;
+          }
           std::string key;
           for (const SqlParam& value : KeyOf(table, row)) key += TextOf(value) + '\t';
           if (cleared.insert(key).second) clear.execute(KeyOf(table, row));

@@ -4,6 +4,7 @@
 #include <string_view>
 #include <vector>
 
+#include "core/base/study_progress.h"
 #include "core/db/app_database.h"
 #include "core/import/import_report.h"
 
@@ -19,6 +20,8 @@ struct TableImport {
   std::vector<ImportColumn> columns;
   std::vector<std::size_t> replaceKey;
   bool series = false;
+  // What is wrong with a checked row beyond its cells' kinds; empty when nothing is.
+  std::string (*rowProblem)(const SqlParams& row) = nullptr;
 };
 
 // The tables of the institutional holdings (fundholdstock), the shareholder counts
@@ -28,8 +31,9 @@ struct TableImport {
 const std::vector<TableImport>& ImportableTables();
 const TableImport* FindImportableTable(std::string_view name);
 
-// One of them from a checked file, in one transaction.
+// One of them from a checked file, in one transaction; the progress may cancel it, and then
+// nothing is written.
 ImportReport ImportTable(AppDatabase& database, const CsvText& csv, const ImportOptions& options,
-                         const TableImport& table);
+                         const TableImport& table, StudyProgress& progress);
 
 }  // namespace quillon

@@ -397,7 +397,11 @@ void ScreeningPanel::dataUpdated() {
 
 void ScreeningPanel::industriesUpdated() {
   HandOverIndustryData(state_.tables, state_.locks);
-  FillIndustryList();
+  if (universe() == Universe::Industry) {
+    FillIndustryList();
+  } else {
+    industryList_.rows().clear();  // filled anew when it is shown
+  }
 }
 
 void ScreeningPanel::doubleClickStockList(std::size_t column) {

@@ -93,7 +93,8 @@ class ScreeningPanel {
   bool saveProject(const std::filesystem::path& chosen);
   // The start-up worker's data-updated notification.
   void dataUpdated();
-  // New industry rows alone (an import of the industry averages): handed over and listed.
+  // New industry rows (an import of the industry averages): handed over, and the industry list
+  // filled anew now or when it is next shown.
   void industriesUpdated();
 
   // Double clicks.

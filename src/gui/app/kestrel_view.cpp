@@ -145,10 +145,10 @@ void CKestrelView::startUp() {
   QTimer::singleShot(10, this, [this] { command(kCommandStocks); });
 }
 
-AppDatabase* CKestrelView::dataDatabase(AppDatabase& own) {
+AppDatabase* CKestrelView::dataDatabase(AppDatabase& own, MissingDatabase missing) {
   if (state_.login.online) return &database_;
   try {
-    own.open(OpenHomeDatabase(state_.home, "", MissingDatabase::Create));
+    own.open(OpenHomeDatabase(state_.home, "", missing));
     return &own;
   } catch (const std::exception& failure) {
     prompter_.message(std::string("无法打开数据库: ") + failure.what());
@@ -162,7 +162,7 @@ void CKestrelView::importData() {
     return;
   }
   AppDatabase own;
-  importDialog(dataDatabase(own))->exec();
+  importDialog(dataDatabase(own, MissingDatabase::Create))->exec();
 }
 
 std::unique_ptr<CImportDataDlg> CKestrelView::importDialog(AppDatabase* database) {
@@ -187,7 +187,8 @@ std::string CKestrelView::refreshAfterImport(const ImportBatch& batch, AppDataba
                                          state_.tables.stockTable.size(), state_.settings.dataYear)
                                 : "缓存没有全部更新 (见消息); 下次启动时再试";
   }
-  if (!state_.tables.stagingIndustry.empty()) {
+  if (batch.industriesWritten) {
+    // A refresh's hand-over may have taken the rows already; the list still shows the old ones.
     if (QWidget* screening = panel(kScreeningPanel)) {
       factories_.at(kScreeningPanel).industriesChanged(screening);
     } else {
@@ -220,7 +221,7 @@ void CKestrelView::checkData() {
     return;
   }
   AppDatabase own;
-  if (auto dialog = dataCheckDialog(dataDatabase(own))) dialog->exec();
+  if (auto dialog = dataCheckDialog(dataDatabase(own, MissingDatabase::Refuse))) dialog->exec();
 }
 
 std::unique_ptr<CDataCheckDlg> CKestrelView::dataCheckDialog(AppDatabase* database) {
@@ -234,20 +235,20 @@ std::unique_ptr<CDataCheckDlg> CKestrelView::dataCheckDialog(AppDatabase* databa
     note = "; 没有读 stockdata (没有数据库)";
   } else if (!progress.cancelled()) {
     try {
-      sources.push_back(ReadStockdataHistories(*database));
+      sources.push_back(ReadStockdataHistories(*database, progress));
     } catch (const DatabaseError& failure) {
       note = std::string("; stockdata 读不出: ") + failure.what();
     }
   }
   if (!progress.cancelled()) {
-    findings = CheckData(state_.tables.stockTable, DataYears(state_.settings.dataYear), sources,
-                         progress);
+    findings =
+        CheckData(state_.tables.stockTable, DataYears(state_.settings.dataYear), sources, progress);
   }
   work.finish();
   if (progress.cancelled()) return nullptr;
   return std::make_unique<CDataCheckDlg>(
-      findings, DataCheckSummary(state_.tables.stockTable.size(), findings) + note,
-      state_.listSort, this);
+      findings, DataCheckSummary(state_.tables.stockTable.size(), findings) + note, state_.listSort,
+      this);
 }
 
 void CKestrelView::waitForStartupWorker() {

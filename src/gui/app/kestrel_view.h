@@ -11,6 +11,7 @@
 #include "core/app/startup_worker.h"
 #include "core/base/prompter.h"
 #include "core/db/app_database.h"
+#include "core/db/database_opener.h"
 #include "core/state/app_state.h"
 
 namespace quillon {
@@ -101,8 +102,9 @@ class CKestrelView final : public QWidget {
   void takeOverOnGuiThread(int templateId);
   RefreshTargets refreshTargets();
   // 导入数据 and 数据检查: the database they read or write is the logged-in one, else the
-  // home's own; nothing when that cannot be opened (the user is told why).
-  AppDatabase* dataDatabase(AppDatabase& own);
+  // home's own (made by the import when missing); nothing when that cannot be opened (the user
+  // is told why).
+  AppDatabase* dataDatabase(AppDatabase& own, MissingDatabase missing);
   void importData();
   void checkData();
   // After an import: the caches rebuilt from the database, the industry rows read again; a

@@ -58,7 +58,7 @@ TEST_P(DemoRoundTripTest, TheDemosFilesGiveItsCachesAgain) {
     ASSERT_TRUE(csv) << kind;
     const std::string name = kind;
     report = name == "stocks"   ? ImportStocks(database_, *csv, {})
-             : name == "years"  ? ImportYears(database_, *csv, {})
+             : name == "years"  ? ImportYears(database_, *csv, {}, silent)
              : name == "market" ? ImportMarket(database_, *csv, {})
                                 : ImportPrices(database_, *csv, {}, silent);
     ASSERT_TRUE(report.written) << kind << ": " << report.error;

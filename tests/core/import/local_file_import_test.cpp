@@ -55,6 +55,20 @@ TEST_F(LocalFileImportTest, IndustriesReplaceTheirRowsAndNewOnesFollow) {
   EXPECT_EQ(table[2].size(), kIndustryRowSize);
 }
 
+// A count behind the file (a write stopped between the two) loses no stored row; a name GBK
+// cannot hold is the same industry again.
+TEST_F(LocalFileImportTest, EveryStoredRowIsKeptAndKeysAreComparedAsStored) {
+  ASSERT_TRUE(importIndustries("行业,平均ROE\n银行,1\n钢铁,2\n€煤炭,3\n").written);
+  AppSettings settings = ReadAppSettings(home_.path());
+  settings.tradeCount = 0;
+  std::error_code error;
+  ASSERT_TRUE(WriteAppSettings(home_.path(), settings, error));
+  ASSERT_TRUE(importIndustries("行业,平均ROE\n€煤炭,4\n").written);
+  const Table table = industries();
+  ASSERT_EQ(table.size(), 3u);
+  EXPECT_EQ(table[2][1], "4.00");
+}
+
 TEST_F(LocalFileImportTest, ABadFileLeavesTheFilesAsTheyWere) {
   ASSERT_TRUE(importIndustries("行业,平均ROE\n银行,12.3\n").written);
   const std::string before = home_.readFile("data/trade.dat");
@@ -68,6 +82,10 @@ TEST_F(LocalFileImportTest, ABadFileLeavesTheFilesAsTheyWere) {
 
   const std::string damagedBytes("\x10\x00\x00", 3);  // a section longer than the file
   home_.writeFile("data/fhsselstock.dat", damagedBytes);
+  const ImportReport tooLarge =
+      ImportFhs(HomeFolder(home_.path()), ParseCsv("代码,持股增幅\n600000,1e39\n"), {});
+  ASSERT_EQ(tooLarge.bad.size(), 1u);
+  EXPECT_EQ(tooLarge.bad[0].line, 2);
   const ImportReport damaged =
       ImportFhs(HomeFolder(home_.path()), ParseCsv("代码,持股增幅\n600000,5\n"), {});
   EXPECT_FALSE(damaged.written);
@@ -77,6 +95,7 @@ TEST_F(LocalFileImportTest, ABadFileLeavesTheFilesAsTheyWere) {
 
 TEST_F(LocalFileImportTest, FhsFiguresAreMergedByCodeAndReadByTheSelection) {
   const HomeFolder home(home_.path());
+  home_.writeFile("data/fhsselstock.dat", "");  // an empty file holds nothing yet
   ASSERT_TRUE(ImportFhs(home,
                         ParseCsv("代码,持股增幅,历史持股增幅,现在持股增幅,股价涨幅,历史股价涨幅,"
                                  "现在股价涨幅\n600000,30,20,10,5,4,3\n000001,1,2,3,4,5,6\n"),
@@ -100,8 +119,10 @@ TEST(CacheNumberTextTest, TwoDecimalsOrAsManyAsTheValueNeeds) {
   } cases[] = {{12.3, "12.30"},
                {5, "5.00"},
                {-0.125, "-0.125"},
-               {1e-7, "0.0000001"},
-               {123456.789, "123456.789"}};
+               {1e-7, "1e-07"},
+               {123456.789, "123456.789"},
+               {1e-70, "1e-70"},
+               {-2.5e300, "-2.5e+300"}};
   for (const auto& c : cases) EXPECT_EQ(CacheNumberText(c.value), c.text) << c.value;
 }
 

@@ -24,7 +24,8 @@ class ImportTest : public test::SchemaTest {
     return ImportStocks(database_, ParseCsv(text), options);
   }
   ImportReport years(const std::string& text, ImportOptions options = {}) {
-    return ImportYears(database_, ParseCsv(text), options);
+    SilentProgress silent;
+    return ImportYears(database_, ParseCsv(text), options, silent);
   }
 
   // Every row of the tables an import writes, as text.

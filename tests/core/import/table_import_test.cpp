@@ -75,7 +75,8 @@ TEST_P(TableImportTest, TheDemosRowsComeBackTheSame) {
     }
     read.close();
     for (int pass = 0; pass < 2; ++pass) {
-      const ImportReport report = ImportTable(database_, ParseCsv(file), {}, table);
+      SilentProgress silent;
+      const ImportReport report = ImportTable(database_, ParseCsv(file), {}, table, silent);
       ASSERT_TRUE(report.written) << ImportReportText(report, entry.name);
     }
     EXPECT_EQ(Rows(database_, table, entry.order), Rows(source, table, entry.order));
@@ -84,6 +85,45 @@ TEST_P(TableImportTest, TheDemosRowsComeBackTheSame) {
   EXPECT_EQ(
       Rows(database_, {"", "block", {{"blockname", {"板块"}, ImportKind::Text}}, {}}, "blockname"),
       Rows(source, {"", "block", {{"blockname", {"板块"}, ImportKind::Text}}, {}}, "blockname"));
+}
+
+// What a table's cells must be beyond their kinds, and the sector lists of a name of both types.
+TEST_P(TableImportTest, EachTableRefusesWhatItCannotHold) {
+  SilentProgress silent;
+  const auto import = [&](const char* name, const std::string& file) {
+    return ImportTable(database_, ParseCsv(file), {}, *FindImportableTable(name), silent);
+  };
+  const struct {
+    const char* table;
+    const char* file;
+    int badLine;
+  } cases[] = {
+      {"sectors", "板块,类型\n新能源,0\n高铁,2\n", 3},
+      {"turnover", "代码,换手率,周期\n600000,1.5,7\n600000,1.5,8\n", 3},
+      {"fqprice", "代码,日期,复权价\n600000,2012-06-30,5\n600000,2012-06-15,5\n", 3},
+      {"fqprice", "代码,日期,复权价\n600000,2012-02-29,-1\n", 2},
+      {"holders", "代码,日期,股东人数\n600000,2012-06-30,-5\n", 2},
+  };
+  for (const auto& c : cases) {
+    const ImportReport report = import(c.table, c.file);
+    EXPECT_FALSE(report.written) << c.file;
+    ASSERT_EQ(report.bad.size(), 1u) << c.file;
+    EXPECT_EQ(report.bad[0].line, c.badLine) << report.bad[0].reason;
+  }
+
+  ASSERT_TRUE(import("sectors", "板块,类型\nX,0\n").written);
+  ASSERT_TRUE(import("sectors", "板块,类型\nX,1\nY,1\n").written);
+  ASSERT_TRUE(import("sectors", "板块,类型\nY,0\n").written);
+  const auto names = [&](const char* list) {
+    std::vector<std::string> found;
+    Recordset rows =
+        database_.query(std::string("select blockname from ") + list + " order by blockname");
+    for (; !rows.isEOF(); rows.moveNext()) found.push_back(rows.text(0));
+    return found;
+  };
+  // Both have rows of both types in block3: each is in both lists, once.
+  EXPECT_EQ(names("block"), (std::vector<std::string>{"X", "Y"}));
+  EXPECT_EQ(names("block2"), (std::vector<std::string>{"X", "Y"}));
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, TableImportTest, ::testing::ValuesIn(test::TestDatabases()),
