@@ -124,7 +124,7 @@ int main() {
     const auto start = std::chrono::steady_clock::now();
     AppDatabase database;
     database.open(OpenHomeDatabase(home, ""));
-    const YearlyHistory history = ReadYearlyHistory(database);
+    const YearlyHistory history = ReadYearlyHistory(database, YearlyFieldsFor(options.criteria));
     const BacktestResult result =
         RunScreenBacktest(history, options, ExportHistories(home.terminal().studiesExport),
                           MarketPeFromDatabase(database), prompter, silent);

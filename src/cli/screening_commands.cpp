@@ -161,7 +161,7 @@ void BacktestScreen(const CliContext& context, const BacktestCommandOptions& giv
   CliProgress progress(context);
   YearlyHistory history;
   try {
-    history = ReadYearlyHistory(database);
+    history = ReadYearlyHistory(database, YearlyFieldsFor(options.criteria));
   } catch (const DatabaseError& error) {
     throw CliFailure(std::string("cannot read the yearly figures: ") + error.what());
   }

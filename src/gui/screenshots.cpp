@@ -18,6 +18,7 @@
 #include <filesystem>
 #include <iostream>
 
+#include "core/backtest/screen_backtest.h"
 #include "core/base/format.h"
 #include "core/data/cache_files.h"
 #include "core/data/stock_fields.h"
@@ -40,6 +41,7 @@
 #include "gui/login/login_dialog.h"
 #include "gui/positions/stock_child_dialog.h"
 #include "gui/positions/stock_wave_dialog.h"
+#include "gui/screening/screen_backtest_dialog.h"
 #include "gui/screening/screen_dialog.h"
 #include "gui/studies/rank_select_dialog.h"
 #include "gui/studies/trend_track_dialog.h"
@@ -147,6 +149,27 @@ bool SaveYearlyReturns(quillon::AppState& state, quillon::Prompter& prompter, QW
                        years, state.listSort, &frame);
   trend.resize(1200, 300);
   return Save(trend, file);
+}
+
+// 筛选回测 of a screen of ROE>10, PE<30 and 负债率<70 over the seven years before the data year.
+bool SaveScreenBacktest(quillon::AppState& state, quillon::AppDatabase& database,
+                        quillon::Prompter& prompter, QWidget& frame, const QString& out) {
+  using namespace quillon;
+  const DataYears years(state.settings.dataYear);
+  BacktestOptions options;
+  options.criteria.banks[8] = 0;
+  options.criteria.banks[10] = 2;
+  options.criteria.banks[16] = 1;
+  options.from = years.data() - 7;
+  options.to = years.data() - 1;
+  SilentProgress silent;
+  const BacktestResult result =
+      RunScreenBacktest(ReadYearlyHistory(database, YearlyFieldsFor(options.criteria)), options,
+                        ExportHistories(state.home.terminal().studiesExport),
+                        MarketPeFromDatabase(database), prompter, silent);
+  CScreenBacktestDlg dialog(result.years, state.listSort, &frame);
+  dialog.resize(1200, 700);
+  return Save(dialog, out + "/screen-backtest.png");
 }
 
 // 数据 → 导入数据 with a report: two files written, one refused with its lines; then the data
@@ -404,6 +427,7 @@ int main(int argc, char** argv) {
   ok &= SaveFundamentalViews(state, *screen, database, prompter, out);
   ok &= SaveGrowthDialog(state, database, prompter, screen->panel().stockList().rows(), out);
   ok &= SaveResearchWindows(state, prompter, frame, out);
+  ok &= SaveScreenBacktest(state, database, prompter, frame, out);
   ok &= SaveDataWindows(frame, database, out);
   return ok ? 0 : 1;
 }

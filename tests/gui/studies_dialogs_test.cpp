@@ -5,6 +5,7 @@
 #include <QDialogButtonBox>
 #include <QFileInfo>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QSettings>
 #include <QSpinBox>
 #include <QTemporaryDir>
@@ -15,6 +16,7 @@
 #include "core/data/stock_fields.h"
 #include "core/db/database_opener.h"
 #include "demo/demo_home.h"
+#include "gui/screening/screen_backtest_dialog.h"
 #include "gui/screening/screen_dialog.h"
 #include "gui/studies/buy_detail_dialog.h"
 #include "gui/studies/rank_select_dialog.h"
@@ -198,6 +200,42 @@ class StudiesDialogsTest : public QObject {
     });
     growth->click();
     QCOMPARE(shown, 13);
+  }
+
+  // 筛选回测 replays the panel's criteria: the years a criterion lacks data for are said and
+  // left out of the charts; the compound value chains the screened years.
+  void theScreenBacktestReplaysThePanelsCriteria() {
+    Fixture f;
+    CScreenDlg screen(f.state, f.prompter, f.state.listSort, nullptr, &f.database);
+    screen.show();
+    screen.findChild<QRadioButton*>("id1332")->click();  // ROE(均)>10: reads four years back
+    screen.setResearchToolsShown(true);
+    int years = 0, charted = 0;
+    QString skipped, summary;
+    double chained = 0, product = 1;
+    // Once the replay's progress has gone and the window is up.
+    auto* poll = new QTimer(&screen);
+    QObject::connect(poll, &QTimer::timeout, [&, poll] {
+      auto* dialog = qobject_cast<CScreenBacktestDlg*>(QApplication::activeModalWidget());
+      if (dialog == nullptr) return;
+      poll->stop();
+      years = dialog->list().model().rowCount();
+      skipped = dialog->list().model().index(0, 9).data().toString();
+      charted = dialog->returns().rowCount();
+      for (int row = 1; row <= charted; ++row) {
+        product *= 1 + dialog->returns().data(row, 1).value_or(0) / 100;
+      }
+      chained = dialog->compound().data(charted, 1).value_or(0);
+      summary = dialog->summary();
+      dialog->reject();
+    });
+    poll->start(20);
+    screen.findChild<QPushButton*>("screenBacktest")->click();
+    QCOMPARE(years, 7);  // 2005 … 2011
+    QVERIFY2(skipped.contains("ROE(均)>10 要读 2001 到 2005 年的数据"), qPrintable(skipped));
+    QCOMPARE(charted, 5);  // 2007 … 2011
+    QVERIFY(std::abs(chained - product) < 1e-9);
+    QVERIFY2(summary.contains("幸存者偏差"), qPrintable(summary));
   }
 
   void theResearchButtonsWriteTheirFiles() {

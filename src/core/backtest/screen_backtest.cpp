@@ -1,8 +1,10 @@
 #include "core/backtest/screen_backtest.h"
 
 #include <algorithm>
+#include <array>
 #include <charconv>
 #include <cmath>
+#include <limits>
 #include <memory>
 
 #include "core/base/calendar.h"
@@ -34,19 +36,28 @@ enum YearlyField : std::size_t {
   kRoe = 3,
   kPe = 4,
   kPb = 5,
+  kNetProfit = 6,
   kGrossMargin = 7,
   kDebtRatio = 8,
   kRevenue = 13,
   kPrice = 23,
 };
 
-// The shortest text that reads back as the same number.
-std::string NumberText(std::optional<double> value) {
-  if (!value) return "";
-  char text[32];
-  const auto end = std::to_chars(std::begin(text), std::end(text), *value).ptr;
-  return std::string(text, end);
-}
+// The shortest text that reads back as the same number, held without an allocation.
+class NumberText {
+ public:
+  explicit NumberText(std::optional<double> value) {
+    if (value)
+      length_ =
+          static_cast<std::size_t>(std::to_chars(text_, text_ + sizeof text_, *value).ptr - text_);
+  }
+  operator std::string_view() const { return {text_, length_}; }  // NOLINT: a cell's text
+  std::string str() const { return std::string(text_, length_); }
+
+ private:
+  char text_[32];
+  std::size_t length_ = 0;
+};
 
 std::string Percent(double value) { return Format("%.2f", value * 100); }
 
@@ -54,13 +65,28 @@ std::string DayText(std::int32_t day) {
   return day == 0 ? "" : Format("%04d-%02d-%02d", day / 10000, day / 100 % 100, day % 100);
 }
 
+constexpr double kNoFigure = std::numeric_limits<double>::quiet_NaN();
+
+std::optional<double> Figure(const YearlyHistory::Figures& figures, std::size_t field) {
+  const double value = figures[field];
+  return std::isnan(value) ? std::nullopt : std::optional<double>(value);
+}
+
 class AsOfRow {
  public:
-  AsOfRow(const YearlyHistory::Stock& stock, int year) : stock_(stock), year_(year) {}
+  // Slot 0 … 9 hold the years Y − 9 … Y: each slot's figures found once.
+  AsOfRow(const YearlyHistory::Stock& stock, int year, const YearlyFieldSet& fields)
+      : stock_(stock), year_(year), fields_(fields) {
+    for (int slot = 0; slot < kYearSlots; ++slot) {
+      const auto found = stock.years.find(year - (kYearSlots - 1) + slot);
+      slots_[static_cast<std::size_t>(slot)] =
+          found == stock.years.end() ? nullptr : &found->second;
+    }
+  }
 
   Row build() const {
     Row row;
-    row.reserve(kStockRowSize(), 1024);
+    row.reserve(static_cast<std::size_t>(YearlyIndex(kYearlyFieldCount, 0)), 2048);
     for (std::size_t i = 0; i < kFixedFields; ++i) row.push_back(stock_.fixed[i]);
     const std::optional<double> price = value(kPrice, year_);
     std::optional<double> marketValue;
@@ -68,47 +94,52 @@ class AsOfRow {
       marketValue = Cents(*price * ReadDouble(shares));
     }
     row.set(kMarketValue, NumberText(marketValue));
-    row.push_back(text(kPrice, year_));                                       // 股价
-    row.push_back(text(kPe, year_));                                          // PE
-    row.push_back(text(kRoe, year_));                                         // ROE
-    row.push_back(text(kPb, year_));                                          // PB
-    row.push_back(NumberText(Ratio(marketValue ? std::optional<double>(*marketValue * 10000)
-                                               : std::nullopt,
-                                   value(kRevenue, year_))));                // 市销率
-    row.push_back(text(kDebtRatio, year_));                                   // 负债率
-    row.push_back(text(kGrossMargin, year_));                                 // 毛利率
-    row.push_back(NumberText(CappedRoeAverage(of(kRoe), year_)));             // ROE(均)
-    row.push_back(NumberText(FiveYearMean(of(kRevenueGrowth), year_)));       // 收(均)
-    row.push_back(NumberText(FiveYearMean(of(kProfitGrowth), year_)));        // 利(均)
-    row.push_back(NumberText(FiveYearMean(of(kEquityGrowth), year_)));        // 资(均)
+    row.push_back(NumberText(price));  // 股价
+    row.push_back(text(kPe, year_));   // PE
+    row.push_back(text(kRoe, year_));  // ROE
+    row.push_back(text(kPb, year_));   // PB
+    row.push_back(
+        NumberText(Ratio(marketValue ? std::optional<double>(*marketValue * 10000) : std::nullopt,
+                         value(kRevenue, year_))));                      // 市销率
+    row.push_back(text(kDebtRatio, year_));                              // 负债率
+    row.push_back(text(kGrossMargin, year_));                            // 毛利率
+    row.push_back(NumberText(CappedRoeAverage(of(kRoe), year_)));        // ROE(均)
+    row.push_back(NumberText(FiveYearMean(of(kRevenueGrowth), year_)));  // 收(均)
+    row.push_back(NumberText(FiveYearMean(of(kProfitGrowth), year_)));   // 利(均)
+    row.push_back(NumberText(FiveYearMean(of(kEquityGrowth), year_)));   // 资(均)
     row.push_back("*");
+    // The fields left out stay empty cells, added in one go.
     for (std::size_t field = 0; field < static_cast<std::size_t>(kYearlyFieldCount); ++field) {
-      for (int slot = 0; slot < kYearSlots; ++slot) {
-        row.push_back(text(field, year_ - (kYearSlots - 1) + slot));
+      if (!fields_[field]) continue;
+      row.resize(static_cast<std::size_t>(YearlyIndex(static_cast<int>(field), 0)));
+      for (const YearlyHistory::Figures* slot : slots_) {
+        row.push_back(slot == nullptr ? NumberText(std::nullopt)
+                                      : NumberText(Figure(*slot, field)));
       }
     }
+    row.resize(static_cast<std::size_t>(YearlyIndex(kYearlyFieldCount, 0)));
     return row;
   }
 
  private:
-  static constexpr std::size_t kStockRowSize() {
-    return static_cast<std::size_t>(YearlyIndex(kYearlyFieldCount, 0));
-  }
-  std::string_view text(std::size_t field, int year) const {
-    const auto found = stock_.years.find(year);
-    return found == stock_.years.end() ? std::string_view() : found->second[field];
+  // A year of the ten slots, or nothing outside them.
+  const YearlyHistory::Figures* figures(int year) const {
+    const int slot = year - (year_ - (kYearSlots - 1));
+    return slot < 0 || slot >= kYearSlots ? nullptr : slots_[static_cast<std::size_t>(slot)];
   }
   std::optional<double> value(std::size_t field, int year) const {
-    const std::string_view cell = text(field, year);
-    if (cell.empty()) return std::nullopt;
-    return ReadDouble(cell);
+    const YearlyHistory::Figures* found = figures(year);
+    return found == nullptr ? std::nullopt : Figure(*found, field);
   }
+  NumberText text(std::size_t field, int year) const { return NumberText(value(field, year)); }
   ValueOfYear of(std::size_t field) const {
     return [this, field](int year) { return value(field, year); };
   }
 
   const YearlyHistory::Stock& stock_;
   int year_;
+  const YearlyFieldSet& fields_;
+  std::array<const YearlyHistory::Figures*, kYearSlots> slots_{};
 };
 
 bool ListedBy(const Row& fixed, int year) {
@@ -176,7 +207,7 @@ std::string WhyNotScreened(const YearlyHistory& history, const BacktestOptions& 
 
 }  // namespace
 
-YearlyHistory ReadYearlyHistory(AppDatabase& database) {
+YearlyHistory ReadYearlyHistory(AppDatabase& database, const YearlyFieldSet& fields) {
   YearlyHistory history;
   {
     Recordset rows = database.query(
@@ -188,32 +219,56 @@ YearlyHistory ReadYearlyHistory(AppDatabase& database) {
       history.stocks.push_back({std::move(fixed), {}});
     }
   }
-  std::map<std::string_view, YearlyHistory::Stock*> byCode;
-  for (YearlyHistory::Stock& stock : history.stocks) byCode[stock.fixed[0]] = &stock;
   const std::vector<ImportColumn>& columns = YearColumns();
   Recordset rows =
       database.query("select " + ColumnNames(columns) + " from yearfigures order by code,year");
+  // Both in code order: the stock of a row is found by walking along the stocks.
+  auto stock = history.stocks.begin();
   for (; !rows.isEOF(); rows.moveNext()) {
     const std::string code = rows.text(0);
-    const auto stock = byCode.find(code);
-    if (stock == byCode.end()) continue;  // yearly figures of a stock the table does not have
-    const int year = ReadInt(rows.text(1));
-    Row fields;
-    for (std::size_t c = 2; c < columns.size(); ++c) fields.push_back(rows.text(static_cast<int>(c)));
-    stock->second->years[year] = std::move(fields);
+    while (stock != history.stocks.end() && stock->fixed[0] < code) ++stock;
+    if (stock == history.stocks.end() || stock->fixed[0] != code) continue;  // not in the table
+    const int year = static_cast<int>(rows.number(1));
+    YearlyHistory::Figures figures;
+    for (std::size_t c = 2; c < columns.size(); ++c) {
+      figures[c - 2] =
+          fields[c - 2] ? rows.numberOrNone(static_cast<int>(c)).value_or(kNoFigure) : kNoFigure;
+    }
+    stock->years[year] = figures;
     history.oldestYear = history.oldestYear == 0 ? year : std::min(history.oldestYear, year);
     history.newestYear = std::max(history.newestYear, year);
   }
   return history;
 }
 
-Table AsOfStockTable(const YearlyHistory& history, int year) {
+Table AsOfStockTable(const YearlyHistory& history, int year, const YearlyFieldSet& fields) {
   Table table;
   table.reserve(history.stocks.size());
   for (const YearlyHistory::Stock& stock : history.stocks) {
-    if (ListedBy(stock.fixed, year)) table.push_back(AsOfRow(stock, year).build());
+    if (ListedBy(stock.fixed, year)) table.push_back(AsOfRow(stock, year, fields).build());
   }
   return table;
+}
+
+YearlyFieldSet YearlyFieldsFor(const CriteriaState& criteria) {
+  YearlyFieldSet fields = YearlyFieldsRead(criteria);
+  for (const std::size_t field : {kRevenueGrowth, kProfitGrowth, kEquityGrowth, kRoe, kPe, kPb,
+                                  kGrossMargin, kDebtRatio, kRevenue, kPrice}) {
+    fields[field] = true;
+  }
+  return fields;
+}
+
+YearlyFieldSet YearlyFieldsRead(const CriteriaState& criteria) {
+  YearlyFieldSet fields{};
+  const auto on = [&](char letter) {
+    return criteria.checks[static_cast<std::size_t>(letter - 'A')] != 0;
+  };
+  fields[kPe] = on('A');
+  fields[kPb] = on('B');
+  fields[kRevenue] = on('C');
+  fields[kNetProfit] = on('D') || on('G');
+  return fields;
 }
 
 std::vector<CriterionReach> CriteriaReach(const CriteriaState& criteria) {
@@ -226,8 +281,12 @@ std::vector<CriterionReach> CriteriaReach(const CriteriaState& criteria) {
   const struct {
     char letter;
     int yearsBack;
-  } checks[] = {{'A', kYearSlots - 1}, {'B', kYearSlots - 1}, {'C', 6},
-                {'D', 6},              {'E', kAverageYears - 1}, {'G', 6}};
+  } checks[] = {{'A', kYearSlots - 1},
+                {'B', kYearSlots - 1},
+                {'C', 6},
+                {'D', 6},
+                {'E', kAverageYears - 1},
+                {'G', 6}};
   for (const auto& check : checks) {
     const auto index = static_cast<std::size_t>(check.letter - 'A');
     if (criteria.checks[index] != 0) reach.push_back({kChecks[index].caption, check.yearsBack});
@@ -252,19 +311,18 @@ std::optional<HoldingDays> HoldingDaysOf(const PriceHistory& index, int year) {
 }
 
 std::optional<HoldingReturn> ReturnOver(const PriceHistory& history, const HoldingDays& days) {
-  std::optional<double> buy;
-  std::optional<double> sell;
-  std::int32_t sellDay = 0;
-  for (const PriceBar& bar : history) {
-    if (bar.close < kLowestPrice) continue;
-    if (bar.date == days.buy) buy = bar.close;
-    if (bar.date >= days.buy && bar.date <= days.sell) {
-      sell = bar.close;
-      sellDay = bar.date;
-    }
+  // A history is in date order: the buy day found, the sell day's close (or the last one before
+  // it) looked for from the sell day back.
+  const auto byDate = [](const PriceBar& bar, std::int32_t day) { return bar.date < day; };
+  const auto buy = std::lower_bound(history.begin(), history.end(), days.buy, byDate);
+  if (buy == history.end() || buy->date != days.buy || buy->close < kLowestPrice) {
+    return std::nullopt;
   }
-  if (!buy || !sell) return std::nullopt;
-  return HoldingReturn{*sell / *buy - 1, sellDay != days.sell};
+  auto sell = std::lower_bound(buy, history.end(), days.sell + 1, byDate);
+  while (sell != buy && std::prev(sell)->close < kLowestPrice) --sell;
+  if (sell == buy) return HoldingReturn{0, true};  // the buy day's close is the last
+  const PriceBar& last = *std::prev(sell);
+  return HoldingReturn{last.close / buy->close - 1, last.date != days.sell};
 }
 
 BacktestResult RunScreenBacktest(const YearlyHistory& history, const BacktestOptions& options,
@@ -273,8 +331,7 @@ BacktestResult RunScreenBacktest(const YearlyHistory& history, const BacktestOpt
   BacktestResult result;
   const PriceHistory* index = prices(kIndex);
   for (int year = options.from; year <= options.to; ++year) {
-    if (!progress.step(year - options.from, options.to - options.from + 1,
-                       Format("%d 年", year))) {
+    if (!progress.step(year - options.from, options.to - options.from + 1, Format("%d 年", year))) {
       result.cancelled = true;
       break;
     }
@@ -283,21 +340,28 @@ BacktestResult RunScreenBacktest(const YearlyHistory& history, const BacktestOpt
     row.skipped = WhyNotScreened(history, options, year, marketPe);
     const auto days = index ? HoldingDaysOf(*index, year) : std::nullopt;
     if (row.skipped.empty() && !days) {
-      row.skipped = index ? Format("指数 999999 的价格不到 %d-04-30", year + 2)
-                          : "没有指数 999999 的价格";
+      row.skipped =
+          index ? Format("指数 999999 的价格不到 %d-04-30", year + 2) : "没有指数 999999 的价格";
     }
     if (!row.skipped.empty()) {
       result.years.push_back(std::move(row));
       continue;
     }
     row.days = *days;
-    const Table table = AsOfStockTable(history, year);
+    // Only the yearly fields the criteria read: the table is built afresh every year.
+    Table table = AsOfStockTable(history, year, YearlyFieldsRead(options.criteria));
+    std::vector<std::string> everyStock;
+    everyStock.reserve(table.size());
+    for (const Row& stock : table) everyStock.emplace_back(stock[0]);
     Table rows;
-    for (const Row& stock : table) {
-      if (InUniverse(stock, options)) rows.push_back(stock);
+    if (options.search.empty() && options.industry.empty() && options.codes.empty()) {
+      rows = std::move(table);  // every stock: no copy
+    } else {
+      for (Row& stock : table) {
+        if (InUniverse(stock, options)) rows.push_back(std::move(stock));
+      }
     }
-    const CriteriaContext context{NumberText(marketPe(year)),
-                                  MakeDay(year + 1, 4, 30)};
+    const CriteriaContext context{NumberText(marketPe(year)).str(), MakeDay(year + 1, 4, 30)};
     quillon::ApplyCriteria(rows, options.criteria, context, prompter);
     for (const Row& pick : rows) row.picks.emplace_back(pick[0]);
     row.picked = static_cast<int>(row.picks.size());
@@ -307,8 +371,6 @@ BacktestResult RunScreenBacktest(const YearlyHistory& history, const BacktestOpt
     row.valuedEarlier = picks.valuedEarlier;
     row.screen = picks.mean;
     row.pickReturns = picks.returns;
-    std::vector<std::string> everyStock;
-    for (const Row& stock : table) everyStock.emplace_back(stock[0]);
     const Basket all = Hold(everyStock, row.days, prices);
     row.allStocks = all.mean;
     row.allStocksWithPrices = all.withPrices;
@@ -355,7 +417,8 @@ Table BacktestRows(const std::vector<BacktestYear>& years) {
       continue;
     }
     std::string note;
-    if (year.picked == 0) note = "没有股票通过筛选";
+    if (year.picked == 0) note = "没有股票通过筛选: 按持有现金 (0%) 计";
+    if (year.picked > 0 && year.pickedWithPrices == 0) note = "没有一只有价格: 按持有现金 (0%) 计";
     if (year.withoutBuyPrice > 0) {
       note += Format("%s%d 只买入日没有价格, 不计", note.empty() ? "" : "; ", year.withoutBuyPrice);
     }

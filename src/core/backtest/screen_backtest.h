@@ -1,9 +1,10 @@
 #pragma once
 
+#include <array>
 #include <chrono>
-#include <functional>
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <optional>
 #include <string>
@@ -21,21 +22,38 @@ namespace quillon {
 // Every yearly row the database holds, not only the ten years of the stock cache: per stock its
 // fixed fields and, per year, the 24 yearly fields as the stock table orders them.
 struct YearlyHistory {
+  // A year's 24 yearly figures in the stock table's order; NaN where the year lacks one.
+  using Figures = std::array<double, 24>;
   struct Stock {
     Row fixed;  // 代码 … 上市日期: the stock table's first nine fields
-    std::map<int, Row> years;
+    std::map<int, Figures> years;
   };
   std::vector<Stock> stocks;  // in code order
   int oldestYear = 0;         // 0: no yearly row at all
   int newestYear = 0;
 };
-YearlyHistory ReadYearlyHistory(AppDatabase& database);
+// Which of the 24 yearly fields (by their place) are read or filled; the others stay empty.
+using YearlyFieldSet = std::array<bool, 24>;
+inline constexpr YearlyFieldSet kEveryYearlyField = [] {
+  YearlyFieldSet all{};
+  all.fill(true);
+  return all;
+}();
+YearlyHistory ReadYearlyHistory(AppDatabase& database,
+                                const YearlyFieldSet& fields = kEveryYearlyField);
 
 // The stock table as it would have been with year Y the data year: slot 9 holds Y, slot 9 - k
 // holds Y - k (empty before the oldest year); 股价, PE, PB, ROE, 毛利率 and 负债率 are those of
 // Y, 市值 and 市销率 from the price of Y with today's share count, the four averages by the
 // import's rules over Y - 4 … Y. Stocks listed after Y are left out.
-Table AsOfStockTable(const YearlyHistory& history, int year);
+Table AsOfStockTable(const YearlyHistory& history, int year,
+                     const YearlyFieldSet& fields = kEveryYearlyField);
+// The yearly fields the criteria read: PE and PB for the comparisons with their means, 主营收入
+// and 净利润 for the growth checks; the scalar fields are filled whatever they read.
+YearlyFieldSet YearlyFieldsRead(const CriteriaState& criteria);
+// Those and the ones the table's own fields are computed from: what a replay of the criteria
+// needs read.
+YearlyFieldSet YearlyFieldsFor(const CriteriaState& criteria);
 
 // The oldest year each active criterion reads for year Y (the averages reach back four years,
 // PE小于均值 and PB小于均值 nine, the growth checks six), and the criterion's caption; nothing
@@ -58,8 +76,8 @@ std::optional<HoldingDays> HoldingDaysOf(const PriceHistory& index, int year);
 // A stock's return over the holding days: nothing without a close on the buy day; a stock
 // without a close on the sell day is valued at its last close before it (and said so).
 struct HoldingReturn {
-  double value = 0;             // sell / buy - 1
-  bool soldEarlier = false;     // valued at an earlier close
+  double value = 0;          // sell / buy - 1
+  bool soldEarlier = false;  // valued at an earlier close
 };
 std::optional<HoldingReturn> ReturnOver(const PriceHistory& history, const HoldingDays& days);
 
@@ -70,11 +88,11 @@ struct BacktestYear {
   HoldingDays days;
   int picked = 0;
   int pickedWithPrices = 0;
-  int withoutBuyPrice = 0;    // picks left out: no close on the buy day
-  int valuedEarlier = 0;      // picks valued at their last close before the sell day
-  double screen = 0;          // the picks' mean return; 0 without picks with prices
+  int withoutBuyPrice = 0;  // picks left out: no close on the buy day
+  int valuedEarlier = 0;    // picks valued at their last close before the sell day
+  double screen = 0;        // the picks' mean return; 0 (cash) without picks with prices
   double index = 0;
-  double allStocks = 0;       // every stock of the year's table that has prices
+  double allStocks = 0;  // every stock of the year's table that has prices
   int allStocksWithPrices = 0;
   std::vector<std::string> picks;
   std::vector<std::optional<double>> pickReturns;  // per pick; none without a buy-day close
@@ -85,8 +103,8 @@ struct BacktestOptions {
   CriteriaState criteria;
   int from = 0;
   int to = 0;
-  std::string search;    // the stock list's search text: code or name contains it
-  std::string industry;  // only the stocks of this industry
+  std::string search;              // the stock list's search text: code or name contains it
+  std::string industry;            // only the stocks of this industry
   std::vector<std::string> codes;  // only these codes (the own stocks); none: every stock
 };
 

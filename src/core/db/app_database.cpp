@@ -31,6 +31,7 @@ class CountedCursor final : public SqlCursor {
   std::string columnName(int column) const override { return inner_->columnName(column); }
   std::string text(int column) const override { return inner_->text(column); }
   double number(int column) const override { return inner_->number(column); }
+  bool isNull(int column) const override { return inner_->isNull(column); }
 
  private:
   void finish() {

@@ -45,6 +45,12 @@ std::string Recordset::text(std::string_view name) const {
   throw DatabaseError("no column " + std::string(name) + " in the result");
 }
 
+std::optional<double> Recordset::numberOrNone(int column) const {
+  const double value = number(column);  // checks the row and the column
+  if (cursor_->isNull(column)) return std::nullopt;
+  return value;
+}
+
 double Recordset::number(int column) const {
   if (eof_ || !cursor_) throw DatabaseError("no current row");
   if (column < 0 || column >= cursor_->columnCount()) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -23,6 +24,8 @@ class Recordset {
   std::string text(std::string_view name) const;
   // The value as a number, read as atof reads its text.
   double number(int column) const;
+  // The value as a number; nothing for NULL or an empty text.
+  std::optional<double> numberOrNone(int column) const;
   void close() {
     cursor_.reset();
     eof_ = true;

@@ -26,6 +26,8 @@ class SqlCursor {
   virtual std::string text(int column) const = 0;
   // The value read as C's atof reads its text (NULL: 0); backends may read it without the text.
   virtual double number(int column) const;
+  // No value: NULL or an empty text.
+  virtual bool isNull(int column) const { return text(column).empty(); }
 };
 
 // A statement prepared once and run many times with different values.

@@ -84,6 +84,11 @@ class SqliteCursor final : public SqlCursor {
     }
     return sqlite3_column_double(statement_.get(), column);
   }
+  bool isNull(int column) const override {
+    const int type = sqlite3_column_type(statement_.get(), column);
+    return type == SQLITE_NULL ||
+           (type == SQLITE_TEXT && sqlite3_column_bytes(statement_.get(), column) == 0);
+  }
   std::string text(int column) const override {
     const auto* value = sqlite3_column_text(statement_.get(), column);
     if (value == nullptr) return {};

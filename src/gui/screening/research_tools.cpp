@@ -1,7 +1,10 @@
 #include "gui/screening/research_tools.h"
 
+#include "core/backtest/screen_backtest.h"
 #include "core/base/format.h"
 #include "core/data/stock_fields.h"
+#include "core/db/database_error.h"
+#include "core/db/database_opener.h"
 #include "core/fundamentals/fhs_select.h"
 #include "core/screening/field_export.h"
 #include "core/studies/breakout_study.h"
@@ -13,6 +16,7 @@
 #include "gui/fundamentals/fhs_select_dialog.h"
 #include "gui/fundamentals/fund_hold_dialog.h"
 #include "gui/fundamentals/turnover_chart_dialog.h"
+#include "gui/screening/screen_backtest_dialog.h"
 #include "gui/studies/rank_select_dialog.h"
 #include "gui/studies/trend_track_dialog.h"
 #include "gui/studies/week52_top_dialog.h"
@@ -82,6 +86,46 @@ void OpenTrendTrack(ResearchContext& c) {
   dialog.exec();
 }
 
+// The panel's criteria replayed year by year over the database's yearly rows: the logged-in
+// database, else the home's own.
+void OpenScreenBacktest(ResearchContext& c) {
+  AppDatabase own;
+  AppDatabase* database = c.server;
+  if (database == nullptr) {
+    try {
+      own.open(OpenHomeDatabase(c.state.home, ""));
+      database = &own;
+    } catch (const std::exception& failure) {
+      c.prompter.message(std::string("筛选回测要读数据库里各年的年度数据, 请先登录: ") +
+                         failure.what());
+      return;
+    }
+  }
+  const DataYears years(c.state.settings.dataYear);
+  BacktestOptions options;
+  options.criteria = c.criteria;
+  options.search = c.search;
+  options.from = years.data() - 7;
+  options.to = years.data() - 1;
+  BacktestResult result;
+  {
+    CLongWork work("筛选回测", c.parent);
+    try {
+      const YearlyHistory history = ReadYearlyHistory(*database, YearlyFieldsFor(options.criteria));
+      result = RunScreenBacktest(history, options, ExportHistories(StudiesExport(c)),
+                                 MarketPeFromDatabase(*database), c.prompter, work);
+    } catch (const DatabaseError& error) {
+      work.finish();
+      c.prompter.message(std::string("读不出年度数据: ") + error.what());
+      return;
+    }
+    work.finish();
+  }
+  if (result.cancelled) return;
+  CScreenBacktestDlg dialog(result.years, c.state.listSort, c.parent);
+  dialog.exec();
+}
+
 void OpenPositions(ResearchContext& c) { c.openPanel(kCommandPositions); }
 void OpenWaveLog(ResearchContext& c) { c.openPanel(kCommandWaveLog); }
 void OpenStatistics(ResearchContext& c) { c.openPanel(kCommandStatistics); }
@@ -145,6 +189,10 @@ const std::vector<ResearchTool>& StudyTools() {
          return Format("指数和结果列表中股票 %d 到 %d 年每年的涨跌", years.returnsFirst(),
                        years.data());
        }},
+      {"筛选回测", "screenBacktest",
+       "用现在的筛选条件逐年回放: 每年只用当年的年度数据选股, 五月买入持有一年, "
+       "与指数和全部股票比较",
+       false, &OpenScreenBacktest},
       {"配对持仓", "positions", "上市公司参股其他上市公司的记录和今天的价值 (Ctrl+Alt+1)", false,
        &OpenPositions},
       {"配对波动记录", "waveLog", "两只股票的配对和它们之间切换的逐日回放 (Ctrl+Alt+3)", false,

@@ -11,6 +11,7 @@
 #include "core/data/stock_ref.h"
 #include "core/db/app_database.h"
 #include "core/history/price_history_cache.h"
+#include "core/screening/criteria.h"
 #include "core/state/app_state.h"
 
 namespace quillon {
@@ -33,6 +34,9 @@ struct ResearchContext {
   std::function<CChartPanel&()> charts;
   std::function<void(const std::vector<std::string>&)> narrowStockList;
   std::function<void(int command)> openPanel;
+  // The screening panel's criteria and search text, for the tools that replay the screen.
+  CriteriaState criteria;
+  std::string search;
 };
 
 // A research tool of the screening panel: its button and what it opens.

@@ -294,7 +294,9 @@ void CScreenDlg::runTool(const ResearchTool& tool) {
                             panel_.narrowStockList(codes);
                             refreshLists();
                           },
-                          [this](int command) { emit commandRequested(command); }};
+                          [this](int command) { emit commandRequested(command); },
+                          panel_.criteria(),
+                          search_->text().trimmed().toStdString()};
   tool.open(context);
 }
 

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 
 #include "core/data/stock_fields.h"
 #include "support/recording_prompter.h"
@@ -25,12 +26,13 @@ YearlyHistory::Stock Stock(const std::string& code, const std::string& listed, i
   YearlyHistory::Stock stock;
   stock.fixed = Row({code, "股" + code, "", "银行", "2", "1", "", "", listed});
   for (int year = first; year <= last; ++year) {
-    Row fields(static_cast<std::size_t>(kYearlyFieldCount));
-    fields.set(static_cast<std::size_t>(Field("ROE")), std::to_string(year - 2000));
-    fields.set(static_cast<std::size_t>(Field("收入增长率")), "10");
-    fields.set(static_cast<std::size_t>(Field("股价")), "10");
-    fields.set(static_cast<std::size_t>(Field("PE")), "10");
-    stock.years[year] = fields;
+    YearlyHistory::Figures figures;
+    figures.fill(std::numeric_limits<double>::quiet_NaN());
+    figures[static_cast<std::size_t>(Field("ROE"))] = year - 2000;
+    figures[static_cast<std::size_t>(Field("收入增长率"))] = 10;
+    figures[static_cast<std::size_t>(Field("股价"))] = 10;
+    figures[static_cast<std::size_t>(Field("PE"))] = 10;
+    stock.years[year] = figures;
   }
   return stock;
 }
@@ -38,8 +40,7 @@ YearlyHistory::Stock Stock(const std::string& code, const std::string& listed, i
 YearlyHistory History() {
   YearlyHistory history;
   history.stocks = {Stock("600001", "2001-03-01", 2005, 2012),
-                    Stock("600002", "2010-06-01", 2010, 2012),
-                    Stock("600003", "", 2005, 2012)};
+                    Stock("600002", "2010-06-01", 2010, 2012), Stock("600003", "", 2005, 2012)};
   history.oldestYear = 2005;
   history.newestYear = 2012;
   return history;
@@ -82,8 +83,8 @@ PriceHistory Days(std::initializer_list<std::pair<std::int32_t, double>> days) {
 TEST(HoldingDaysTest, AfterTheMayClosureToTheLastDayOfApril) {
   // 2012: 1 May a holiday (the 2nd and 3rd too); 30 April 2013 a Tuesday, but the index's last
   // April day is the 26th (the 29th and 30th closed).
-  const PriceHistory index = Days({{20120427, 1}, {20120502, 0}, {20120504, 2}, {20130426, 3},
-                                   {20130502, 4}});
+  const PriceHistory index =
+      Days({{20120427, 1}, {20120502, 0}, {20120504, 2}, {20130426, 3}, {20130502, 4}});
   const auto days = HoldingDaysOf(index, 2011);
   ASSERT_TRUE(days);
   EXPECT_EQ(days->buy, 20120504);  // a close of 0 is no trading day
@@ -109,8 +110,13 @@ TEST(HoldingDaysTest, APickWithoutAPriceOnEitherDay) {
 TEST(ScreenBacktestTest, YearsScreenedSkippedAndEmpty) {
   const YearlyHistory history = History();
   std::map<std::string, PriceHistory> prices = {
-      {"999999", Days({{20090504, 100}, {20100430, 110}, {20100504, 110}, {20110429, 99},
-                       {20110504, 99}, {20120427, 99}, {20120504, 99}})},
+      {"999999", Days({{20090504, 100},
+                       {20100430, 110},
+                       {20100504, 110},
+                       {20110429, 99},
+                       {20110504, 99},
+                       {20120427, 99},
+                       {20120504, 99}})},
       {"600001", Days({{20090504, 10}, {20100430, 15}, {20100504, 15}, {20110429, 12}})},
       {"600003", Days({{20090504, 20}, {20100430, 20}})}};
   const HistorySource source = [&](const std::string& code) -> const PriceHistory* {
