@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "core/db/database_opener.h"
+#include "support/cancel_at.h"
 #include "support/temp_home.h"
 
 namespace quillon {
@@ -25,15 +26,7 @@ TEST(ImportFileKindTest, AFileNameNamesItsKind) {
   }
 }
 
-// Cancels before the step of the given number.
-class CancelAt final : public StudyProgress {
- public:
-  explicit CancelAt(int step) : step_(step) {}
-  bool step(int done, int, const std::string&) override { return done < step_; }
-
- private:
-  int step_;
-};
+using test::CancelAt;
 
 TEST(ImportFilesTest, TheStocksComeFirstAndACancelStopsBetweenFiles) {
   test::TempHome home;

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "support/cancel_at.h"
+
 #include "core/base/calendar.h"
 #include "core/db/schema.h"
 #include "core/history/export_file.h"
@@ -26,15 +28,7 @@ PriceHistory Lines(std::chrono::sys_days first, std::chrono::sys_days last, int 
   return history;
 }
 
-// Cancels when the step reaches a given number.
-class CancelAt final : public StudyProgress {
- public:
-  explicit CancelAt(int step) : step_(step) {}
-  bool step(int done, int, const std::string&) override { return done < step_; }
-
- private:
-  int step_;
-};
+using test::CancelAt;
 
 class GrowthBuilderTest : public test::SchemaTest {
  protected:
