@@ -1,9 +1,9 @@
 // The screen backtest on the default demo home (3,000 stocks, 300 histories): seven years of a
 // screen with five banks (ROE>10, PE<60 at 30, PB<6 at 3, 毛利率>10, 负债率<80 at 70), from the
 // database's yearly rows and the terminal's exports to the year table, against a pandas script
-// doing the same on the same database and files. Both print their picks per year, which must
-// agree. Goal: under 1 s and at least 10x pandas.
-// Run: build/bench/backtest_bench
+// doing the same on the same database and files. Both print, per year, the picks and the
+// returns of the screen, the index and all stocks, which must agree. Goal: under 1 s and at least
+// 10x pandas. Run: build/bench/backtest_bench
 
 #include <chrono>
 #include <cstdio>
@@ -11,8 +11,11 @@
 #include <fstream>
 #include <string>
 
+#include <unistd.h>
+
 #include "core/backtest/screen_backtest.h"
 #include "core/base/data_years.h"
+#include "core/base/format.h"
 #include "core/db/app_database.h"
 #include "core/db/database_opener.h"
 #include "core/home/home_folder.h"
@@ -67,11 +70,11 @@ for y in range(FIRST, LAST + 1):
     keep = ((f.roe >= 10) & (f.pe >= 1) & (f.pe <= 30) & (f.pb >= np.float32(0.4)) & (f.pb <= 3)
             & (f.grossmargin >= 10) & (f.debtratio <= 70))
     picks = table.code[keep].tolist()
-    mean_return(picks, buy, sell)
-    mean_return(table.code.tolist(), buy, sell)
-    index[sell] / index[buy] - 1
-    picked.append(len(picks))
-print(time.perf_counter() - t, ' '.join(map(str, picked)))
+    screen = mean_return(picks, buy, sell)
+    everything = mean_return(table.code.tolist(), buy, sell)
+    market = index[sell] / index[buy] - 1
+    picked.append('%d/%.4f/%.4f/%.4f' % (len(picks), screen, market, everything))
+print(time.perf_counter() - t, ' '.join(picked))
 )";
 
 // Runs the script; its seconds, and its picks per year into `picked`.
@@ -102,7 +105,8 @@ std::string Replace(std::string text, const std::string& name, const std::string
 
 int main() {
   using namespace quillon;
-  const auto root = std::filesystem::temp_directory_path() / "quillon-backtest-bench";
+  const auto root = std::filesystem::temp_directory_path() /
+                    ("quillon-backtest-bench-" + std::to_string(::getpid()));
   std::filesystem::remove_all(root);
   std::printf("making the default demo home…\n");
   CreateDemoHome(root / "home", DemoOptions{});
@@ -131,11 +135,12 @@ int main() {
     best = std::min(best, Seconds(start));
     ours.clear();
     for (const BacktestYear& year : result.years) {
-      ours += (ours.empty() ? "" : " ") + std::to_string(year.picked);
+      ours += (ours.empty() ? "" : " ") +
+              Format("%d/%.4f/%.4f/%.4f", year.picked, year.screen, year.index, year.allStocks);
     }
   }
   std::printf("backtest-screen, seven years, five banks: %.0f ms (goal: under 1 s)\n", best * 1e3);
-  std::printf("picks per year: %s\n", ours.c_str());
+  std::printf("picks/screen/index/all per year: %s\n", ours.c_str());
 
   std::string script = Replace(kPandasBacktest, "DATABASE", "'" + home.sqliteFile().string() + "'");
   script = Replace(script, "FOLDER", "'" + home.terminal().studiesExport.string() + "'");
@@ -152,8 +157,8 @@ int main() {
     }
     pandasBest = std::min(pandasBest, seconds);
   }
-  std::printf("pandas, the same: %.0f ms; picks per year: %s (%s)\n", pandasBest * 1e3,
-              theirs.c_str(), theirs == ours ? "agree" : "DIFFER");
+  std::printf("pandas, the same: %.0f ms; per year: %s (%s)\n", pandasBest * 1e3, theirs.c_str(),
+              theirs == ours ? "agree" : "DIFFER");
   std::printf("ratio pandas / ours: %.1fx (goal: at least 10x)\n", pandasBest / best);
   std::filesystem::remove_all(root);
   return theirs == ours ? 0 : 1;

@@ -85,8 +85,8 @@ TEST_F(BacktestCommandsTest, AYearsPicksAreWhatTheScreenPickedWithTheDataOfItsTi
       {"--bank", "11=2", "--bank", "9=0", "--bank", "13=3"}};
   std::size_t picked = 0;
   for (const auto& criteria : screens) {
-    std::vector<std::string> backtest = {"backtest-screen", "--from", std::to_string(year),
-                                         "--to", std::to_string(year), "--picks"};
+    std::vector<std::string> backtest = {
+        "backtest-screen", "--from", std::to_string(year), "--to", std::to_string(year), "--picks"};
     backtest.insert(backtest.end(), criteria.begin(), criteria.end());
     const auto replayed = run("full", backtest);
     ASSERT_EQ(replayed.exitCode, 0) << replayed.err;
@@ -118,7 +118,7 @@ TEST_F(BacktestCommandsTest, SevenYearsByDefaultAndAYearThatLacksData) {
   EXPECT_EQ(Split(lines[1], '\t').front(), "2005");
   EXPECT_EQ(Split(lines[7], '\t').front(), "2011");
   // PE小于均值 reads nine years before the year: the demo's years from 2003 allow none of these.
-  EXPECT_NE(lines[7].find("PE小于均值 要读 2002 到 2011 年的数据, 数据库从 2003 年起"),
+  EXPECT_NE(lines[7].find("PE小于均值 要读 2002 到 2011 年的数据, 数据库里没有 2002 年的"),
             std::string::npos)
       << lines[7];
   EXPECT_NE(result.err.find("跑赢指数: 0 / 0 年"), std::string::npos) << result.err;

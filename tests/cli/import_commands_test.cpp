@@ -145,10 +145,10 @@ void EditExport(const std::filesystem::path& file,
 // The check on a demo lists what the demo has; with a history cut short, a gap, an unadjusted
 // 50 % drop and a negative equity planted, it lists exactly those as well.
 TEST_F(ImportCommandsTest, TheDataCheckListsThePlantedFaults) {
-  ASSERT_EQ(run("demo", {"demo", "--stocks", "30", "--price-stocks", "30", "--stockdata-stocks",
-                         "3"})
-                .exitCode,
-            0);
+  ASSERT_EQ(
+      run("demo", {"demo", "--stocks", "30", "--price-stocks", "30", "--stockdata-stocks", "3"})
+          .exitCode,
+      0);
   const auto before = run("demo", {"check-data"});
   ASSERT_EQ(before.exitCode, 0) << before.err;
   const auto lines = test::Lines(before.out);
@@ -158,9 +158,8 @@ TEST_F(ImportCommandsTest, TheDataCheckListsThePlantedFaults) {
 
   const auto exports = folder_.path() / "demo/terminal/new_tdx/T0002/export";
   EditExport(exports / "SH600000.txt", [](auto& prices) { prices.resize(prices.size() - 30); });
-  EditExport(exports / "SZ000001.txt", [](auto& prices) {
-    prices.erase(prices.begin() + 1000, prices.begin() + 1015);
-  });
+  EditExport(exports / "SZ000001.txt",
+             [](auto& prices) { prices.erase(prices.begin() + 1000, prices.begin() + 1015); });
   EditExport(exports / "SH600142.txt", [](auto& prices) {
     for (std::size_t i = 1500; i < prices.size(); ++i) {
       std::vector<std::string> fields;
@@ -192,9 +191,9 @@ TEST_F(ImportCommandsTest, TheDataCheckListsThePlantedFaults) {
       EXPECT_NE(cells[5].find("(-5"), std::string::npos) << line;  // half, and the day's move
     }
   }
-  EXPECT_EQ(planted, (std::vector<std::string>{"000001 缺口 导出", "600000 历史过早结束 导出",
-                                               "600142 涨跌幅超限 导出",
-                                               "600285 股东权益为负 股票数据"}));
+  EXPECT_EQ(planted,
+            (std::vector<std::string>{"000001 缺口 导出", "600000 历史过早结束 导出",
+                                      "600142 涨跌幅超限 导出", "600285 股东权益为负 股票数据"}));
 }
 
 }  // namespace

@@ -67,6 +67,25 @@ std::string DayText(std::int32_t day) {
 
 constexpr double kNoFigure = std::numeric_limits<double>::quiet_NaN();
 
+// A close that is a price: not under a cent (a suspended day), not NaN.
+bool HasPrice(const PriceBar& bar) { return bar.close >= kLowestPrice; }
+
+// A public holiday closes the market for a week at most.
+constexpr int kLongestClosureDays = 15;
+
+std::chrono::sys_days DayOf(std::int32_t day) {
+  return MakeDay(day / 10000, day / 100 % 100, day % 100);
+}
+
+std::int32_t LastWeekdayOnOrBefore(std::int32_t day) {
+  std::chrono::sys_days at = DayOf(day);
+  while (!IsWeekday(at)) at -= std::chrono::days(1);
+  const std::chrono::year_month_day ymd(at);
+  return static_cast<int>(ymd.year()) * 10000 +
+         static_cast<int>(static_cast<unsigned>(ymd.month())) * 100 +
+         static_cast<int>(static_cast<unsigned>(ymd.day()));
+}
+
 std::optional<double> Figure(const YearlyHistory::Figures& figures, std::size_t field) {
   const double value = figures[field];
   return std::isnan(value) ? std::nullopt : std::optional<double>(value);
@@ -192,11 +211,13 @@ Basket Hold(const std::vector<std::string>& codes, const HoldingDays& days,
 std::string WhyNotScreened(const YearlyHistory& history, const BacktestOptions& options, int year,
                            const MarketPeOfYear& marketPe) {
   if (history.newestYear == 0) return "数据库里没有年度数据";
-  if (year > history.newestYear) return Format("数据库里没有 %d 年的年度数据", year);
+  if (!history.years.contains(year)) return Format("数据库里没有 %d 年的年度数据", year);
   for (const CriterionReach& reach : CriteriaReach(options.criteria)) {
-    if (year - reach.yearsBack < history.oldestYear) {
-      return Format("%s 要读 %d 到 %d 年的数据, 数据库从 %d 年起", reach.caption.c_str(),
-                    year - reach.yearsBack, year, history.oldestYear);
+    for (int read = year - reach.yearsBack; read < year; ++read) {
+      if (!history.years.contains(read)) {
+        return Format("%s 要读 %d 到 %d 年的数据, 数据库里没有 %d 年的", reach.caption.c_str(),
+                      year - reach.yearsBack, year, read);
+      }
     }
   }
   if (options.criteria.checks[5] != 0 && !marketPe(year)) {
@@ -224,6 +245,7 @@ YearlyHistory ReadYearlyHistory(AppDatabase& database, const YearlyFieldSet& fie
       database.query("select " + ColumnNames(columns) + " from yearfigures order by code,year");
   // Both in code order: the stock of a row is found by walking along the stocks.
   auto stock = history.stocks.begin();
+  std::map<int, long> rowsOfYear;
   for (; !rows.isEOF(); rows.moveNext()) {
     const std::string code = rows.text(0);
     while (stock != history.stocks.end() && stock->fixed[0] < code) ++stock;
@@ -235,6 +257,16 @@ YearlyHistory ReadYearlyHistory(AppDatabase& database, const YearlyFieldSet& fie
           fields[c - 2] ? rows.numberOrNone(static_cast<int>(c)).value_or(kNoFigure) : kNoFigure;
     }
     stock->years[year] = figures;
+    ++rowsOfYear[year];
+  }
+  // A year the database holds: one with rows for at least half of the stocks listed by then (a
+  // stray row of an older year does not make it one).
+  for (const auto& [year, count] : rowsOfYear) {
+    const auto listed =
+        std::count_if(history.stocks.begin(), history.stocks.end(),
+                      [year](const YearlyHistory::Stock& s) { return ListedBy(s.fixed, year); });
+    if (count * 2 < listed) continue;
+    history.years.insert(year);
     history.oldestYear = history.oldestYear == 0 ? year : std::min(history.oldestYear, year);
     history.newestYear = std::max(history.newestYear, year);
   }
@@ -298,28 +330,39 @@ std::optional<HoldingDays> HoldingDaysOf(const PriceHistory& index, int year) {
   const std::int32_t buyFrom = (year + 1) * 10000 + 501;
   const std::int32_t sellBy = (year + 2) * 10000 + 430;
   HoldingDays days;
+  std::int32_t first = 0;
   std::int32_t last = 0;
   for (const PriceBar& bar : index) {
-    if (bar.close < kLowestPrice) continue;
+    if (!HasPrice(bar)) continue;
+    if (first == 0) first = bar.date;
     if (days.buy == 0 && bar.date >= buyFrom) days.buy = bar.date;
     if (bar.date <= sellBy) days.sell = bar.date;
     last = std::max(last, bar.date);
   }
-  // The history must reach the end of the holding, or the year is not whole.
-  if (days.buy == 0 || last < sellBy || days.sell <= days.buy) return std::nullopt;
+  // The history covers the whole holding: it starts before it, neither end is far from 1 May
+  // and 30 April (a closure lasts a week at most), and it reaches the last weekday of April.
+  const auto apart = [](std::int32_t a, std::int32_t b) {
+    return std::abs((DayOf(a) - DayOf(b)).count());
+  };
+  const bool whole = days.buy != 0 && first < buyFrom && days.sell > days.buy &&
+                     apart(days.buy, buyFrom) <= kLongestClosureDays &&
+                     apart(days.sell, sellBy) <= kLongestClosureDays &&
+                     last >= LastWeekdayOnOrBefore(sellBy);
+  if (!whole) return std::nullopt;
   return days;
 }
 
 std::optional<HoldingReturn> ReturnOver(const PriceHistory& history, const HoldingDays& days) {
-  // A history is in date order: the buy day found, the sell day's close (or the last one before
-  // it) looked for from the sell day back.
+  // A history is in date order: the buy day found (the last bar of that day, should a day come
+  // twice), the sell day's close (or the last one before it) looked for from the sell day back.
   const auto byDate = [](const PriceBar& bar, std::int32_t day) { return bar.date < day; };
-  const auto buy = std::lower_bound(history.begin(), history.end(), days.buy, byDate);
-  if (buy == history.end() || buy->date != days.buy || buy->close < kLowestPrice) {
+  auto buy = std::lower_bound(history.begin(), history.end(), days.buy + 1, byDate);
+  if (buy == history.begin() || std::prev(buy)->date != days.buy || !HasPrice(*std::prev(buy))) {
     return std::nullopt;
   }
+  --buy;
   auto sell = std::lower_bound(buy, history.end(), days.sell + 1, byDate);
-  while (sell != buy && std::prev(sell)->close < kLowestPrice) --sell;
+  while (sell != buy && !HasPrice(*std::prev(sell))) --sell;
   if (sell == buy) return HoldingReturn{0, true};  // the buy day's close is the last
   const PriceBar& last = *std::prev(sell);
   return HoldingReturn{last.close / buy->close - 1, last.date != days.sell};
@@ -341,7 +384,8 @@ BacktestResult RunScreenBacktest(const YearlyHistory& history, const BacktestOpt
     const auto days = index ? HoldingDaysOf(*index, year) : std::nullopt;
     if (row.skipped.empty() && !days) {
       row.skipped =
-          index ? Format("指数 999999 的价格不到 %d-04-30", year + 2) : "没有指数 999999 的价格";
+          index ? Format("指数 999999 的价格没有覆盖 %d-05-01 到 %d-04-30", year + 1, year + 2)
+                : "没有指数 999999 的价格";
     }
     if (!row.skipped.empty()) {
       result.years.push_back(std::move(row));
@@ -374,7 +418,15 @@ BacktestResult RunScreenBacktest(const YearlyHistory& history, const BacktestOpt
     const Basket all = Hold(everyStock, row.days, prices);
     row.allStocks = all.mean;
     row.allStocksWithPrices = all.withPrices;
-    row.index = ReturnOver(*index, row.days)->value;
+    const auto indexReturn = ReturnOver(*index, row.days);
+    if (!indexReturn) {  // a day the index lists twice, the first without a price
+      row.skipped = Format("指数 999999 在 %s 没有价格", DayText(row.days.buy).c_str());
+      row.picks.clear();
+      row.pickReturns.clear();
+      result.years.push_back(std::move(row));
+      continue;
+    }
+    row.index = indexReturn->value;
     result.years.push_back(std::move(row));
   }
   return result;
@@ -382,7 +434,10 @@ BacktestResult RunScreenBacktest(const YearlyHistory& history, const BacktestOpt
 
 BacktestSummary SummarizeBacktest(const std::vector<BacktestYear>& years) {
   BacktestSummary summary;
-  double chain = 1, index = 1, all = 1, peak = 1;
+  double chain = 1;
+  double index = 1;
+  double all = 1;
+  double peak = 1;
   for (const BacktestYear& year : years) {
     if (!year.skipped.empty()) continue;
     ++summary.years;
@@ -438,7 +493,8 @@ Table BacktestPickRows(const std::vector<BacktestYear>& years) {
   for (const BacktestYear& year : years) {
     for (std::size_t i = 0; i < year.picks.size(); ++i) {
       const auto& value = year.pickReturns[i];
-      rows.push_back({std::to_string(year.year), year.picks[i], value ? Percent(*value) : ""});
+      rows.emplace_back(
+          Row{std::to_string(year.year), year.picks[i], value ? Percent(*value) : ""});
     }
   }
   return rows;
@@ -482,7 +538,9 @@ MarketPeOfYear MarketPeFromDatabase(AppDatabase& database, const std::string& in
     if (added) {
       try {
         Recordset rows = database.query(Format("select [%s%dpe] from market", index.c_str(), year));
-        if (!rows.isEOF() && !rows.text(0).empty()) entry->second = ReadDouble(rows.text(0));
+        // SQLite reads an unknown quoted name as its text: only a number counts.
+        if (!rows.isEOF() && IsFiniteDecimal(rows.text(0)))
+          entry->second = ReadDouble(rows.text(0));
       } catch (const DatabaseError&) {
         // A market table without the year's column: no PE of that year.
       }

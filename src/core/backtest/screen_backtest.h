@@ -7,6 +7,7 @@
 #include <functional>
 #include <map>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -29,7 +30,8 @@ struct YearlyHistory {
     std::map<int, Figures> years;
   };
   std::vector<Stock> stocks;  // in code order
-  int oldestYear = 0;         // 0: no yearly row at all
+  std::set<int> years;        // those with rows for at least half the stocks listed by then
+  int oldestYear = 0;         // of those; 0: none
   int newestYear = 0;
 };
 // Which of the 24 yearly fields (by their place) are read or filled; the others stay empty.

@@ -132,7 +132,7 @@ class StockChecker {
   void checkYears(const Row& stock) {
     if (stock.size() < static_cast<std::size_t>(YearlyIndex(kYearlyFieldCount, 0))) return;
     const auto cell = [&stock](std::string_view field, int slot) {
-      const auto at = std::find(kYearlyFieldNames.begin(), kYearlyFieldNames.end(), field);
+      const auto* const at = std::find(kYearlyFieldNames.begin(), kYearlyFieldNames.end(), field);
       return stock[static_cast<std::size_t>(
           YearlyIndex(static_cast<int>(at - kYearlyFieldNames.begin()), slot))];
     };

@@ -67,7 +67,8 @@ std::string CacheNumberText(double value) {
 
 NamedColumns IndustryImportColumns(const DataYears& years) {
   NamedColumns named;
-  const auto add = [&named](std::string title, std::string alias, ImportKind kind, bool required) {
+  const auto add = [&named](std::string title, const std::string& alias, ImportKind kind,
+                            bool required) {
     const std::string& column = named.names.emplace_back(alias);
     const std::string& chinese = named.names.emplace_back(std::move(title));
     named.columns.push_back({column, {chinese, column}, kind, required});

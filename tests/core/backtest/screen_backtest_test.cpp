@@ -41,6 +41,7 @@ YearlyHistory History() {
   YearlyHistory history;
   history.stocks = {Stock("600001", "2001-03-01", 2005, 2012),
                     Stock("600002", "2010-06-01", 2010, 2012), Stock("600003", "", 2005, 2012)};
+  history.years = {2005, 2006, 2007, 2008, 2009, 2010, 2011, 2012};
   history.oldestYear = 2005;
   history.newestYear = 2012;
   return history;
@@ -89,9 +90,23 @@ TEST(HoldingDaysTest, AfterTheMayClosureToTheLastDayOfApril) {
   ASSERT_TRUE(days);
   EXPECT_EQ(days->buy, 20120504);  // a close of 0 is no trading day
   EXPECT_EQ(days->sell, 20130426);
-  // A history that stops before 30 April of Y + 2 does not make a whole year.
-  EXPECT_FALSE(HoldingDaysOf(Days({{20120504, 2}, {20130426, 3}}), 2011));
-  EXPECT_TRUE(HoldingDaysOf(Days({{20120504, 2}, {20130430, 3}}), 2011));
+  // The history must cover the whole holding: to the last weekday of April of Y + 2 (Friday 29
+  // April 2016), from before 1 May of Y + 1, without a gap at either end.
+  const struct {
+    PriceHistory index;
+    int year;
+    bool whole;
+  } cases[] = {
+      {Days({{20120427, 1}, {20120504, 2}, {20130426, 3}}), 2011, false},  // stops a day early
+      {Days({{20120427, 1}, {20120504, 2}, {20130430, 3}}), 2011, true},
+      {Days({{20150430, 1}, {20150504, 2}, {20160429, 3}}), 2014, true},
+      {Days({{20120801, 1}, {20130430, 3}}), 2011, false},                 // starts in August
+      {Days({{20120427, 1}, {20120604, 2}, {20130430, 3}}), 2011, false},  // nothing in May
+      {Days({{20120427, 1}, {20120504, 2}, {20130301, 3}, {20130502, 4}}), 2011, false},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(HoldingDaysOf(c.index, c.year).has_value(), c.whole) << c.index.back().date;
+  }
 }
 
 TEST(HoldingDaysTest, APickWithoutAPriceOnEitherDay) {
@@ -110,7 +125,8 @@ TEST(HoldingDaysTest, APickWithoutAPriceOnEitherDay) {
 TEST(ScreenBacktestTest, YearsScreenedSkippedAndEmpty) {
   const YearlyHistory history = History();
   std::map<std::string, PriceHistory> prices = {
-      {"999999", Days({{20090504, 100},
+      {"999999", Days({{20090430, 100},
+                       {20090504, 100},
                        {20100430, 110},
                        {20100504, 110},
                        {20110429, 99},
@@ -154,7 +170,8 @@ TEST(ScreenBacktestTest, YearsScreenedSkippedAndEmpty) {
   EXPECT_EQ(years[2].pickedWithPrices, 0);
   EXPECT_EQ(years[2].withoutBuyPrice, 3);
   // 2011: held to 30 April 2013, past the index's last day.
-  EXPECT_NE(years[3].skipped.find("不到 2013-04-30"), std::string::npos) << years[3].skipped;
+  EXPECT_NE(years[3].skipped.find("没有覆盖 2012-05-01 到 2013-04-30"), std::string::npos)
+      << years[3].skipped;
 
   BacktestOptions pe;
   pe.criteria.banks[10] = 0;  // PE<60: PE 10 of every year passes

@@ -16,11 +16,11 @@ TEST(PriceLimitTest, TheBoardsAndTheirDates) {
     std::int32_t day;
     double limit;
   } cases[] = {
-      {"600000", "浦发银行", 20250102, 10},   {"600000", "浦发银行", 19961213, 0},
-      {"000001", "*ST平安", 20250102, 5},     {"300001", "特锐德", 20200821, 10},
-      {"300001", "特锐德", 20200824, 20},     {"300001", "ST特锐", 20200821, 5},
-      {"300001", "ST特锐", 20200824, 20},     {"688001", "华兴源创", 20250102, 20},
-      {"830799", "艾融软件", 20250102, 30},   {"920001", "纬达光电", 20250102, 30},
+      {"600000", "浦发银行", 20250102, 10}, {"600000", "浦发银行", 19961213, 0},
+      {"000001", "*ST平安", 20250102, 5},   {"300001", "特锐德", 20200821, 10},
+      {"300001", "特锐德", 20200824, 20},   {"300001", "ST特锐", 20200821, 5},
+      {"300001", "ST特锐", 20200824, 20},   {"688001", "华兴源创", 20250102, 20},
+      {"830799", "艾融软件", 20250102, 30}, {"920001", "纬达光电", 20250102, 30},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(PriceLimitPercent(c.code, c.name, c.day), c.limit) << c.code << ' ' << c.day;
@@ -86,7 +86,8 @@ TEST(DataCheckTest, EachFaultOnceAndACleanStockWithout) {
   for (std::size_t i = 30; i < drop.closes.size(); ++i) drop.closes[i] = 5;
   drop.closes[2] = 20;  // within the first days: not checked
   exports.histories.push_back(drop);
-  PriceSource stockdata{"stockdata", {Series("600004", {days.begin(), days.begin() + 20})},
+  PriceSource stockdata{"stockdata",
+                        {Series("600004", {days.begin(), days.begin() + 20})},
                         {days.begin(), days.begin() + 20}};
 
   SilentProgress silent;
