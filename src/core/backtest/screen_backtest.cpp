@@ -261,7 +261,8 @@ YearlyHistory ReadYearlyHistory(AppDatabase& database, const YearlyFieldSet& fie
   }
   // A year the database holds: one with rows for at least half of the stocks listed by then (a
   // stray row of an older year does not make it one).
-  for (const auto& [year, count] : rowsOfYear) {
+  for (const auto& [rowYear, count] : rowsOfYear) {
+    const int year = rowYear;  // a structured binding cannot be captured before C++20's fix
     const auto listed =
         std::count_if(history.stocks.begin(), history.stocks.end(),
                       [year](const YearlyHistory::Stock& s) { return ListedBy(s.fixed, year); });
@@ -513,7 +514,7 @@ std::vector<std::string> BacktestSummaryLines(const BacktestSummary& s) {
   }
   lines.push_back(Format("逐年复合的最大回撤: %s%%", Percent(s.largestFall).c_str()));
   lines.push_back(Format("跑赢指数: %d / %d 年", s.beatIndex, s.years));
-  lines.push_back(
+  lines.emplace_back(
       "注意: 数据里只有今天还在的股票, 已经退市的股票不在其中 (幸存者偏差), 结果会偏好.");
   return lines;
 }
