@@ -47,6 +47,31 @@ bash -c "source '$scratch/root/usr/share/bash-completion/completions/quillon-cli
 zcat "$scratch/root/usr/share/man/man1/quillon-cli.1.gz" | grep -q '^\.SS wave replay' ||
   fail "man page without wave replay"
 
+# Debian's hardening flags: a stack protector, control-flow protection (x86), bound now.
+for program in quillon quillon-cli quillon-discoveryd; do
+  binary="$scratch/root$bindir/$program"
+  readelf --dyn-syms "$binary" | grep -q '__stack_chk_fail' || fail "$program without a stack protector"
+  readelf -d "$binary" | grep -q 'BIND_NOW' || fail "$program not bound now"
+  if [ "$(uname -m)" = x86_64 ]; then
+    readelf -n "$binary" | grep -q 'IBT' || fail "$program without control-flow protection"
+  fi
+done
+# The unit is sandboxed as a daemon that only answers on its ports (exposure at most 2.0).
+unit="$scratch/root/lib/systemd/system/quillon-discoveryd.service"
+if command -v systemd-analyze >/dev/null; then
+  exposure="$(systemd-analyze security --offline=true "$unit" 2>/dev/null |
+    sed -n 's/.*exposure level for [^:]*: \([0-9.]*\).*/\1/p')"
+  awk -v e="$exposure" 'BEGIN { exit !(e != "" && e <= 2.0) }' ||
+    fail "the unit's exposure is ${exposure:-unknown}"
+fi
+# The postinst records the unit's state, so that a purge removes the links a site made.
+dpkg-deb -e "$deb" "$scratch/control"
+grep -q 'deb-systemd-helper update-state quillon-discoveryd.service' "$scratch/control/postinst" ||
+  fail "postinst does not record the unit's state"
+# Any of several CJK fonts will do.
+dpkg-deb -f "$deb" Depends | grep -q 'fonts-noto-cjk | fonts-wqy-microhei' ||
+  fail "the CJK font is not one of several"
+
 lintian --fail-on error "$deb" >"$scratch/lintian.log" 2>&1 ||
   { cat "$scratch/lintian.log" >&2; fail "lintian reports errors"; }
 echo "package test: $(basename "$deb") unpacked and run; lintian: $(grep -c '^W:' "$scratch/lintian.log" || true) warnings"
