@@ -47,13 +47,16 @@ bash -c "source '$scratch/root/usr/share/bash-completion/completions/quillon-cli
 zcat "$scratch/root/usr/share/man/man1/quillon-cli.1.gz" | grep -q '^\.SS wave replay' ||
   fail "man page without wave replay"
 
-# Debian's hardening flags: a stack protector, control-flow protection (x86), bound now.
+# Debian's hardening flags: a stack protector, control-flow protection (x86), bound now (grep
+# reads to the end: an early exit would fail the pipe).
 for program in quillon quillon-cli quillon-discoveryd; do
   binary="$scratch/root$bindir/$program"
-  readelf --dyn-syms "$binary" | grep -q '__stack_chk_fail' || fail "$program without a stack protector"
-  readelf -d "$binary" | grep -q 'BIND_NOW' || fail "$program not bound now"
+  readelf -W --dyn-syms "$binary" | grep '__stack_chk_fail' >/dev/null || fail "$program without a stack protector"
+  readelf -W -d "$binary" | grep 'BIND_NOW' >/dev/null || fail "$program not bound now"
+  # Debian's own start files lack the IBT note, so the functions' landing pads are counted.
   if [ "$(uname -m)" = x86_64 ]; then
-    readelf -n "$binary" | grep -q 'IBT' || fail "$program without control-flow protection"
+    pads="$(objdump -d --no-show-raw-insn "$binary" | grep -c endbr64 || true)"
+    [ "$pads" -gt 1000 ] || fail "$program without control-flow protection ($pads landing pads)"
   fi
 done
 # The unit is sandboxed as a daemon that only answers on its ports (exposure at most 2.0).
