@@ -35,6 +35,7 @@ for part in usr/bin/quillon usr/share/applications/quillon.desktop \
     usr/share/icons/hicolor/scalable/apps/quillon.svg usr/share/man/man1/quillon-cli.1.gz \
     usr/share/man/man1/quillon.1.gz usr/share/man/man1/quillon-discoveryd.1.gz \
     usr/share/bash-completion/completions/quillon-cli lib/systemd/system/quillon-discoveryd.service \
+    usr/share/doc/quillon/README.md usr/share/doc/quillon/import.md \
     etc/quillon/discoveryd.conf; do
   [ -s "$scratch/root/$part" ] || fail "missing $part"
 done
@@ -71,6 +72,10 @@ fi
 dpkg-deb -e "$deb" "$scratch/control"
 grep -q 'deb-systemd-helper update-state quillon-discoveryd.service' "$scratch/control/postinst" ||
   fail "postinst does not record the unit's state"
+# The desktop entry names its toolkit and has Chinese keywords.
+grep -q '^Categories=Qt;' "$scratch/root/usr/share/applications/quillon.desktop" &&
+  grep -q '^Keywords\[zh_CN\]=' "$scratch/root/usr/share/applications/quillon.desktop" ||
+  fail "desktop entry without the Qt category or Chinese keywords"
 # Any of several CJK fonts will do.
 dpkg-deb -f "$deb" Depends | grep -q 'fonts-noto-cjk | fonts-wqy-microhei' ||
   fail "the CJK font is not one of several"
