@@ -53,6 +53,7 @@ int main(int argc, char** argv) {
   AnswerHelpOrVersion(argc, argv);
   QApplication application(argc, argv);
   NameTheProgram();
+  InstallProgramIcon();
   InstallChineseQtTexts(application);
   Options options;
   options.parser.process(application);

@@ -261,6 +261,13 @@ class DesktopTest : public QObject {
     QCOMPARE(offered.back().name, std::string("演示用户"));
   }
 
+  void theWindowsCarryTheProgramsIcon() {
+    InstallProgramIcon();
+    const QList<QSize> sizes = QApplication::windowIcon().availableSizes();
+    QVERIFY(sizes.contains(QSize(48, 48)));
+    QVERIFY(sizes.contains(QSize(256, 256)));
+  }
+
   void qtTextsAreChinese() {
     QVERIFY(InstallChineseQtTexts(*QCoreApplication::instance()));
     QMessageBox box(QMessageBox::Question, "确认", "是否删除?", QMessageBox::Yes | QMessageBox::No);

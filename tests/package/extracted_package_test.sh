@@ -36,6 +36,8 @@ for part in usr/bin/quillon usr/share/applications/quillon.desktop \
     usr/share/man/man1/quillon.1.gz usr/share/man/man1/quillon-discoveryd.1.gz \
     usr/share/bash-completion/completions/quillon-cli lib/systemd/system/quillon-discoveryd.service \
     usr/share/doc/quillon/README.md usr/share/doc/quillon/import.md \
+    usr/share/man/man5/quillon.ini.5.gz usr/share/icons/hicolor/48x48/apps/quillon.png \
+    usr/share/icons/hicolor/256x256/apps/quillon.png \
     etc/quillon/discoveryd.conf; do
   [ -s "$scratch/root/$part" ] || fail "missing $part"
 done
@@ -72,6 +74,12 @@ fi
 dpkg-deb -e "$deb" "$scratch/control"
 grep -q 'deb-systemd-helper update-state quillon-discoveryd.service' "$scratch/control/postinst" ||
   fail "postinst does not record the unit's state"
+# quillon.ini(5) names every section and the demo user.
+for section in database discovery terminal remote program; do
+  zcat "$scratch/root/usr/share/man/man5/quillon.ini.5.gz" | grep -q "^\.SH \[$section\]" ||
+    fail "quillon.ini(5) without [$section]"
+done
+zcat "$scratch/root/usr/share/man/man5/quillon.ini.5.gz" | grep -q 'bj_day' || fail "quillon.ini(5) without bj_day"
 # The desktop entry names its toolkit and has Chinese keywords.
 grep -q '^Categories=Qt;' "$scratch/root/usr/share/applications/quillon.desktop" &&
   grep -q '^Keywords\[zh_CN\]=' "$scratch/root/usr/share/applications/quillon.desktop" ||

@@ -1,6 +1,8 @@
 #include "gui/app/main_frame.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QIcon>
 #include <QCloseEvent>
 #include <QMenu>
 #include <QMenuBar>
@@ -8,6 +10,15 @@
 #include "core/app/cache_rebuild.h"
 
 namespace quillon {
+
+void InstallProgramIcon() {
+  QIcon icon;
+  for (const int size : {16, 32, 48, 64, 128, 256}) {
+    icon.addFile(QString(":/icons/%1x%1/quillon.png").arg(size));
+  }
+  QApplication::setWindowIcon(icon);
+  QGuiApplication::setDesktopFileName("quillon");
+}
 
 CMainFrame::CMainFrame(AppState& state, AppDatabase& database, Prompter& prompter,
                        CKestrelView::Panels panels) {

@@ -6,6 +6,10 @@
 
 namespace quillon {
 
+// Every window carries the program's icon (its title bar and the task bar, _NET_WM_ICON), at
+// the sizes the package installs; the desktop entry is named for the window systems that ask.
+void InstallProgramIcon();
+
 // The main window: a menu of four commands over the main view. The commands that the menu
 // does not list (paired positions, financial statistics, pair wave log) have shortcuts.
 class CMainFrame final : public QMainWindow {
