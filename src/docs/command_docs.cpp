@@ -76,14 +76,47 @@ void ManCommands(std::ostringstream& page, CLI::App& app, const std::string& pat
 
 // The words each command path completes to: its commands and its long options, and the
 // program's own options, which the parser takes after any command too.
+// The values an option or argument takes from a fixed set, as its type name lists them:
+// "TEXT:{tsv,csv}", or "ENUM:value in {csv->1,tsv->0} OR {1,0}" (the names before the arrows).
+std::vector<std::string> FixedValues(const CLI::Option* option) {
+  const std::string type = option->get_type_name();
+  const auto open = type.find('{');
+  const auto close = type.find('}', open);
+  if (open == std::string::npos || close == std::string::npos) return {};
+  std::vector<std::string> values;
+  std::istringstream list(type.substr(open + 1, close - open - 1));
+  for (std::string value; std::getline(list, value, ',');) {
+    values.push_back(value.substr(0, value.find("->")));
+  }
+  return values;
+}
+
+std::string Joined(const std::vector<std::string>& values) {
+  std::string joined;
+  for (const std::string& value : values) joined += value + " ";
+  return joined;
+}
+
 void CompletionCases(std::ostringstream& script, CLI::App& app, const std::string& path,
                      const std::string& globalOptions, std::vector<std::string>& paths) {
   std::string words = path.empty() ? "" : globalOptions;
   for (CLI::App* command : Commands(app)) words += command->get_name() + " ";
+  // After an option of fixed values, those values; right after the command, its first
+  // argument's fixed values beside the rest.
+  std::string values;
   for (const CLI::Option* option : app.get_options(Visible)) {
     for (const std::string& name : option->get_lnames()) words += "--" + name + " ";
+    const std::vector<std::string> fixed = FixedValues(option);
+    if (fixed.empty()) continue;
+    if (option->get_positional() && option->get_lnames().empty() && !path.empty()) {
+      const std::string command = path.substr(path.rfind(' ') + 1);
+      values += "; [ \"$prev\" = " + command + " ] && words=\"" + Joined(fixed) + "$words\"";
+    }
+    for (const std::string& name : option->get_lnames()) {
+      values += "; [ \"$prev\" = --" + name + " ] && words=\"" + Joined(fixed) + "\"";
+    }
   }
-  script << "    \"" << path << "\") words=\"" << words << "\" ;;\n";
+  script << "    \"" << path << "\") words=\"" << words << "\"" << values << " ;;\n";
   for (CLI::App* command : Commands(app)) {
     const std::string name = path.empty() ? command->get_name() : path + " " + command->get_name();
     paths.push_back(name);

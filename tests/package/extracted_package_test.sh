@@ -45,7 +45,13 @@ done
 bash -c "source '$scratch/root/usr/share/bash-completion/completions/quillon-cli'
   COMP_WORDS=(quillon-cli wa); COMP_CWORD=1; _quillon_cli; [ \"\${COMPREPLY[*]}\" = wave ]
   COMP_WORDS=(quillon-cli wave ''); COMP_CWORD=2; _quillon_cli
-  [[ \" \${COMPREPLY[*]} \" == *' replay '* ]]" || fail "bash completion"
+  [[ \" \${COMPREPLY[*]} \" == *' replay '* ]]
+  COMP_WORDS=(quillon-cli table ''); COMP_CWORD=2; _quillon_cli
+  [[ \" \${COMPREPLY[*]} \" == *' industry '* && \" \${COMPREPLY[*]} \" == *' --format '* ]]
+  COMP_WORDS=(quillon-cli table --format ''); COMP_CWORD=3; _quillon_cli
+  [ \"\${COMPREPLY[*]}\" = 'csv tsv' ]
+  COMP_WORDS=(quillon-cli growth show ''); COMP_CWORD=3; _quillon_cli
+  [[ \" \${COMPREPLY[*]} \" == *' sixty '* ]]" || fail "bash completion"
 # The man page has every command.
 zcat "$scratch/root/usr/share/man/man1/quillon-cli.1.gz" | grep -q '^\.SS wave replay' ||
   fail "man page without wave replay"
@@ -74,12 +80,13 @@ fi
 dpkg-deb -e "$deb" "$scratch/control"
 grep -q 'deb-systemd-helper update-state quillon-discoveryd.service' "$scratch/control/postinst" ||
   fail "postinst does not record the unit's state"
-# quillon.ini(5) names every section and the demo user.
+# quillon.ini(5) has every section, the Beijing day files and the demo user.
+inipage="$(zcat "$scratch/root/usr/share/man/man5/quillon.ini.5.gz")"
 for section in database discovery terminal remote program; do
-  zcat "$scratch/root/usr/share/man/man5/quillon.ini.5.gz" | grep -q "^\.SH \[$section\]" ||
-    fail "quillon.ini(5) without [$section]"
+  grep -q "^\.SH \[$section\]" <<<"$inipage" || fail "quillon.ini(5) without [$section]"
 done
-zcat "$scratch/root/usr/share/man/man5/quillon.ini.5.gz" | grep -q 'bj_day' || fail "quillon.ini(5) without bj_day"
+grep -q 'bj_day' <<<"$inipage" && grep -q 'demo' <<<"$inipage" ||
+  fail "quillon.ini(5) without bj_day or the demo user"
 # The desktop entry names its toolkit and has Chinese keywords.
 grep -q '^Categories=Qt;' "$scratch/root/usr/share/applications/quillon.desktop" &&
   grep -q '^Keywords\[zh_CN\]=' "$scratch/root/usr/share/applications/quillon.desktop" ||
