@@ -99,8 +99,8 @@ void CheckDataCommand(const CliContext& context, const std::string& server, bool
   CliProgress progress(context);
   std::vector<PriceSource> sources;
   const std::filesystem::path exports = state.home.terminal().studiesExport;
-  if (std::filesystem::is_directory(exports)) {
-    sources.push_back(ReadExportHistories(state.tables.stockTable, exports, progress));
+  if (auto read = ReadExportHistories(state.tables.stockTable, exports, progress)) {
+    sources.push_back(std::move(*read));
   } else {
     context.err << "no export folder " << exports.string() << ": the exports are not checked\n";
   }

@@ -14,7 +14,6 @@
 #include "core/base/file_io.h"
 #include "core/base/format.h"
 #include "core/base/prompter.h"
-#include "core/data/archive.h"
 #include "core/data/cache_files.h"
 #include "core/db/app_database.h"
 #include "core/db/data_market_set.h"

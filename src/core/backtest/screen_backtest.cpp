@@ -12,6 +12,7 @@
 #include "core/base/format.h"
 #include "core/base/numbers.h"
 #include "core/data/stock_fields.h"
+#include "core/data/stock_ref.h"
 #include "core/db/database_error.h"
 #include "core/history/export_file.h"
 #include "core/history/terminal_paths.h"
@@ -26,7 +27,6 @@ constexpr std::size_t kListDate = 8;
 constexpr std::size_t kIndustry = 3;
 constexpr std::size_t kTotalShares = 4;
 constexpr std::size_t kMarketValue = 6;
-constexpr const char* kIndex = "999999";
 
 // The yearly fields by their place in the stock table.
 enum YearlyField : std::size_t {
@@ -61,10 +61,6 @@ class NumberText {
 
 std::string Percent(double value) { return Format("%.2f", value * 100); }
 
-std::string DayText(std::int32_t day) {
-  return day == 0 ? "" : Format("%04d-%02d-%02d", day / 10000, day / 100 % 100, day % 100);
-}
-
 constexpr double kNoFigure = std::numeric_limits<double>::quiet_NaN();
 
 // A close that is a price: not under a cent (a suspended day), not NaN.
@@ -73,17 +69,10 @@ bool HasPrice(const PriceBar& bar) { return bar.close >= kLowestPrice; }
 // A public holiday closes the market for a week at most.
 constexpr int kLongestClosureDays = 15;
 
-std::chrono::sys_days DayOf(std::int32_t day) {
-  return MakeDay(day / 10000, day / 100 % 100, day % 100);
-}
-
 std::int32_t LastWeekdayOnOrBefore(std::int32_t day) {
-  std::chrono::sys_days at = DayOf(day);
+  std::chrono::sys_days at = DayOfDateNumber(day);
   while (!IsWeekday(at)) at -= std::chrono::days(1);
-  const std::chrono::year_month_day ymd(at);
-  return static_cast<int>(ymd.year()) * 10000 +
-         static_cast<int>(static_cast<unsigned>(ymd.month())) * 100 +
-         static_cast<int>(static_cast<unsigned>(ymd.day()));
+  return DateNumberOf(at);
 }
 
 std::optional<double> Figure(const YearlyHistory::Figures& figures, std::size_t field) {
@@ -343,7 +332,7 @@ std::optional<HoldingDays> HoldingDaysOf(const PriceHistory& index, int year) {
   // The history covers the whole holding: it starts before it, neither end is far from 1 May
   // and 30 April (a closure lasts a week at most), and it reaches the last weekday of April.
   const auto apart = [](std::int32_t a, std::int32_t b) {
-    return std::abs((DayOf(a) - DayOf(b)).count());
+    return std::abs((DayOfDateNumber(a) - DayOfDateNumber(b)).count());
   };
   const bool whole = days.buy != 0 && first < buyFrom && days.sell > days.buy &&
                      apart(days.buy, buyFrom) <= kLongestClosureDays &&
@@ -373,7 +362,7 @@ BacktestResult RunScreenBacktest(const YearlyHistory& history, const BacktestOpt
                                  const HistorySource& prices, const MarketPeOfYear& marketPe,
                                  Prompter& prompter, StudyProgress& progress) {
   BacktestResult result;
-  const PriceHistory* index = prices(kIndex);
+  const PriceHistory* index = prices(kIndexStock.code);
   for (int year = options.from; year <= options.to; ++year) {
     if (!progress.step(year - options.from, options.to - options.from + 1, Format("%d 年", year))) {
       result.cancelled = true;
@@ -421,7 +410,7 @@ BacktestResult RunScreenBacktest(const YearlyHistory& history, const BacktestOpt
     row.allStocksWithPrices = all.withPrices;
     const auto indexReturn = ReturnOver(*index, row.days);
     if (!indexReturn) {  // a day the index lists twice, the first without a price
-      row.skipped = Format("指数 999999 在 %s 没有价格", DayText(row.days.buy).c_str());
+      row.skipped = Format("指数 999999 在 %s 没有价格", DateNumberText(row.days.buy).c_str());
       row.picks.clear();
       row.pickReturns.clear();
       result.years.push_back(std::move(row));
@@ -484,7 +473,7 @@ Table BacktestRows(const std::vector<BacktestYear>& years) {
     rows.push_back({std::to_string(year.year), std::to_string(year.picked),
                     std::to_string(year.pickedWithPrices), Percent(year.screen),
                     Percent(year.index), Percent(year.allStocks), Percent(year.excess()),
-                    DayText(year.days.buy), DayText(year.days.sell), note});
+                    DateNumberText(year.days.buy), DateNumberText(year.days.sell), note});
   }
   return rows;
 }

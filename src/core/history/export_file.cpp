@@ -7,6 +7,8 @@
 
 #include <fast_float/fast_float.h>
 
+#include "core/base/calendar.h"
+#include "core/base/format.h"
 #include "core/base/numbers.h"
 
 namespace quillon {
@@ -112,6 +114,21 @@ void ReadFields(const char* fieldEnd, const char* end, PriceBar& bar) {
 }
 
 }  // namespace
+
+std::string DateNumberText(std::int32_t date) {
+  return date == 0 ? "" : Format("%04d-%02d-%02d", date / 10000, date / 100 % 100, date % 100);
+}
+
+std::chrono::sys_days DayOfDateNumber(std::int32_t date) {
+  return MakeDay(date / 10000, date / 100 % 100, date % 100);
+}
+
+std::int32_t DateNumberOf(std::chrono::sys_days day) {
+  const std::chrono::year_month_day ymd(day);
+  return static_cast<int>(ymd.year()) * 10000 +
+         static_cast<int>(static_cast<unsigned>(ymd.month())) * 100 +
+         static_cast<int>(static_cast<unsigned>(ymd.day()));
+}
 
 std::int32_t ExportDateNumber(std::string_view date) {
   date = date.substr(0, 10);

@@ -1,5 +1,8 @@
 #pragma once
 
+#include <chrono>
+#include <cstdint>
+#include <string>
 #include <string_view>
 
 #include "core/history/price_bar.h"
@@ -9,6 +12,12 @@ namespace quillon {
 // The date number of a text: its first ten characters with every "-" deleted, read as a decimal
 // integer ("2012-03-05" gives 20120305).
 std::int32_t ExportDateNumber(std::string_view date);
+
+// A date number (20120305) as "%Y-%m-%d" writes it ("" for 0), as a calendar day, and a
+// calendar day's number.
+std::string DateNumberText(std::int32_t date);
+std::chrono::sys_days DayOfDateNumber(std::int32_t date);
+std::int32_t DateNumberOf(std::chrono::sys_days day);
 
 // Every price line of a terminal text export, in file order. A price line is at least ten
 // characters long and starts with "20"; any other line (title, column headers, trailer, a date

@@ -47,10 +47,6 @@ bool OnBoard(const PriceLimitRule& rule, std::string_view code) {
   });
 }
 
-std::string DayText(std::int32_t day) {
-  return Format("%04d-%02d-%02d", day / 10000, day / 100 % 100, day % 100);
-}
-
 // Every day any history has, ascending.
 std::vector<std::int32_t> CalendarOf(const std::vector<PriceSeries>& histories) {
   std::set<std::int32_t> days;
@@ -92,42 +88,48 @@ class StockChecker {
         {code_, name_, std::move(check), std::move(source), std::move(when), std::move(detail)});
   }
 
-  static std::ptrdiff_t Position(const PriceSource& source, std::int32_t day) {
-    return std::lower_bound(source.calendar.begin(), source.calendar.end(), day) -
-           source.calendar.begin();
+  // Each day's place among the source's trading days.
+  static std::vector<std::ptrdiff_t> Positions(const PriceSource& source,
+                                               const PriceSeries& series) {
+    std::vector<std::ptrdiff_t> positions;
+    positions.reserve(series.days.size());
+    auto from = source.calendar.begin();
+    for (const std::int32_t day : series.days) {
+      from = std::lower_bound(from, source.calendar.end(), day);
+      positions.push_back(from - source.calendar.begin());
+    }
+    return positions;
   }
 
   void checkHistory(const PriceSource& source, const PriceSeries& series) {
     if (series.days.empty()) return;
+    const std::vector<std::ptrdiff_t> at = Positions(source, series);
     const std::int32_t newest = source.calendar.back();
-    const std::ptrdiff_t late = Position(source, newest) - Position(source, series.days.back());
+    const auto late = static_cast<std::ptrdiff_t>(source.calendar.size()) - 1 - at.back();
     if (late > kLateEndTradingDays) {
-      add("历史过早结束", source.name, DayText(series.days.back()),
-          Format("最后一天比最新的 %s 早 %td 个交易日", DayText(newest).c_str(), late));
+      add("历史过早结束", source.name, DateNumberText(series.days.back()),
+          Format("最后一天比最新的 %s 早 %td 个交易日", DateNumberText(newest).c_str(), late));
     }
     for (std::size_t i = 1; i < series.days.size(); ++i) {
-      const std::ptrdiff_t missing =
-          Position(source, series.days[i]) - Position(source, series.days[i - 1]) - 1;
+      const std::ptrdiff_t missing = at[i] - at[i - 1] - 1;
       if (missing > kGapTradingDays) {
-        add("缺口", source.name, DayText(series.days[i - 1]),
-            Format("%s 到 %s 之间缺 %td 个交易日", DayText(series.days[i - 1]).c_str(),
-                   DayText(series.days[i]).c_str(), missing));
+        add("缺口", source.name, DateNumberText(series.days[i - 1]),
+            Format("%s 到 %s 之间缺 %td 个交易日", DateNumberText(series.days[i - 1]).c_str(),
+                   DateNumberText(series.days[i]).c_str(), missing));
       }
     }
     for (std::size_t i = kUncheckedFirstDays; i < series.days.size(); ++i) {
       // Only a move from the trading day before: over missing days the limits compound.
-      if (Position(source, series.days[i]) != Position(source, series.days[i - 1]) + 1) continue;
+      if (at[i] != at[i - 1] + 1) continue;
       const double limit = PriceLimitPercent(code_, name_, series.days[i]);
       const double change = (series.closes[i] / series.closes[i - 1] - 1) * 100;
       if (limit > 0 && std::abs(change) > limit + kLimitSlackPercent) {
-        add("涨跌幅超限", source.name, DayText(series.days[i]),
+        add("涨跌幅超限", source.name, DateNumberText(series.days[i]),
             Format("%.2f → %.2f (%+.1f%%), 限制 ±%.0f%%%s", series.closes[i - 1], series.closes[i],
                    change, limit, change < 0 ? ", 像未复权的除权日" : ""));
       }
     }
   }
-
-  static bool Empty(std::string_view cell) { return cell.empty(); }
 
   void checkYears(const Row& stock) {
     if (stock.size() < static_cast<std::size_t>(YearlyIndex(kYearlyFieldCount, 0))) return;
@@ -142,7 +144,7 @@ class StockChecker {
       const std::string year = std::to_string(years_.firstSlotYear() + slot);
       bool empty = true;
       for (int field = 0; field < kYearlyFieldCount; ++field) {
-        empty = empty && Empty(stock[static_cast<std::size_t>(YearlyIndex(field, slot))]);
+        empty = empty && stock[static_cast<std::size_t>(YearlyIndex(field, slot))].empty();
       }
       if (empty) {
         if (seen || (listed > 0 && listed <= years_.firstSlotYear() + slot)) {
@@ -200,8 +202,10 @@ double PriceLimitPercent(std::string_view code, std::string_view name, std::int3
   return 0;
 }
 
-PriceSource ReadExportHistories(const Table& stocks, const std::filesystem::path& folder,
-                                StudyProgress& progress) {
+std::optional<PriceSource> ReadExportHistories(const Table& stocks,
+                                               const std::filesystem::path& folder,
+                                               StudyProgress& progress) {
+  if (!std::filesystem::is_directory(folder)) return std::nullopt;
   PriceSource source{"导出", {}, {}};
   std::vector<std::string> codes = {"999999"};
   for (const Row& stock : stocks) {

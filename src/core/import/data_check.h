@@ -1,6 +1,8 @@
 #pragma once
 
 #include <cstdint>
+#include <filesystem>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -49,9 +51,10 @@ inline constexpr double kLimitSlackPercent = 1;  // a move beyond the limit plus
 inline constexpr double kRoeLimitPercent = 100;
 
 // The terminal's studies exports of the stock table's stocks (and of the index 999999, for the
-// calendar), and the database's stockdata.
-PriceSource ReadExportHistories(const Table& stocks, const std::filesystem::path& folder,
-                                StudyProgress& progress);
+// calendar); nothing when the folder is not there. And the database's stockdata.
+std::optional<PriceSource> ReadExportHistories(const Table& stocks,
+                                               const std::filesystem::path& folder,
+                                               StudyProgress& progress);
 PriceSource ReadStockdataHistories(AppDatabase& database, StudyProgress& progress);
 
 // Checks the stock table's yearly values and every history of the sources. The findings come

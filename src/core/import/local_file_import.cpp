@@ -175,10 +175,10 @@ ImportReport ImportFhs(const HomeFolder& home, const CsvText& csv, const ImportO
       figures.holdingRise.resize(figures.codes.size() * kFhsValues);
       figures.priceRise.resize(figures.codes.size() * kFhsValues);
     }
+    const auto value = [&values](std::size_t c) {
+      return static_cast<float>(NumberOf(values[c]).value_or(0));
+    };
     for (std::size_t i = 0; i < kFhsValues; ++i) {
-      const auto value = [&values](std::size_t c) {
-        return static_cast<float>(NumberOf(values[c]).value_or(0));
-      };
       figures.holdingRise[place->second * kFhsValues + i] = value(1 + i);
       figures.priceRise[place->second * kFhsValues + i] = value(1 + kFhsValues + i);
     }

@@ -5,6 +5,7 @@
 #include "core/base/format.h"
 #include "core/base/numbers.h"
 #include "core/db/database_error.h"
+#include "core/history/export_file.h"
 #include "core/history/terminal_paths.h"
 #include "core/studies/growth_rows.h"
 
@@ -23,10 +24,6 @@ const char* const kReplaced[] = {"将替换整个 Week52Top", "将替换 Week52T
 
 bool IsRecent(GrowthBuild build) {
   return build == GrowthBuild::ShortRecent || build == GrowthBuild::LongRecent;
-}
-
-std::chrono::sys_days DayOfNumber(std::int32_t yyyymmdd) {
-  return MakeDay(yyyymmdd / 10000, yyyymmdd / 100 % 100, yyyymmdd % 100);
 }
 
 // The same day a month earlier, or that month's last day when it has no such day.
@@ -85,7 +82,7 @@ class GrowthRowWriter {
 
 RecentEnd RecentWindowEnd(const PriceHistory* indexHistory, std::chrono::sys_days today) {
   if (indexHistory == nullptr || indexHistory->empty()) return {today, false};
-  const std::chrono::sys_days last = DayOfNumber(indexHistory->back().date);
+  const std::chrono::sys_days last = DayOfDateNumber(indexHistory->back().date);
   if (last < MonthBefore(today)) return {last, true};
   return {today, false};
 }

@@ -200,21 +200,6 @@ std::string CKestrelView::refreshAfterImport(const ImportBatch& batch, AppDataba
   return told;
 }
 
-// Counts a cancel on the way through.
-class RememberCancel final : public StudyProgress {
- public:
-  explicit RememberCancel(StudyProgress& inner) : inner_(inner) {}
-  bool step(int done, int count, const std::string& what) override {
-    cancelled_ = cancelled_ || !inner_.step(done, count, what);
-    return !cancelled_;
-  }
-  bool cancelled() const { return cancelled_; }
-
- private:
-  StudyProgress& inner_;
-  bool cancelled_ = false;
-};
-
 void CKestrelView::checkData() {
   if (worker_.running()) {
     prompter_.message("正在从服务器更新数据, 请稍后再检查");
@@ -228,24 +213,28 @@ std::unique_ptr<CDataCheckDlg> CKestrelView::dataCheckDialog(AppDatabase* databa
   std::vector<DataFinding> findings;
   std::string note;
   CLongWork work("数据检查", this);
-  RememberCancel progress(work);
-  std::vector<PriceSource> sources = {ReadExportHistories(
-      state_.tables.stockTable, state_.home.terminal().studiesExport, progress)};
+  std::vector<PriceSource> sources;
+  if (auto read = ReadExportHistories(state_.tables.stockTable,
+                                      state_.home.terminal().studiesExport, work)) {
+    sources.push_back(std::move(*read));
+  } else {
+    note = "; 没有导出文件夹";
+  }
   if (database == nullptr) {
-    note = "; 没有读 stockdata (没有数据库)";
-  } else if (!progress.cancelled()) {
+    note += "; 没有读 stockdata (没有数据库)";
+  } else if (!work.cancelled()) {
     try {
-      sources.push_back(ReadStockdataHistories(*database, progress));
+      sources.push_back(ReadStockdataHistories(*database, work));
     } catch (const DatabaseError& failure) {
       note = std::string("; stockdata 读不出: ") + failure.what();
     }
   }
-  if (!progress.cancelled()) {
+  if (!work.cancelled()) {
     findings =
-        CheckData(state_.tables.stockTable, DataYears(state_.settings.dataYear), sources, progress);
+        CheckData(state_.tables.stockTable, DataYears(state_.settings.dataYear), sources, work);
   }
   work.finish();
-  if (progress.cancelled()) return nullptr;
+  if (work.cancelled()) return nullptr;
   return std::make_unique<CDataCheckDlg>(
       findings, DataCheckSummary(state_.tables.stockTable.size(), findings) + note, state_.listSort,
       this);

@@ -29,6 +29,8 @@ class CLongWork final : public StudyProgress {
   CLongWork& operator=(const CLongWork&) = delete;
 
   bool step(int done, int count, const std::string& what) override;
+  // The user cancelled (as the steps so far have seen).
+  bool cancelled() const { return cancelled_; }
   // The job has ended: its progress goes, then the gathered messages show. Before a result of
   // its own (a summary box) the caller finishes the job; later calls do nothing.
   void finish();
