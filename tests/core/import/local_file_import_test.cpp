@@ -29,7 +29,8 @@ class LocalFileImportTest : public ::testing::Test {
 };
 
 TEST_F(LocalFileImportTest, IndustriesReplaceTheirRowsAndNewOnesFollow) {
-  const auto columns = IndustryImportColumns(years_).columns;
+  const NamedColumns named = IndustryImportColumns(years_);  // the columns view its names
+  const auto& columns = named.columns;
   ASSERT_EQ(columns.size(), kIndustryRowSize);
   EXPECT_EQ(columns[6].names.front(), "ROE21");  // four years before the data year
   EXPECT_EQ(columns[6].names.back(), "roe_2021");
