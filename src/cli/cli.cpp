@@ -11,6 +11,43 @@
 #include "docs/command_docs.h"
 
 namespace quillon {
+namespace {
+
+ManPageText CliManPageText() {
+  ManPageText text;
+  text.version = ProgramVersion();
+  text.date = ProgramReleaseDate();
+  text.description =
+      "quillon-cli does without windows what the desktop program quillon does: it loads the "
+      "home folder's cache files, rebuilds them from the database, screens the market, prints "
+      "the fundamentals' views, runs the studies and backtests over the terminal's price "
+      "exports, keeps the own stocks and the diary, and imports a market's data into the "
+      "database.\n\n"
+      "Data goes to standard output as text (most lists tab-separated, with a header), "
+      "messages and summaries to standard error. The studies' commands use the configured "
+      "database without a login, as refresh does. Codes are six digits, dates YYYY-MM-DD.";
+  text.exitStatus = {{"0", "success"},
+                     {"1", "failure: the command could not do its work, and says why"},
+                     {"2", "usage error: an unknown command or option, or a value out of range"}};
+  text.environment = {
+      {"QUILLON_HOME", "the home folder, when --home is not given"},
+      {"XDG_DATA_HOME",
+       "an installed program's home is $XDG_DATA_HOME/quillon when neither --home nor "
+       "QUILLON_HOME is given"},
+      {"HOME",
+       "without XDG_DATA_HOME, an installed program's home is $HOME/.local/share/quillon (the "
+       "password database's home directory when HOME is unset)"}};
+  text.files =
+      "The home folder holds quillon.ini (the machine's settings, see quillon.ini(5)), "
+      "config.ini (the settings record) and the data folder. It is the folder given with "
+      "--home, else $QUILLON_HOME, else for an installed program $XDG_DATA_HOME/quillon "
+      "(normally ~/.local/share/quillon; without $HOME the password database's home directory "
+      "is taken, and without either the command exits 1), else the program's own folder.";
+  text.seeAlso = {{"quillon", "1"}, {"quillon.ini", "5"}, {"quillon-discoveryd", "1"}};
+  return text;
+}
+
+}  // namespace
 
 std::filesystem::path CliContext::home() const { return ResolveHome(homeOption); }
 
@@ -37,13 +74,7 @@ int RunCli(int argc, const char* const* argv, std::ostream& out, std::ostream& e
   app.add_option("--home", context.homeOption, kHomeOptionHelp);
   app.add_flag("--yes", context.assumeYes, "answer Yes to every confirmation");
   app.set_version_flag("--version", "quillon-cli " + ProgramVersion(), "print the version");
-  CommandDocs docs(app, ProgramVersion(),
-                   "The home folder holds quillon.ini (the machine's settings), config.ini (the "
-                   "settings record) and the data folder. It is the folder given with --home, "
-                   "else $QUILLON_HOME, else for an installed program $XDG_DATA_HOME/quillon "
-                   "(normally ~/.local/share/quillon; without $HOME the password database's home "
-                   "directory is taken, and without either the command exits 1), else the "
-                   "program's own folder.");
+  CommandDocs docs(app, CliManPageText());
   app.require_subcommand(0, 1);
   app.fallthrough();
   AddDataCommands(app, context);

@@ -158,7 +158,7 @@ void AddFundamentalViewsCommands(CLI::App& app, CliContext& context) {
   holdings
       ->add_option("--growth", options->growth,
                    "keep the stocks whose fourth quarter grew more than 0 10 20 30 50 100 % "
-                   "(0 to 5)")
+                   "(0 to 5; default: all)")
       ->check(CLI::Range(0, 5));
   holdings->callback([&context, options] { Holdings(context, *options); });
 

@@ -273,7 +273,7 @@ void AddScreeningCommands(CLI::App& app, CliContext& context) {
   screenCommand->add_option("--check", screen->checks, "check-box criteria, letters A to G");
   screenCommand->add_option("--today", screen->today, "the date for the listing-age bank");
   screenCommand->add_option("--sort", screen->sort, "TITLE[:asc|:desc]: sort by that column");
-  screenCommand->add_option("--first", screen->first, "keep the first N rows");
+  screenCommand->add_option("--first", screen->first, "keep the first N rows (default: every row)");
   screenCommand->add_option("--columns", screen->columns, "TITLE,TITLE,...: print these columns");
   screenCommand->add_option("--format", screen->format, "tsv (default) or csv")
       ->check(CLI::IsMember({"tsv", "csv"}));

@@ -257,7 +257,9 @@ void AddRotationCommands(CLI::App& app, CliContext& context) {
       ->check(CLI::IsMember({100, 80, 50}));
   command->add_flag("--no-header", rotation->noHeader, "hold 20 stocks more");
   command->add_flag("--latest", rotation->latest, "one selection from the recent rows (最新)");
-  command->add_option("--month", rotation->month, "also print the codes held after this month")
+  command
+      ->add_option("--month", rotation->month,
+                   "also print the codes held after this month (default: none)")
       ->check(CLI::Range(1, 12));
   command->callback([&context, rotation] { Rotation(context, *rotation); });
 

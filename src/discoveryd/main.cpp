@@ -86,6 +86,33 @@ bool ParsePortRange(std::string_view text, int& first, int& last) {
   return number(text.substr(0, dash), first) && number(text.substr(dash + 1), last);
 }
 
+quillon::ManPageText ManPageText() {
+  quillon::ManPageText text;
+  text.version = quillon::ProgramVersion();
+  text.date = quillon::ProgramReleaseDate();
+  text.description =
+      "quillon-discoveryd is the discovery server that Quillon's login asks for the address of "
+      "the database server. It listens on each port of a range; it answers each hello with a "
+      "fresh client id and each address request with the address given by --address, and "
+      "drops anything else. It keeps no state beyond its counts and writes its log to "
+      "standard error.\n\n"
+      "SIGINT and SIGTERM stop it; SIGUSR1 logs a status line: open connections, hellos "
+      "answered and addresses sent.\n\n"
+      "The package installs the systemd unit quillon-discoveryd.service, which runs it as a "
+      "dynamic user with the settings of /etc/quillon/discoveryd.conf. The unit is not enabled: "
+      "set the address there, then run systemctl enable --now quillon-discoveryd.";
+  text.exitStatus = {{"0", "stopped by SIGINT or SIGTERM"},
+                     {"1", "a port of the range could not be listened on"},
+                     {"2",
+                      "usage error: no --address, an empty --bind, or --ports not "
+                      "FIRST-LAST within 1-65535"}};
+  text.files =
+      "/etc/quillon/discoveryd.conf holds the address, bind address and ports of the packaged "
+      "systemd unit quillon-discoveryd.service.";
+  text.seeAlso = {{"quillon", "1"}, {"quillon-cli", "1"}, {"quillon.ini", "5"}, {"systemctl", "1"}};
+  return text;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -94,19 +121,17 @@ int main(int argc, char** argv) {
   std::string bind = "127.0.0.1";
   std::string ports = "8387-8393";
   app.add_option("--address", address, "the database server's address to hand out")->required();
-  app.add_option("--bind", bind, "the local address to listen on");
-  app.add_option("--ports", ports, "FIRST-LAST: the ports to listen on");
+  app.add_option("--bind", bind, "the local address to listen on")->capture_default_str();
+  app.add_option("--ports", ports, "FIRST-LAST: the ports to listen on")->capture_default_str();
   app.set_version_flag("--version", "quillon-discoveryd " + quillon::ProgramVersion(),
                        "print the version");
-  quillon::CommandDocs docs(app, quillon::ProgramVersion(),
-                            "/etc/quillon/discoveryd.conf holds the address, bind address and "
-                            "ports of the packaged systemd unit quillon-discoveryd.service.");
-  // The documentation flags need no address.
-  if (argc > 1 && std::string_view(argv[1]).rfind("--help-", 0) == 0) {
-    app.get_option("--address")->required(false);
-  }
+  quillon::CommandDocs docs(app, ManPageText());
   try {
     app.parse(argc, argv);
+  } catch (const CLI::RequiredError& error) {
+    // The documentation flags need no address: they are read before the requirements.
+    if (docs.printed(std::cout)) return 0;
+    return app.exit(error) == 0 ? 0 : 2;
   } catch (const CLI::ParseError& error) {
     // Help and version end well; every usage error exits 2, as quillon-cli's do.
     return app.exit(error) == 0 ? 0 : 2;

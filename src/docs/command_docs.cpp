@@ -46,10 +46,57 @@ std::string OptionSynopsis(const CLI::Option* option) {
   return names;
 }
 
+// An option's text, then whether it must be given or what it is without; a description that
+// speaks of its default already says it best.
+std::string OptionText(const CLI::Option* option) {
+  std::string text = option->get_description();
+  if (option->get_required()) return text + " (required)";
+  const std::string value = option->get_default_str();
+  const bool takesValue = option->get_type_size() != 0;
+  if (takesValue && !value.empty() && value != "[]" && text.find("default") == std::string::npos) {
+    text += " (default: " + value + ")";
+  }
+  return text;
+}
+
+void ManOption(std::ostringstream& page, const CLI::Option* option) {
+  page << ".TP\n.B " << Escaped(OptionSynopsis(option)) << '\n'
+       << Escaped(OptionText(option)) << '\n';
+}
+
 void ManOptions(std::ostringstream& page, CLI::App& app) {
-  for (const CLI::Option* option : app.get_options(Visible)) {
-    page << ".TP\n.B " << Escaped(OptionSynopsis(option)) << '\n'
-         << Escaped(option->get_description()) << '\n';
+  for (const CLI::Option* option : app.get_options(Visible)) ManOption(page, option);
+}
+
+// A text of paragraphs parted by empty lines.
+void ManSection(std::ostringstream& page, const std::string& title, const std::string& text) {
+  if (text.empty()) return;
+  page << ".SH " << title << '\n';
+  std::size_t start = 0;
+  while (start != std::string::npos) {
+    const std::size_t end = text.find("\n\n", start);
+    if (start > 0) page << ".PP\n";
+    page << Escaped(text.substr(start, end - start)) << '\n';
+    start = end == std::string::npos ? end : end + 2;
+  }
+}
+
+void ManEntrySection(std::ostringstream& page, const std::string& title,
+                     const ManEntries& entries) {
+  if (entries.empty()) return;
+  page << ".SH " << title << '\n';
+  for (const auto& [name, text] : entries) {
+    page << ".TP\n.B " << Escaped(name) << '\n' << Escaped(text) << '\n';
+  }
+}
+
+// "quillon.ini(5), quillon(1)", each name in bold as man pages list them.
+void ManSeeAlso(std::ostringstream& page, const ManEntries& pages) {
+  if (pages.empty()) return;
+  page << ".SH SEE ALSO\n";
+  for (std::size_t at = 0; at < pages.size(); ++at) {
+    page << ".BR " << Escaped(pages[at].first) << " (" << pages[at].second << ")"
+         << (at + 1 < pages.size() ? "," : "") << '\n';
   }
 }
 
@@ -65,10 +112,7 @@ void ManCommands(std::ostringstream& page, CLI::App& app, const std::string& pat
       return Visible(option) && !option->get_positional() && option->get_name() != "--help";
     });
     if (!options.empty()) page << ".RS\n";
-    for (const CLI::Option* option : options) {
-      page << ".TP\n.B " << Escaped(OptionSynopsis(option)) << '\n'
-           << Escaped(option->get_description()) << '\n';
-    }
+    for (const CLI::Option* option : options) ManOption(page, option);
     if (!options.empty()) page << ".RE\n";
     ManCommands(page, *command, name);
   }
@@ -126,23 +170,28 @@ void CompletionCases(std::ostringstream& script, CLI::App& app, const std::strin
 
 }  // namespace
 
-std::string ManPage(CLI::App& app, const std::string& version, const std::string& files) {
+std::string ManPage(CLI::App& app, const ManPageText& text) {
   std::ostringstream page;
   const std::string name = app.get_name();
   // The commands' texts are partly Chinese: man runs the page through preconv with this.
   page << "'\\\" -*- coding: UTF-8 -*-\n"
-       << ".TH " << name << " 1 \"\" \"" << name << ' ' << version << "\" \"Quillon\"\n"
+       << ".TH " << name << " 1 \"" << text.date << "\" \"" << name << ' ' << text.version
+       << "\" \"Quillon\"\n"
        << ".SH NAME\n"
        << Escaped(name) << " \\- " << Escaped(app.get_description()) << '\n'
        << ".SH SYNOPSIS\n.B " << Escaped(name) << "\n[\\fIOPTIONS\\fR]"
-       << (Commands(app).empty() ? "" : " \\fICOMMAND\\fR [\\fIARGUMENTS\\fR]") << '\n'
-       << ".SH OPTIONS\n";
+       << (Commands(app).empty() ? "" : " \\fICOMMAND\\fR [\\fIARGUMENTS\\fR]") << '\n';
+  ManSection(page, "DESCRIPTION", text.description);
+  page << ".SH OPTIONS\n";
   ManOptions(page, app);
   if (!Commands(app).empty()) {
     page << ".SH COMMANDS\n";
     ManCommands(page, app, "");
   }
-  if (!files.empty()) page << ".SH FILES\n" << Escaped(files) << '\n';
+  ManEntrySection(page, "EXIT STATUS", text.exitStatus);
+  ManEntrySection(page, "ENVIRONMENT", text.environment);
+  ManSection(page, "FILES", text.files);
+  ManSeeAlso(page, text.seeAlso);
   return page.str();
 }
 
@@ -186,14 +235,13 @@ std::string BashCompletion(CLI::App& app) {
   return script.str();
 }
 
-CommandDocs::CommandDocs(CLI::App& app, std::string version, std::string files)
-    : app_(app), version_(std::move(version)), files_(std::move(files)) {
+CommandDocs::CommandDocs(CLI::App& app, ManPageText text) : app_(app), text_(std::move(text)) {
   app.add_flag("--help-man", man_, "print the man page")->group("");
   app.add_flag("--help-completion", completion_, "print the bash completion script")->group("");
 }
 
 bool CommandDocs::printed(std::ostream& out) {
-  if (man_) out << ManPage(app_, version_, files_);
+  if (man_) out << ManPage(app_, text_);
   if (completion_) out << BashCompletion(app_);
   return man_ || completion_;
 }

@@ -52,9 +52,31 @@ bash -c "source '$scratch/root/usr/share/bash-completion/completions/quillon-cli
   [ \"\${COMPREPLY[*]}\" = 'csv tsv' ]
   COMP_WORDS=(quillon-cli growth show ''); COMP_CWORD=3; _quillon_cli
   [[ \" \${COMPREPLY[*]} \" == *' sixty '* ]]" || fail "bash completion"
-# The man page has every command.
-zcat "$scratch/root/usr/share/man/man1/quillon-cli.1.gz" | grep -q '^\.SS wave replay' ||
-  fail "man page without wave replay"
+# The man pages: every command, the release's date, the sections a man page has, the discovery
+# server's required option and defaults, and nothing man warns about.
+man1="$scratch/root/usr/share/man/man1"
+zcat "$man1/quillon-cli.1.gz" | grep -q '^\.SS wave replay' || fail "man page without wave replay"
+for page in "$man1"/quillon.1.gz "$man1"/quillon-cli.1.gz "$man1"/quillon-discoveryd.1.gz \
+    "$scratch/root/usr/share/man/man5/quillon.ini.5.gz"; do
+  text="$(zcat "$page")"
+  grep -Eq '^\.TH [^ ]+ [15] "[0-9]{4}-[0-9]{2}-[0-9]{2}" "quillon[^ ]* '"$version"'"' <<<"$text" ||
+    fail "$(basename "$page"): no release date and version in .TH"
+  warnings="$(LC_ALL=C.UTF-8 MANWIDTH=80 man --warnings -l "$page" 2>&1 >/dev/null)"
+  [ -z "$warnings" ] || fail "$(basename "$page"): $warnings"
+  case "$page" in *.5.gz) continue ;; esac
+  for section in DESCRIPTION OPTIONS 'EXIT STATUS' 'SEE ALSO' FILES; do
+    grep -Eq "^\.SH \"?$section\"?\$" <<<"$text" || fail "$(basename "$page") without $section"
+  done
+  case "$page" in *discoveryd*) continue ;; esac
+  for variable in HOME QUILLON_HOME XDG_DATA_HOME; do
+    sed -n '/^\.SH ENVIRONMENT/,/^\.SH FILES/p' <<<"$text" | grep -q "^\.B $variable\$" ||
+      fail "$(basename "$page"): ENVIRONMENT without $variable"
+  done
+done
+discovery="$(zcat "$man1/quillon-discoveryd.1.gz")"
+grep -q 'hand out (required)' <<<"$discovery" && grep -q '(default: 127.0.0.1)' <<<"$discovery" &&
+  grep -q '(default: 8387\\-8393)' <<<"$discovery" ||
+  fail "quillon-discoveryd(1) without its required option or its defaults"
 
 # Debian's hardening flags: a stack protector, control-flow protection (x86), bound now (grep
 # reads to the end: an early exit would fail the pipe).
@@ -70,16 +92,36 @@ for program in quillon quillon-cli quillon-discoveryd; do
 done
 # The unit is sandboxed as a daemon that only answers on its ports (exposure at most 2.0).
 unit="$scratch/root/lib/systemd/system/quillon-discoveryd.service"
-if command -v systemd-analyze >/dev/null; then
-  exposure="$(systemd-analyze security --offline=true "$unit" 2>/dev/null |
-    sed -n 's/.*exposure level for [^:]*: \([0-9.]*\).*/\1/p')"
-  awk -v e="$exposure" 'BEGIN { exit !(e != "" && e <= 2.0) }' ||
-    fail "the unit's exposure is ${exposure:-unknown}"
-fi
-# The postinst records the unit's state, so that a purge removes the links a site made.
+exposure="$(systemd-analyze security --offline=true "$unit" 2>/dev/null |
+  sed -n 's/.*exposure level for [^:]*: \([0-9.]*\).*/\1/p')"
+awk -v e="$exposure" 'BEGIN { exit !(e != "" && e <= 2.0) }' ||
+  fail "the unit's exposure is ${exposure:-unknown}"
+# A site that enabled the unit and then purges the package keeps no link to the deleted unit:
+# the scripts run on a root of their own (DPKG_ROOT), as dpkg would run them.
 dpkg-deb -e "$deb" "$scratch/control"
-grep -q 'deb-systemd-helper update-state quillon-discoveryd.service' "$scratch/control/postinst" ||
-  fail "postinst does not record the unit's state"
+sysroot="$scratch/sysroot"
+wants="$sysroot/etc/systemd/system/multi-user.target.wants"
+mkdir -p "$sysroot/lib/systemd/system" "$wants"
+cp "$unit" "$sysroot/lib/systemd/system/"
+maintscript() {  # SCRIPT ARGUMENTS...: run as dpkg runs it, on the root of its own
+  DPKG_ROOT="$sysroot" DPKG_MAINTSCRIPT_PACKAGE=quillon DPKG_MAINTSCRIPT_NAME="$1" \
+    "$scratch/control/$@" || fail "$* failed"
+}
+maintscript postinst configure
+ln -s /lib/systemd/system/quillon-discoveryd.service "$wants/quillon-discoveryd.service"
+maintscript prerm remove
+rm "$sysroot/lib/systemd/system/quillon-discoveryd.service"
+maintscript postrm remove
+[ -L "$wants/quillon-discoveryd.service" ] || fail "a removal (not a purge) took the site's link"
+maintscript postrm purge
+[ ! -L "$wants/quillon-discoveryd.service" ] || fail "the purge left the enabled unit's link"
+# Software centres: the metainfo is valid (its screenshot is not fetched) and names the entry.
+metainfo="$scratch/root/usr/share/metainfo/invalid.quillon.quillon.metainfo.xml"
+appstreamcli validate --no-net "$metainfo" >"$scratch/appstream.log" 2>&1 ||
+  { cat "$scratch/appstream.log" >&2; fail "the metainfo is not valid"; }
+grep -q '<launchable type="desktop-id">quillon.desktop</launchable>' "$metainfo" &&
+  grep -q '<caption>' "$metainfo" && grep -q "<release version=\"$version\"" "$metainfo" ||
+  fail "the metainfo without its desktop entry, screenshot caption or release"
 # quillon.ini(5) has every section, the Beijing day files and the demo user.
 inipage="$(zcat "$scratch/root/usr/share/man/man5/quillon.ini.5.gz")"
 for section in database discovery terminal remote program; do

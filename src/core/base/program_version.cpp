@@ -8,6 +8,8 @@ std::string ProgramFileVersion() { return QUILLON_FILE_VERSION; }
 
 std::string ProgramVersion() { return QUILLON_VERSION; }
 
+std::string ProgramReleaseDate() { return QUILLON_RELEASE_DATE; }
+
 int VersionNumber(std::string fileVersion) {
   if (fileVersion.size() < 6) return -1;
   for (const char removed : {',', ' '}) {
