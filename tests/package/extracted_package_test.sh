@@ -96,6 +96,44 @@ exposure="$(systemd-analyze security --offline=true "$unit" 2>/dev/null |
   sed -n 's/.*exposure level for [^:]*: \([0-9.]*\).*/\1/p')"
 awk -v e="$exposure" 'BEGIN { exit !(e != "" && e <= 2.0) }' ||
   fail "the unit's exposure is ${exposure:-unknown}"
+# The sandbox still lets the discovery server serve a login: every system call it makes while
+# answering one is within the unit's filter, and it opens Internet sockets only. (Without
+# systemd running, the unit itself cannot be started here.)
+if strace -f -o /dev/null true 2>/dev/null; then
+  port=$((20000 + RANDOM % 30000))
+  strace -f -o "$scratch/discoveryd.trace" "$scratch/root$bindir/quillon-discoveryd" \
+    --address 10.1.2.3 --bind 127.0.0.1 --ports "$port-$port" 2>"$scratch/discoveryd.err" &
+  tracer=$!
+  for _ in $(seq 50); do grep -q listening "$scratch/discoveryd.err" && break; sleep 0.1; done
+  printf '[discovery]\nhost = 127.0.0.1\nbase_port = %d\nports = 1\nweb_host1 =\nweb_host2 =\n' \
+    "$port" >>"$scratch/home/quillon.ini"
+  located="$("$cli" --home "$scratch/home" locate 2>&1 || true)"
+  pkill -TERM -P "$tracer" || true  # the server, which strace runs
+  wait "$tracer" || true
+  [ "$located" = 10.1.2.3 ] || { cat "$scratch/discoveryd.err" >&2; fail "locate said: $located"; }
+  systemd-analyze syscall-filter >"$scratch/filters" 2>/dev/null
+  outside="$(python3 - "$scratch/filters" "$scratch/discoveryd.trace" <<'PY'
+import re, sys
+groups, group = {}, None
+for line in open(sys.argv[1]):
+    if line.startswith("@"):
+        group = line.split()[0]
+        groups[group] = []
+    elif group and line.strip() and not line.lstrip().startswith("#"):
+        groups[group].append(line.strip())
+def members(name):
+    return set().union(*(members(m) if m.startswith("@") else {m} for m in groups.get(name, [])))
+allowed = members("@system-service")
+used = {m.group(1) for m in re.finditer(r"^\d+ +([a-z0-9_]+)\(", open(sys.argv[2]).read(), re.M)}
+print(" ".join(sorted(used - allowed)))
+PY
+)"
+  [ -z "$outside" ] || fail "the discovery server calls $outside, outside @system-service"
+  families="$(grep -oE 'socket\(AF_[A-Z0-9]+' "$scratch/discoveryd.trace" | sort -u | tr '\n' ' ')"
+  [ "$families" = "socket(AF_INET " ] || fail "the discovery server opens sockets $families"
+else
+  echo "package test: tracing is not permitted here; the discovery server was not traced" >&2
+fi
 # A site that enabled the unit and then purges the package keeps no link to the deleted unit:
 # the scripts run on a root of their own (DPKG_ROOT), as dpkg would run them.
 dpkg-deb -e "$deb" "$scratch/control"
