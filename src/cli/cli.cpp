@@ -2,6 +2,7 @@
 
 #include <CLI/CLI.hpp>
 #include <ostream>
+#include <sstream>
 
 #include "cli/cli_context.h"
 #include "cli/cli_support.h"
@@ -33,10 +34,10 @@ ManPageText CliManPageText() {
       {"QUILLON_HOME", "the home folder, when --home is not given"},
       {"XDG_DATA_HOME",
        "an installed program's home is $XDG_DATA_HOME/quillon when neither --home nor "
-       "QUILLON_HOME is given"},
+       "QUILLON_HOME is given; a relative path is ignored"},
       {"HOME",
        "without XDG_DATA_HOME, an installed program's home is $HOME/.local/share/quillon (the "
-       "password database's home directory when HOME is unset)"}};
+       "password database's home directory when HOME is unset or relative)"}};
   text.files =
       "The home folder holds quillon.ini (the machine's settings, see quillon.ini(5)), "
       "config.ini (the settings record) and the data folder. It is the folder given with "
@@ -62,7 +63,8 @@ std::filesystem::path CliContext::existingHome() const {
 
 HomeFolder CliContext::existingHomeFolder() const {
   HomeFolder folder(existingHome());
-  if (!folder.ini().problems.empty()) err << "warning: " << folder.ini().problems;
+  std::istringstream problems(folder.ini().problems);
+  for (std::string line; std::getline(problems, line);) err << "warning: " << line << '\n';
   return folder;
 }
 

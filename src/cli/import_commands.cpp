@@ -144,7 +144,7 @@ void AddImportCommands(CLI::App& app, CliContext& context) {
   auto* import = app.add_subcommand(
       "import",
       "fill the database and the data files from CSV files or the terminal's day files "
-      "(docs/import.md)");
+      "(docs/import.md, installed as /usr/share/doc/quillon/import.md)");
   import->require_subcommand(1);
   for (const ImportFileKind& kind : ImportFileKinds()) {
     const bool dayFiles = kind.name == "prices";

@@ -3,6 +3,8 @@
 // request (code 14) with the configured address; drops anything else. SIGUSR1 prints a status
 // line: open connections and what was answered so far.
 
+#include <arpa/inet.h>
+
 #include <CLI/CLI.hpp>
 #include <atomic>
 #include <charconv>
@@ -121,7 +123,7 @@ int main(int argc, char** argv) {
   std::string bind = "127.0.0.1";
   std::string ports = "8387-8393";
   app.add_option("--address", address, "the database server's address to hand out")->required();
-  app.add_option("--bind", bind, "the local address to listen on")->capture_default_str();
+  app.add_option("--bind", bind, "the local IPv4 address to listen on")->capture_default_str();
   app.add_option("--ports", ports, "FIRST-LAST: the ports to listen on")->capture_default_str();
   app.set_version_flag("--version", "quillon-discoveryd " + quillon::ProgramVersion(),
                        "print the version");
@@ -141,6 +143,11 @@ int main(int argc, char** argv) {
   // A setting left out of the unit's configuration arrives as an empty word.
   if (address.empty() || bind.empty()) {
     std::cerr << "quillon-discoveryd: --address and --bind need a value\n";
+    return 2;
+  }
+  in_addr bindAddress{};
+  if (inet_pton(AF_INET, bind.c_str(), &bindAddress) != 1) {
+    std::cerr << "quillon-discoveryd: --bind takes an IPv4 address, not " << bind << "\n";
     return 2;
   }
   int first = 0, last = 0;

@@ -118,8 +118,6 @@ void ManCommands(std::ostringstream& page, CLI::App& app, const std::string& pat
   }
 }
 
-// The words each command path completes to: its commands and its long options, and the
-// program's own options, which the parser takes after any command too.
 // The values an option or argument takes from a fixed set, as its type name lists them:
 // "TEXT:{tsv,csv}", or "ENUM:value in {csv->1,tsv->0} OR {1,0}" (the names before the arrows).
 std::vector<std::string> FixedValues(const CLI::Option* option) {
@@ -141,6 +139,8 @@ std::string Joined(const std::vector<std::string>& values) {
   return joined;
 }
 
+// The words each command path completes to: its commands and its long options, and the
+// program's own options, which the parser takes after any command too.
 void CompletionCases(std::ostringstream& script, CLI::App& app, const std::string& path,
                      const std::string& globalOptions, std::vector<std::string>& paths) {
   std::string words = path.empty() ? "" : globalOptions;
@@ -151,7 +151,15 @@ void CompletionCases(std::ostringstream& script, CLI::App& app, const std::strin
   for (const CLI::Option* option : app.get_options(Visible)) {
     for (const std::string& name : option->get_lnames()) words += "--" + name + " ";
     const std::vector<std::string> fixed = FixedValues(option);
-    if (fixed.empty()) continue;
+    if (fixed.empty()) {
+      // A free value (a file, a number): no words, so that bash completes file names.
+      if (option->get_expected_min() > 0) {
+        for (const std::string& name : option->get_lnames()) {
+          values += "; [ \"$prev\" = --" + name + " ] && words=\"\"";
+        }
+      }
+      continue;
+    }
     if (option->get_positional() && option->get_lnames().empty() && !path.empty()) {
       const std::string command = path.substr(path.rfind(' ') + 1);
       values += "; [ \"$prev\" = " + command + " ] && words=\"" + Joined(fixed) + "$words\"";
@@ -212,7 +220,7 @@ std::string BashCompletion(CLI::App& app) {
   script << "# bash completion for " << name << " (written by " << name << " --help-completion)\n"
          << function << "() {\n"
          << "  local cur=\"${COMP_WORDS[COMP_CWORD]}\" prev=\"${COMP_WORDS[COMP_CWORD-1]}\"\n"
-         << "  local path=\"\" next word words i\n"
+         << "  local path=\"\" next word words kept=\"\" i\n"
          << "  if [ \"$prev\" = --home ]; then\n"
          << "    compopt -o filenames 2>/dev/null\n"
          << "    local IFS=$'\\n'\n"
@@ -227,7 +235,13 @@ std::string BashCompletion(CLI::App& app) {
   script << "    esac\n"
          << "  done\n"
          << "  case \"$path\" in\n"
-         << cases.str() << "  esac\n"
+         << cases.str()
+         << "  esac\n"
+         // Options only once a dash is typed: else a file argument's names would be hidden.
+         << "  if [[ \"$cur\" != -* ]]; then\n"
+         << "    for word in $words; do [[ \"$word\" == -* ]] || kept=\"$kept $word\"; done\n"
+         << "    words=\"$kept\"\n"
+         << "  fi\n"
          << "  COMPREPLY=($(compgen -W \"$words\" -- \"$cur\"))\n"
          << "}\n"
          // Where no command or option fits (a file argument), bash completes file names.

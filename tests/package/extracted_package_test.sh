@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The Debian package, built from this build and unpacked into a temporary folder (never
 # installed on the machine): its programs run on a temporary home, its parts are in place, and
-# lintian finds no error in it.
+# lintian finds no error or warning in it.
 #   extracted_package_test.sh BUILD_DIR VERSION BINDIR (where the programs know they are installed)
 set -euo pipefail
 build="$1"
@@ -41,17 +41,33 @@ for part in usr/bin/quillon usr/share/applications/quillon.desktop \
     etc/quillon/discoveryd.conf; do
   [ -s "$scratch/root/$part" ] || fail "missing $part"
 done
-# The completion script is valid bash and completes the commands and their subcommands.
-bash -c "source '$scratch/root/usr/share/bash-completion/completions/quillon-cli'
-  COMP_WORDS=(quillon-cli wa); COMP_CWORD=1; _quillon_cli; [ \"\${COMPREPLY[*]}\" = wave ]
-  COMP_WORDS=(quillon-cli wave ''); COMP_CWORD=2; _quillon_cli
-  [[ \" \${COMPREPLY[*]} \" == *' replay '* ]]
-  COMP_WORDS=(quillon-cli table ''); COMP_CWORD=2; _quillon_cli
-  [[ \" \${COMPREPLY[*]} \" == *' industry '* && \" \${COMPREPLY[*]} \" == *' --format '* ]]
-  COMP_WORDS=(quillon-cli table --format ''); COMP_CWORD=3; _quillon_cli
-  [ \"\${COMPREPLY[*]}\" = 'csv tsv' ]
-  COMP_WORDS=(quillon-cli growth show ''); COMP_CWORD=3; _quillon_cli
-  [[ \" \${COMPREPLY[*]} \" == *' sixty '* ]]" || fail "bash completion"
+# The completion script is valid bash. Each line: the words typed before the one being
+# completed, that word, then what must be among the offers ("=" before it: exactly that; "none":
+# nothing, so that bash completes file names). Options are offered once a dash is typed.
+completion="$scratch/root/usr/share/bash-completion/completions/quillon-cli"
+while IFS='|' read -r typed current expected; do
+  offered="$(bash -c 'source "$1"; shift; COMP_WORDS=("$@"); COMP_CWORD=$(($# - 1))
+    _quillon_cli; echo " ${COMPREPLY[*]} "' _ "$completion" quillon-cli $typed "$current")"
+  case "$expected" in
+    none) [ "$offered" = "  " ] ;;
+    =*) [ "$offered" = " ${expected#=} " ] ;;
+    *) for word in $expected; do [[ "$offered" == *" $word "* ]] || false; done ;;
+  esac || fail "completing 'quillon-cli $typed $current': offered$offered, not $expected"
+done <<'TABLE'
+||wave table screen
+|--h|=--help --home
+|wa|=wave
+wave||replay
+table||=industry market own stock
+table|-|--format --home
+table --format||=csv tsv
+growth show||sixty monthly
+screen --universe||=stock industry own
+import stocks||none
+import stocks|--|--encoding --skip-bad
+screen --project||none
+demo --import-files||none
+TABLE
 # The man pages: every command, the release's date, the sections a man page has, the discovery
 # server's required option and defaults, and nothing man warns about.
 man1="$scratch/root/usr/share/man/man1"
@@ -84,12 +100,18 @@ for program in quillon quillon-cli quillon-discoveryd; do
   binary="$scratch/root$bindir/$program"
   readelf -W --dyn-syms "$binary" | grep '__stack_chk_fail' >/dev/null || fail "$program without a stack protector"
   readelf -W -d "$binary" | grep 'BIND_NOW' >/dev/null || fail "$program not bound now"
+  readelf -W -l "$binary" | grep 'GNU_RELRO' >/dev/null || fail "$program without relro"
+  readelf -W --dyn-syms "$binary" | grep -E '__[a-z_]+_chk@' >/dev/null ||
+    fail "$program without fortified calls"
   # Debian's own start files lack the IBT note, so the functions' landing pads are counted.
   if [ "$(uname -m)" = x86_64 ]; then
     pads="$(objdump -d --no-show-raw-insn "$binary" | grep -c endbr64 || true)"
     [ "$pads" -gt 1000 ] || fail "$program without control-flow protection ($pads landing pads)"
   fi
 done
+# Format strings are checked where they are compiled.
+grep -q 'Werror=format-security' "$build/compile_commands.json" ||
+  fail "the build does not check format strings"
 # The unit is sandboxed as a daemon that only answers on its ports (exposure at most 2.0).
 unit="$scratch/root/lib/systemd/system/quillon-discoveryd.service"
 exposure="$(systemd-analyze security --offline=true "$unit" 2>/dev/null |
@@ -147,18 +169,23 @@ maintscript() {  # SCRIPT ARGUMENTS...: run as dpkg runs it, on the root of its 
 }
 maintscript postinst configure
 ln -s /lib/systemd/system/quillon-discoveryd.service "$wants/quillon-discoveryd.service"
+maintscript postinst configure 1.0.3.2
+[ -L "$wants/quillon-discoveryd.service" ] || fail "an upgrade took the site's link"
 maintscript prerm remove
 rm "$sysroot/lib/systemd/system/quillon-discoveryd.service"
 maintscript postrm remove
 [ -L "$wants/quillon-discoveryd.service" ] || fail "a removal (not a purge) took the site's link"
 maintscript postrm purge
 [ ! -L "$wants/quillon-discoveryd.service" ] || fail "the purge left the enabled unit's link"
+[ -z "$(find "$sysroot/var" -name 'quillon-discoveryd.service*' 2>/dev/null)" ] ||
+  fail "the purge left the unit's recorded state"
 # Software centres: the metainfo is valid (its screenshot is not fetched) and names the entry.
 metainfo="$scratch/root/usr/share/metainfo/invalid.quillon.quillon.metainfo.xml"
-appstreamcli validate --no-net "$metainfo" >"$scratch/appstream.log" 2>&1 ||
+appstreamcli validate --no-net "$metainfo" >"$scratch/appstream.log" 2>&1 &&
+  ! grep -q '^[EW]:' "$scratch/appstream.log" ||
   { cat "$scratch/appstream.log" >&2; fail "the metainfo is not valid"; }
 grep -q '<launchable type="desktop-id">quillon.desktop</launchable>' "$metainfo" &&
-  grep -q '<caption>' "$metainfo" && grep -q "<release version=\"$version\"" "$metainfo" ||
+  grep -q '<caption>' "$metainfo" && grep -q '<description>' "$metainfo" && grep -q "<release version=\"$version\"" "$metainfo" ||
   fail "the metainfo without its desktop entry, screenshot caption or release"
 # quillon.ini(5) has every section, the Beijing day files and the demo user.
 inipage="$(zcat "$scratch/root/usr/share/man/man5/quillon.ini.5.gz")"
@@ -167,14 +194,21 @@ for section in database discovery terminal remote program; do
 done
 grep -q 'bj_day' <<<"$inipage" && grep -q 'demo' <<<"$inipage" ||
   fail "quillon.ini(5) without bj_day or the demo user"
+# ... and every key of the README's file (the README that is installed).
+keys="$(awk '/^```ini/ { f = 1; next } /^```/ { f = 0 } f && / = / { print $1 }' \
+  "$scratch/root/usr/share/doc/quillon/README.md")"
+[ "$(wc -w <<<"$keys")" -gt 20 ] || fail "no keys in the README's quillon.ini"
+for key in $keys; do
+  grep -Eq "^\.BR? (.*[ \"])?$key([ \"]|\$)" <<<"$inipage" || fail "quillon.ini(5) without $key"
+done
 # The desktop entry names its toolkit and has Chinese keywords.
 grep -q '^Categories=Qt;' "$scratch/root/usr/share/applications/quillon.desktop" &&
   grep -q '^Keywords\[zh_CN\]=' "$scratch/root/usr/share/applications/quillon.desktop" ||
   fail "desktop entry without the Qt category or Chinese keywords"
-# Any of several CJK fonts will do.
-dpkg-deb -f "$deb" Depends | grep -q 'fonts-noto-cjk | fonts-wqy-microhei' ||
-  fail "the CJK font is not one of several"
+# Any of several CJK fonts will do, and apt's choice (the first) is not Noto's 91 MB.
+dpkg-deb -f "$deb" Depends | grep -q 'fonts-wqy-microhei | fonts-noto-cjk |' ||
+  fail "the CJK font is not one of several, the small one first"
 
-lintian --fail-on error "$deb" >"$scratch/lintian.log" 2>&1 ||
+lintian --fail-on error,warning "$deb" >"$scratch/lintian.log" 2>&1 ||
   { cat "$scratch/lintian.log" >&2; fail "lintian reports errors"; }
 echo "package test: $(basename "$deb") unpacked and run; lintian: $(grep -c '^W:' "$scratch/lintian.log" || true) warnings"

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstring>
 #include <iterator>
+#include <string_view>
 #include <type_traits>
 #include <variant>
 
@@ -48,6 +49,13 @@ const Key kKeys[] = {
     {"program", "update_page", &QuillonIni::updatePage},
 };
 
+// An optional sign and digits, nothing else: a number setting takes no other text.
+bool IsWholeNumber(std::string_view text) {
+  if (!text.empty() && (text.front() == '-' || text.front() == '+')) text.remove_prefix(1);
+  return !text.empty() &&
+         std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
 int OnValue(void* user, const char* section, const char* name, const char* value) {
   auto& ini = *static_cast<QuillonIni*>(user);
   const auto* const key = std::find_if(std::begin(kKeys), std::end(kKeys), [&](const Key& k) {
@@ -60,7 +68,12 @@ int OnValue(void* user, const char* section, const char* name, const char* value
   std::visit(
       [&](auto setting) {
         if constexpr (std::is_same_v<decltype(setting), int QuillonIni::*>) {
-          ini.*setting = ReadInt(value);
+          if (IsWholeNumber(value)) {
+            ini.*setting = ReadInt(value);
+          } else {  // the default stays
+            ini.problems += std::string(section) + "." + name + " must be a whole number, not \"" +
+                            value + "\"\n";
+          }
         } else {
           ini.*setting = value;
         }

@@ -46,6 +46,8 @@ struct QuillonIni {
 
   // Problems found while reading (unknown values); the file is otherwise used as far as it goes.
   std::string problems;
+
+  bool operator==(const QuillonIni&) const = default;
 };
 
 QuillonIni ReadQuillonIni(const std::filesystem::path& home);

@@ -17,7 +17,10 @@ CLoginDlg::CLoginDlg(LoginSession& session, AppState& state, AppDatabase& databa
   setWindowTitle("登录");
   auto* title = new QLabel("Quillon", this);
   title->setObjectName("id1540");
-  QFont titleFont("Noto Sans CJK SC", 18, QFont::Bold);
+  // The desktop's own font, whichever CJK font the system has.
+  QFont titleFont = font();
+  titleFont.setPointSize(18);
+  titleFont.setBold(true);
   title->setFont(titleFont);
   title->setAlignment(Qt::AlignCenter);
 

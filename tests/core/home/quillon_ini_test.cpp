@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "core/base/file_io.h"
 #include "support/temp_home.h"
 
 namespace quillon {
@@ -28,6 +29,18 @@ TEST(QuillonIni, EveryKeyReachesItsSettingAndTheRestKeepTheirDefaults) {
   EXPECT_EQ(ini.problems, "");
 }
 
+// The README's quillon.ini lists every key with its default: read as a file, it changes nothing.
+TEST(QuillonIni, TheReadmesFileHoldsTheDefaults) {
+  const std::string readme =
+      ReadWholeFile(std::filesystem::path(QUILLON_SOURCE_DIR) / "README.md").value_or("");
+  const std::size_t start = readme.find("```ini\n");
+  ASSERT_NE(start, std::string::npos);
+  const std::size_t end = readme.find("```", start + 7);
+  const QuillonIni ini = ParseQuillonIni(readme.substr(start + 7, end - start - 7));
+  EXPECT_EQ(ini.problems, "");
+  EXPECT_TRUE(ini == QuillonIni{});
+}
+
 TEST(QuillonIni, ProblemsAreSaidAndTheRestIsUsed) {
   test::TempHome home;
   home.writeFile("quillon.ini",
@@ -37,6 +50,25 @@ TEST(QuillonIni, ProblemsAreSaidAndTheRestIsUsed) {
             "database.backend must be odbc or sqlite, not oracle\n"
             "quillon.ini: unknown key discovery.hots\n");
   EXPECT_EQ(ini.userId, "me");
+}
+
+TEST(QuillonIni, ANumberSettingWithoutANumberKeepsItsDefaultAndSaysSo) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"[discovery]\nhello_polls = x\n",
+       "discovery.hello_polls must be a whole number, not \"x\"\n"},
+      {"[discovery]\nhello_polls =\n", "discovery.hello_polls must be a whole number, not \"\"\n"},
+      {"[database]\nquery_timeout = 30s\n",
+       "database.query_timeout must be a whole number, not \"30s\"\n"},
+      {"[database]\nquery_timeout = -5\n", ""},
+  };
+  for (const auto& [lines, problem] : cases) {
+    const QuillonIni ini = ParseQuillonIni(lines);
+    EXPECT_EQ(ini.problems, problem) << lines;
+    if (*problem != '\0') {
+      EXPECT_EQ(ini.helloPolls, QuillonIni{}.helloPolls) << lines;
+      EXPECT_EQ(ini.queryTimeout, QuillonIni{}.queryTimeout) << lines;
+    }
+  }
 }
 
 TEST(QuillonIni, DiscoveryPortsOutsideThePortRangeKeepTheirDefaults) {
