@@ -127,6 +127,8 @@ if strace -f -o /dev/null true 2>/dev/null; then
     --address 10.1.2.3 --bind 127.0.0.1 --ports "$port-$port" 2>"$scratch/discoveryd.err" &
   tracer=$!
   for _ in $(seq 50); do grep -q listening "$scratch/discoveryd.err" && break; sleep 0.1; done
+  grep -q listening "$scratch/discoveryd.err" ||
+    { cat "$scratch/discoveryd.err" >&2; fail "the discovery server did not start on port $port"; }
   printf '[discovery]\nhost = 127.0.0.1\nbase_port = %d\nports = 1\nweb_host1 =\nweb_host2 =\n' \
     "$port" >>"$scratch/home/quillon.ini"
   located="$("$cli" --home "$scratch/home" locate 2>&1 || true)"
