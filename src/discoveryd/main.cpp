@@ -106,7 +106,7 @@ quillon::ManPageText ManPageText() {
   text.exitStatus = {{"0", "stopped by SIGINT or SIGTERM"},
                      {"1", "a port of the range could not be listened on"},
                      {"2",
-                      "usage error: no --address, an empty --bind, or --ports not "
+                      "usage error: no --address, --bind not an IPv4 address, or --ports not "
                       "FIRST-LAST within 1-65535"}};
   text.files =
       "/etc/quillon/discoveryd.conf holds the address, bind address and ports of the packaged "

@@ -59,9 +59,13 @@ std::string OptionText(const CLI::Option* option) {
   return text;
 }
 
+// A tagged paragraph: the tag in bold, its text indented below.
+void ManItem(std::ostringstream& page, const std::string& tag, const std::string& text) {
+  page << ".TP\n.B " << Escaped(tag) << '\n' << Escaped(text) << '\n';
+}
+
 void ManOption(std::ostringstream& page, const CLI::Option* option) {
-  page << ".TP\n.B " << Escaped(OptionSynopsis(option)) << '\n'
-       << Escaped(OptionText(option)) << '\n';
+  ManItem(page, OptionSynopsis(option), OptionText(option));
 }
 
 void ManOptions(std::ostringstream& page, CLI::App& app) {
@@ -85,9 +89,7 @@ void ManEntrySection(std::ostringstream& page, const std::string& title,
                      const ManEntries& entries) {
   if (entries.empty()) return;
   page << ".SH " << title << '\n';
-  for (const auto& [name, text] : entries) {
-    page << ".TP\n.B " << Escaped(name) << '\n' << Escaped(text) << '\n';
-  }
+  for (const auto& [name, text] : entries) ManItem(page, name, text);
 }
 
 // "quillon.ini(5), quillon(1)", each name in bold as man pages list them.
