@@ -7,8 +7,10 @@
 
 #include <CLI/CLI.hpp>
 #include <atomic>
+#include <cerrno>
 #include <charconv>
 #include <csignal>
+#include <cstring>
 #include <iostream>
 #include <memory>
 #include <mutex>
@@ -170,7 +172,8 @@ int main(int argc, char** argv) {
               server.onFrame(socket, event, message);
             },
             bind, static_cast<std::uint16_t>(port))) {
-      std::cerr << "quillon-discoveryd: cannot listen on " << bind << ":" << port << "\n";
+      std::cerr << "quillon-discoveryd: cannot listen on " << bind << ":" << port << ": "
+                << std::strerror(errno) << "\n";
       return 1;
     }
     endpoints.push_back(std::move(endpoint));

@@ -122,11 +122,21 @@ awk -v e="$exposure" 'BEGIN { exit !(e != "" && e <= 2.0) }' ||
 # answering one is within the unit's filter, and it opens Internet sockets only. (Without
 # systemd running, the unit itself cannot be started here.)
 if strace -f -o /dev/null true 2>/dev/null; then
-  port=$((20000 + RANDOM % 30000))
-  strace -f -o "$scratch/discoveryd.trace" "$scratch/root$bindir/quillon-discoveryd" \
-    --address 10.1.2.3 --bind 127.0.0.1 --ports "$port-$port" 2>"$scratch/discoveryd.err" &
-  tracer=$!
-  for _ in $(seq 50); do grep -q listening "$scratch/discoveryd.err" && break; sleep 0.1; done
+  # A port below the system's ephemeral ones (32768 on), which the load tests running beside
+  # this one take by the thousand; the offset is one the C++ tests leave free. A port taken all
+  # the same is tried again on the next free slot.
+  for attempt in 0 1 2 3 4; do
+    port=$((20000 + ($$ + attempt * 7) % 1200 * 10 + 9))
+    strace -f -o "$scratch/discoveryd.trace" "$scratch/root$bindir/quillon-discoveryd" \
+      --address 10.1.2.3 --bind 127.0.0.1 --ports "$port-$port" 2>"$scratch/discoveryd.err" &
+    tracer=$!
+    for _ in $(seq 50); do
+      grep -q 'listening\|cannot listen' "$scratch/discoveryd.err" && break
+      sleep 0.1
+    done
+    grep -q 'cannot listen' "$scratch/discoveryd.err" || break
+    wait "$tracer" || true
+  done
   grep -q listening "$scratch/discoveryd.err" ||
     { cat "$scratch/discoveryd.err" >&2; fail "the discovery server did not start on port $port"; }
   printf '[discovery]\nhost = 127.0.0.1\nbase_port = %d\nports = 1\nweb_host1 =\nweb_host2 =\n' \

@@ -129,7 +129,9 @@ bool TransportSocket::open(TransportKind kind, TransportCallback callback,
     }
     if (bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0 ||
         listen(fd, 5) != 0) {
+      const int reason = errno;  // kept for the caller's message
       ::close(fd);
+      errno = reason;
       return false;
     }
   }
