@@ -130,7 +130,7 @@ if strace -f -o /dev/null true 2>/dev/null; then
     strace -f -o "$scratch/discoveryd.trace" "$scratch/root$bindir/quillon-discoveryd" \
       --address 10.1.2.3 --bind 127.0.0.1 --ports "$port-$port" 2>"$scratch/discoveryd.err" &
     tracer=$!
-    for _ in $(seq 50); do
+    for _ in $(seq 150); do  # up to 15 s on a loaded machine
       grep -q 'listening\|cannot listen' "$scratch/discoveryd.err" && break
       sleep 0.1
     done
