@@ -5,6 +5,7 @@
 #include "core/base/calendar.h"
 #include "core/base/numbers.h"
 #include "core/db/schema.h"
+#include "support/cancel_at.h"
 #include "support/recording_prompter.h"
 #include "support/temp_home.h"
 #include "support/test_databases.h"
@@ -93,15 +94,6 @@ TEST(BreakoutStudy, RatesWithoutADivisorAreDashes) {
             "successdayrate:3.33\r\n");
 }
 
-class CancelAfter final : public StudyProgress {
- public:
-  explicit CancelAfter(int stocks) : stocks_(stocks) {}
-  bool step(int done, int, const std::string&) override { return done < stocks_; }
-
- private:
-  int stocks_;
-};
-
 TEST(BreakoutStudy, RunWritesTheThreeFilesAndAppendsTheSummary) {
   test::TempHome home;
   AppDatabase database;
@@ -134,7 +126,7 @@ TEST(BreakoutStudy, RunWritesTheThreeFilesAndAppendsTheSummary) {
   EXPECT_EQ(home.readFile("log3/log.txt"), outcome.summary);
 
   // A second run, cancelled after the first stock, appends its marked summary.
-  CancelAfter cancel(1);
+  test::CancelAt cancel(1);
   study.setStartTime("2013-01-04-10-00-00");
   const BreakoutOutcome cancelled = study.run({"600000", "600001"}, cancel);
   EXPECT_TRUE(cancelled.cancelled);
