@@ -106,6 +106,17 @@ int RunCli(int argc, const char* const* argv, std::ostream& out, std::ostream& e
   } catch (const CLI::CallForHelp&) {
     out << app.help();
     return 0;
+  } catch (const CLI::ExtrasError& error) {
+    // An option the command does not have leaves its value to the arguments before it: name
+    // the option, not the value's misreading.
+    for (const std::string& extra : app.remaining(true)) {
+      if (extra.size() > 1 && extra.front() == '-') {
+        err << "quillon-cli: unknown option " << extra << "\nRun with --help for usage.\n";
+        return 2;
+      }
+    }
+    err << "quillon-cli: " << error.what() << "\nRun with --help for usage.\n";
+    return 2;
   } catch (const CLI::ParseError& error) {
     if (error.get_exit_code() == 0) {
       out << app.help();

@@ -6,6 +6,7 @@
 #include "cli/cli_context.h"
 #include "core/app/startup_load.h"
 #include "core/data/cache_files.h"
+#include "core/data/industry_years.h"
 #include "core/lists/table_text.h"
 #include "core/state/app_state.h"
 
@@ -33,9 +34,13 @@ void PrintTable(const CliContext& context, TableName name, TableFormat format) {
     case TableName::Stock:
       WriteTable(context.out, tables.stockTable, format);
       break;
-    case TableName::Industry:
-      WriteTable(context.out, tables.industryTable, format);
+    case TableName::Industry: {
+      // Each figure under its own year, as the industry list shows it.
+      Table rows = tables.industryTable;
+      AlignIndustryYears(rows, tables.industryYear, state.settings.dataYear);
+      WriteTable(context.out, rows, format);
       break;
+    }
     case TableName::Market:
       WriteTable(context.out, tables.marketFigures, format);
       break;

@@ -22,6 +22,7 @@ struct ImportCommandOptions {
   std::string server;
   std::vector<std::string> codes;
   std::string since;
+  bool replaceRange = false;
 };
 
 // The report on standard error; a file of which nothing was written is the command's failure.
@@ -43,6 +44,7 @@ void Import(const CliContext& context, const ImportFileKind& kind,
   }
   options.skipBad = given.skipBad;
   options.dataYear = given.dataYear;
+  options.priceReplace = given.replaceRange ? PriceReplace::WholeRange : PriceReplace::GivenDays;
   const HomeFolder home = context.existingHomeFolder();
   // The files of the data folder need no database; the industry years follow its data year
   // when there is one.
@@ -61,7 +63,9 @@ void Import(const CliContext& context, const ImportFileKind& kind,
   }
   CliProgress progress(context);
   if (given.file.empty()) {
-    Tell(context, ImportDayFiles(database, home.terminal(), {given.codes, given.since}, progress),
+    Tell(context,
+         ImportDayFiles(database, home.terminal(), {given.codes, given.since, options.priceReplace},
+                        progress),
          "日线文件");
     return;
   }
@@ -72,7 +76,7 @@ void Import(const CliContext& context, const ImportFileKind& kind,
 CLI::App* AddImportCommand(CLI::App& import, const std::string& name, const std::string& help,
                            ImportCommandOptions& options, bool fileRequired) {
   auto* command = import.add_subcommand(name, help);
-  auto* file = command->add_option("file", options.file, "the CSV file")->check(CLI::ExistingFile);
+  auto* file = command->add_option("file", options.file, "the CSV file");
   if (fileRequired) file->required();
   command->add_option("--encoding", options.encoding, "utf-8 or gbk (default: found out)")
       ->check(CLI::IsMember({"utf-8", "utf8", "UTF-8", "gbk", "GBK", "gb2312", "cp936"}));
@@ -162,6 +166,10 @@ void AddImportCommands(CLI::App& app, CliContext& context) {
       AddCodesOption(*command, options->codes, "the day files of these codes (default: all)");
       command->add_option("--since", options->since, "the days from this one on, YYYY-MM-DD")
           ->check(DateCheck());
+      command->add_flag("--replace-range", options->replaceRange,
+                        "delete each code's stored days from its first to its last imported day "
+                        "that the import does not give (a re-import of an adjusted series); the "
+                        "report counts them");
     }
     command->callback([&context, options, &kind] { Import(context, kind, *options); });
   }

@@ -131,11 +131,16 @@ class DemoWriter {
     for (const TableImport& table : ImportableTables()) {
       std::string& file = tableFiles_[std::string(table.name)];
       SilentProgress silent;
-      DemoImport(table.table.data(), ImportTable(database_, ParseCsv(file), {}, table, silent));
+      // A file of no rows has nothing to write (a small demo may leave a table empty).
+      if (const CsvText csv = ParseCsv(file); !csv.rows.empty()) {
+        DemoImport(table.table.data(), ImportTable(database_, csv, {}, table, silent));
+      }
       files_.emplace_back(std::string(table.name) + ".csv", std::move(file));
     }
     SilentProgress silent;
-    DemoImport("prices", ImportPrices(database_, ParseCsv(prices_), {}, silent));
+    if (const CsvText csv = ParseCsv(prices_); !csv.rows.empty()) {
+      DemoImport("prices", ImportPrices(database_, csv, {}, silent));
+    }
     files_.emplace_back("prices.csv", std::move(prices_));
   }
 

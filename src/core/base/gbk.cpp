@@ -28,6 +28,13 @@ class Converter {
   Converter& operator=(const Converter&) = delete;
 
   std::string convert(std::string_view input) {
+    bool lossy = false;
+    return convert(input, lossy);
+  }
+
+  // `lossy` tells whether any sequence had to be replaced.
+  std::string convert(std::string_view input, bool& lossy) {
+    lossy = false;
     std::string output;
     output.resize(input.size() * 2 + 8);
     char* in = const_cast<char*>(input.data());
@@ -44,6 +51,7 @@ class Converter {
         output.resize(output.size() * 2);
       } else {
         // EILSEQ or EINVAL (a sequence cut short at the end): replace the character and go on.
+        lossy = true;
         output.resize(std::max(output.size(), written + replacement_.size() + inLeft * 2 + 8));
         std::copy(replacement_.begin(), replacement_.end(),
                   output.begin() + static_cast<std::ptrdiff_t>(written));
@@ -96,6 +104,30 @@ std::string FromGbk(std::string_view gbk) {
   if (IsAscii(gbk)) return std::string(gbk);
   thread_local Converter converter("UTF-8", GbkName(), "\xEF\xBF\xBD");
   return converter.convert(gbk);
+}
+
+std::string FromGbk(std::string_view gbk, bool& lossy) {
+  lossy = false;
+  if (IsAscii(gbk)) return std::string(gbk);
+  thread_local Converter converter("UTF-8", GbkName(), "\xEF\xBF\xBD");
+  return converter.convert(gbk, lossy);
+}
+
+bool FitsGbk(std::string_view utf8) {
+  if (IsAscii(utf8)) return true;
+  thread_local Converter converter(GbkName(), "UTF-8", "?");
+  bool lossy = false;
+  converter.convert(utf8, lossy);
+  return !lossy;
+}
+
+std::string FromUtf16Bytes(std::string_view bytes, bool bigEndian) {
+  if (bigEndian) {
+    thread_local Converter converter("UTF-8", "UTF-16BE", "\xEF\xBF\xBD", 2);
+    return converter.convert(bytes);
+  }
+  thread_local Converter converter("UTF-8", "UTF-16LE", "\xEF\xBF\xBD", 2);
+  return converter.convert(bytes);
 }
 
 std::u16string ToUtf16(std::string_view utf8) {

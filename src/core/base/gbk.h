@@ -19,8 +19,17 @@ inline bool IsAscii(std::string_view text) {
 // UTF-8 to GBK. A character GBK cannot hold becomes '?', as the system's converter does.
 std::string ToGbk(std::string_view utf8);
 
-// GBK to UTF-8. A byte sequence that is not GBK becomes U+FFFD.
+// GBK to UTF-8. A byte sequence that is not GBK becomes U+FFFD; `lossy` says whether one did.
 std::string FromGbk(std::string_view gbk);
+std::string FromGbk(std::string_view gbk, bool& lossy);
+
+// Whether every character of a UTF-8 text has a GBK form: a text written to a GBK file is
+// refused before it would lose one.
+bool FitsGbk(std::string_view utf8);
+
+// UTF-16 bytes (without their byte order mark) to UTF-8; a unit that is not valid becomes
+// U+FFFD.
+std::string FromUtf16Bytes(std::string_view bytes, bool bigEndian);
 
 // UTF-8 to UTF-16 and back, for the database driver's wide calls; a sequence that is not valid
 // becomes U+FFFD.

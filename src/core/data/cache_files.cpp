@@ -7,6 +7,7 @@
 #include "core/base/file_io.h"
 #include "core/base/format.h"
 #include "core/data/archive.h"
+#include "core/data/industry_years.h"
 
 namespace quillon {
 namespace {
@@ -146,6 +147,8 @@ CacheLoadReport LoadCacheFiles(const std::filesystem::path& home, AppSettings& s
   }
   LoadTable(home, kStockFile, settings.stockCount, tables.stockTable, report);
   LoadTable(home, kIndustryFile, settings.tradeCount, tables.industryTable, report);
+  tables.industryYear =
+      ReadIndustryYear(DataFilePath(home, kIndustryFile).parent_path()).value_or(0);
   CheckFirstRow(kIndustryFile, kIndustryRowSize, tables.industryTable, report);
   LoadTable(home, kMarketFile, settings.marketRowCount, tables.marketFigures, report);
   CheckFirstRow(kMarketFile, kMarketRowSize, tables.marketFigures, report);

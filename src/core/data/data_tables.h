@@ -12,8 +12,13 @@ struct DataTables {
   Table ownStockList;   // one row of 5 texts per pick                    ("list4data")
   Table marketFigures;  // nine rows of 13 texts                          ("list5data")
 
+  // The data year the industry rows' yearly figures were written for (0: unknown, taken as
+  // the current one); a list shows them under their own years (AlignIndustryYears).
+  int industryYear = 0;
+
   Table stagingStock;
   Table stagingIndustry;
+  int stagingIndustryYear = 0;
   Table stagingMarket;
 };
 

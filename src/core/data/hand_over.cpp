@@ -21,7 +21,10 @@ void HandOverMarketData(DataTables& tables, TableLocks& locks) {
 
 void HandOverIndustryData(DataTables& tables, TableLocks& locks) {
   if (tables.stagingIndustry.empty()) return;
-  Replace(tables.industryTable, tables.stagingIndustry, locks, kIndustryTableLock);
+  TableLock lock = locks.acquire(kIndustryTableLock);
+  tables.industryTable = std::move(tables.stagingIndustry);
+  tables.stagingIndustry.clear();
+  tables.industryYear = tables.stagingIndustryYear;
 }
 
 }  // namespace quillon

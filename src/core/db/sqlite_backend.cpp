@@ -201,7 +201,10 @@ void SqliteBackend::executeScript(const std::string& sql) {
   }
 }
 
-void SqliteBackend::beginTransaction() { executeScript("begin"); }
+// Every transaction of the program writes: taking the write lock at once lets a second writer
+// wait its turn under the busy timeout, where two deferred transactions that both read first
+// could not both become writers and one would fail at once.
+void SqliteBackend::beginTransaction() { executeScript("begin immediate"); }
 
 void SqliteBackend::endTransaction(bool commit) { executeScript(commit ? "commit" : "rollback"); }
 

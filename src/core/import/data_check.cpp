@@ -72,13 +72,14 @@ class StockChecker {
     name_ = std::string(stock.size() > 1 ? stock[1] : "");
     out_ = &findings;
     const auto found = byCode_.find(code_);
-    if (found == byCode_.end()) {
-      add("没有价格", "", "", noPrices_);
-    } else {
+    bool priced = false;
+    if (found != byCode_.end()) {
       for (const auto& [source, history] : found->second) {
         checkHistory(sources_[source], sources_[source].histories[history]);
+        priced = priced || !sources_[source].histories[history].days.empty();
       }
     }
+    if (!priced) add("没有价格", "", "", noPrices_);
     checkYears(stock);
   }
 
@@ -102,6 +103,9 @@ class StockChecker {
   }
 
   void checkHistory(const PriceSource& source, const PriceSeries& series) {
+    for (const BadPriceDay& bad : series.badDays) {
+      add(bad.check, source.name, DateNumberText(bad.day), bad.detail);
+    }
     if (series.days.empty()) return;
     const std::vector<std::ptrdiff_t> at = Positions(source, series);
     const std::int32_t newest = source.calendar.back();
@@ -181,7 +185,7 @@ class StockChecker {
 
 // A series from a history's bars; a close under a cent is a day without a price.
 PriceSeries SeriesOf(std::string code, const PriceHistory& bars) {
-  PriceSeries series{std::move(code), {}, {}};
+  PriceSeries series{std::move(code), {}, {}, {}};
   for (const PriceBar& bar : bars) {
     if (bar.close < kLowestPrice) continue;
     series.days.push_back(bar.date);
@@ -228,17 +232,27 @@ std::optional<PriceSource> ReadExportHistories(const Table& stocks,
 PriceSource ReadStockdataHistories(AppDatabase& database, StudyProgress& progress) {
   PriceSource source{"stockdata", {}, {}};
   Recordset rows =
-      database.query("select stockcode,date,today from stockdata order by stockcode,date");
+      database.query("select stockcode,date,today,count from stockdata order by stockcode,date");
   for (int read = 0; !rows.isEOF(); rows.moveNext(), ++read) {
     if (read % 20000 == 0 && !progress.step(read / 20000, 0, "读取 stockdata")) break;
     const std::string code = rows.text(0);
-    const double close = ReadDouble(rows.text(2));
-    if (close < kLowestPrice) continue;
     if (source.histories.empty() || source.histories.back().code != code) {
-      source.histories.push_back({code, {}, {}});
+      source.histories.push_back({code, {}, {}, {}});
     }
     PriceSeries& series = source.histories.back();
     const std::int32_t day = ExportDateNumber(rows.text(1));
+    const std::string closeText = rows.text(2);
+    const double close = ReadDouble(closeText);
+    const std::string volume = rows.text(3);
+    if (close <= 0) {
+      series.badDays.push_back({day, "收盘价不是正数", "收盘 " + closeText});
+      continue;
+    }
+    if (ReadDouble(volume) < 0) {
+      series.badDays.push_back({day, "成交量为负", "成交量 " + volume});
+      continue;
+    }
+    if (close < kLowestPrice) continue;
     if (!series.days.empty() && series.days.back() == day) continue;  // a day twice
     series.days.push_back(day);
     series.closes.push_back(close);

@@ -27,11 +27,20 @@ struct DataFinding {
   std::string detail;
 };
 
-// The histories of one source: per code, its days as yyyymmdd and closes, oldest first.
+// A stored day with a value no trading day can have: a close of 0 or less, a negative volume.
+struct BadPriceDay {
+  std::int32_t day = 0;
+  std::string check;  // "收盘价不是正数", "成交量为负"
+  std::string detail;
+};
+
+// The histories of one source: per code, its days as yyyymmdd and closes, oldest first, and the
+// days left out for a value no price can have.
 struct PriceSeries {
   std::string code;
   std::vector<std::int32_t> days;
   std::vector<double> closes;
+  std::vector<BadPriceDay> badDays;
 };
 struct PriceSource {
   std::string name;

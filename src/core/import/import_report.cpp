@@ -31,12 +31,18 @@ std::string ImportReportText(const ImportReport& report, const std::string& what
 
 std::optional<CsvText> ReadImportFile(const std::filesystem::path& file, TextEncoding encoding,
                                       ImportReport& report) {
+  // A pipe or a device would be read until it ends, which may be never.
+  std::error_code error;
+  if (std::filesystem::exists(file, error) && !std::filesystem::is_regular_file(file, error)) {
+    report.error = file.string() + " 不是普通文件";
+    return std::nullopt;
+  }
   const auto bytes = ReadWholeFile(file);
   if (!bytes) {
     report.error = "无法读取 " + file.string();
     return std::nullopt;
   }
-  return ParseCsv(DecodeImportText(*bytes, encoding));
+  return ReadCsvText(*bytes, encoding);
 }
 
 void WriteInOneTransaction(AppDatabase& database, ImportReport& report, long long rows,
@@ -72,6 +78,11 @@ bool AcceptRows(const ImportRows& rows, const ImportOptions& options, ImportRepo
   }
   if (!rows.bad.empty() && !options.skipBad) {
     report.error = "文件有错的行 (选择跳过有错的行, 命令行用 --skip-bad, 就只写入正确的行)";
+    return false;
+  }
+  if (rows.rows.empty()) {
+    // Nothing to write: the update time stays, or every user would refresh for nothing.
+    report.error = rows.bad.empty() ? "文件没有数据行" : "没有一行是正确的";
     return false;
   }
   return true;

@@ -13,10 +13,15 @@
 
 namespace quillon {
 
+// Which stored prices an import replaces: the days it gives, or each code's whole range from
+// its first to its last given day (a re-import of an adjusted series).
+enum class PriceReplace { GivenDays, WholeRange };
+
 struct ImportOptions {
   TextEncoding encoding = TextEncoding::Detect;
   bool skipBad = false;  // write the good rows of a file that has bad ones
   int dataYear = 0;      // the data year to set; 0: the years import finds it
+  PriceReplace priceReplace = PriceReplace::GivenDays;
 };
 
 // What an import did. Nothing is written when the file cannot be read, when it has a bad row

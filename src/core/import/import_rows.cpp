@@ -7,6 +7,7 @@
 #include <unordered_map>
 
 #include "core/base/format.h"
+#include "core/base/gbk.h"
 
 namespace quillon {
 namespace {
@@ -30,38 +31,61 @@ int Digits(std::string_view text) {
   return value;
 }
 
-// "2025-06-30", "2025/06/30" or "20250630" as "2025-06-30"; nothing for a day that does not
-// exist.
-std::optional<std::string> DayOf(std::string_view text) {
-  std::string_view year;
-  std::string_view month;
-  std::string_view day;
+// The days a price or a report can have: the exchanges opened in 1990.
+constexpr int kFirstYear = 1990;
+constexpr int kLastYear = 2100;
+
+// A date's parts: "2025-06-30", "2025/06/30", "2025-6-30", "2025/6/3" or "20250630"; false for
+// another form.
+bool SplitDate(std::string_view text, std::string_view& year, std::string_view& month,
+               std::string_view& day) {
   if (text.size() == 8 && AllDigits(text)) {
     year = text.substr(0, 4);
     month = text.substr(4, 2);
     day = text.substr(6, 2);
-  } else if (text.size() == 10 && (text[4] == '-' || text[4] == '/') && text[7] == text[4]) {
-    year = text.substr(0, 4);
-    month = text.substr(5, 2);
-    day = text.substr(8, 2);
-  } else {
-    return std::nullopt;
+    return true;
   }
-  if (!AllDigits(year) || !AllDigits(month) || !AllDigits(day)) return std::nullopt;
-  const std::chrono::year_month_day date{std::chrono::year(Digits(year)),
-                                         std::chrono::month(static_cast<unsigned>(Digits(month))),
-                                         std::chrono::day(static_cast<unsigned>(Digits(day)))};
-  if (!date.ok() || Digits(year) < 1900) return std::nullopt;
-  std::string written(10, '-');
-  year.copy(written.data(), 4);
-  month.copy(written.data() + 5, 2);
-  day.copy(written.data() + 8, 2);
-  return written;
+  if (text.size() < 8 || text.size() > 10 || (text[4] != '-' && text[4] != '/')) return false;
+  const std::size_t second = text.find(text[4], 5);
+  if (second == std::string_view::npos) return false;
+  year = text.substr(0, 4);
+  month = text.substr(5, second - 5);
+  day = text.substr(second + 1);
+  return AllDigits(year) && AllDigits(month) && AllDigits(day) && month.size() <= 2 &&
+         day.size() <= 2;
+}
+
+// Control characters say a cell was cut or pasted wrongly: NUL, line ends, tabs, escapes.
+std::optional<unsigned char> ControlCharacter(std::string_view cell) {
+  for (const char c : cell) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (byte < 0x20 || byte == 0x7F) return byte;
+  }
+  return std::nullopt;
+}
+
+// Why a number is not a value of its column, or nothing.
+const char* BoundBroken(ImportBound bound, double value) {
+  switch (bound) {
+    case ImportBound::Any:
+      return nullptr;
+    case ImportBound::NotNegative:
+      return value < 0 ? "不能是负数" : nullptr;
+    case ImportBound::Positive:
+      return value <= 0 ? "必须大于 0" : nullptr;
+    case ImportBound::Count:
+      return value < 0 || value != std::floor(value) ? "应是不小于 0 的整数" : nullptr;
+  }
+  return nullptr;
 }
 
 // The value of a cell, or why it is not one.
 SqlParam CellValue(const ImportColumn& column, const std::string& cell, std::string& problem) {
-  const std::string_view title = column.names.front();
+  const std::string title(column.names.front());
+  if (const auto control = ControlCharacter(cell)) {
+    problem = Format("%s 含有控制字符 \\x%02X", title.c_str(), *control);
+    return std::monostate();
+  }
   if (column.kind != ImportKind::Text && column.kind != ImportKind::Code &&
       (cell.empty() || cell == "-" || cell == "--")) {
     return std::monostate();
@@ -69,30 +93,54 @@ SqlParam CellValue(const ImportColumn& column, const std::string& cell, std::str
   switch (column.kind) {
     case ImportKind::Code:
       if (cell.size() == 6 && AllDigits(cell)) return cell;
-      problem = Format("%s \"%s\" 不是六位数字", std::string(title).c_str(), cell.c_str());
+      problem = Format("%s \"%s\" 不是六位数字", title.c_str(), cell.c_str());
       break;
     case ImportKind::Year:
-      if (cell.size() == 4 && AllDigits(cell) && Digits(cell) >= 1990 && Digits(cell) <= 2100) {
+      if (cell.size() == 4 && AllDigits(cell) && Digits(cell) >= kFirstYear &&
+          Digits(cell) <= kLastYear) {
         return std::int64_t{Digits(cell)};
       }
-      problem = Format("%s \"%s\" 不是 1990 到 2100 之间的年份", std::string(title).c_str(),
-                       cell.c_str());
+      problem = Format("%s \"%s\" 不是 %d 到 %d 之间的年份", title.c_str(), cell.c_str(),
+                       kFirstYear, kLastYear);
       break;
-    case ImportKind::Date:
-      if (const auto day = DayOf(cell)) return *day;
-      problem = Format("%s \"%s\" 不是存在的日期", std::string(title).c_str(), cell.c_str());
+    case ImportKind::Date: {
+      std::string_view year, month, day;
+      if (!SplitDate(cell, year, month, day)) {
+        problem = Format("%s \"%s\" 不是日期 (写作 2025-06-30、2025/6/30 或 20250630)",
+                         title.c_str(), cell.c_str());
+        break;
+      }
+      const std::chrono::year_month_day date{
+          std::chrono::year(Digits(year)), std::chrono::month(static_cast<unsigned>(Digits(month))),
+          std::chrono::day(static_cast<unsigned>(Digits(day)))};
+      if (Digits(year) < kFirstYear || Digits(year) > kLastYear) {
+        problem = Format("%s \"%s\" 不在 %d 到 %d 年之间", title.c_str(), cell.c_str(), kFirstYear,
+                         kLastYear);
+      } else if (!date.ok()) {
+        problem = Format("%s \"%s\" 不是存在的日期", title.c_str(), cell.c_str());
+      } else {
+        return Format("%04d-%02u-%02u", static_cast<int>(date.year()),
+                      static_cast<unsigned>(date.month()), static_cast<unsigned>(date.day()));
+      }
       break;
+    }
     case ImportKind::Number: {
       double value = 0;
       const auto [end, error] = std::from_chars(cell.data(), cell.data() + cell.size(), value);
-      if (error == std::errc() && end == cell.data() + cell.size() && std::isfinite(value)) {
+      if (error != std::errc() || end != cell.data() + cell.size() || !std::isfinite(value)) {
+        problem = Format("%s \"%s\" 不是数字", title.c_str(), cell.c_str());
+      } else if (const char* broken = BoundBroken(column.bound, value)) {
+        problem = Format("%s \"%s\" %s", title.c_str(), cell.c_str(), broken);
+      } else {
         return value;
       }
-      problem = Format("%s \"%s\" 不是数字", std::string(title).c_str(), cell.c_str());
       break;
     }
     case ImportKind::Text:
-      return cell;
+      // Every text ends up in a GBK file: a character it lacks would turn into "?".
+      if (FitsGbk(cell)) return cell;
+      problem = Format("%s \"%s\" 含有 GBK 编码没有的字符", title.c_str(), cell.c_str());
+      break;
   }
   return std::monostate();
 }
@@ -104,6 +152,9 @@ std::vector<int> MapHeader(const std::vector<std::string>& header,
   std::vector<int> known(header.size(), -1);
   given.assign(columns.size(), false);
   for (std::size_t h = 0; h < header.size(); ++h) {
+    // A column without a name (a spreadsheet's trailing separator) is left out while its cells
+    // are empty.
+    if (header[h].empty()) continue;
     const std::string name = Lower(header[h]);
     for (std::size_t c = 0; c < columns.size() && known[h] < 0; ++c) {
       for (const std::string_view alias : columns[c].names) {
@@ -195,6 +246,15 @@ ImportRows CheckImportRows(const CsvText& csv, const std::vector<ImportColumn>& 
     result.fileError = "文件是空的: 第 1 行应是列名";
     return result;
   }
+  if (!csv.textError.empty()) {
+    result.fileError = csv.textError;
+    return result;
+  }
+  if (csv.headerBadText) {
+    result.fileError = Format("第 1 行: 含有按 %s 读不出的字节 (用 --encoding 指定文件的编码)",
+                              csv.encoding.c_str());
+    return result;
+  }
   if (csv.openQuoteLine > 0) {
     // Everything after it would be read as one value.
     result.fileError = Format("第 %d 行: 引号没有结束", csv.openQuoteLine);
@@ -213,12 +273,21 @@ ImportRows CheckImportRows(const CsvText& csv, const std::vector<ImportColumn>& 
     }
     SqlParams values(columns.size());
     std::string problem;
+    if (row.badText) {
+      problem = Format("含有按 %s 读不出的字节", csv.encoding.c_str());
+    }
     for (std::size_t h = 0; h < row.cells.size() && problem.empty(); ++h) {
+      if (known[h] < 0) {
+        if (!row.cells[h].empty()) problem = Format("第 %zu 列没有列名, 却有值", h + 1);
+        continue;
+      }
       const auto c = static_cast<std::size_t>(known[h]);
       values[c] = CellValue(columns[c], row.cells[h], problem);
     }
     for (std::size_t c = 0; c < columns.size() && problem.empty(); ++c) {
-      if (columns[c].required && std::holds_alternative<std::monostate>(values[c])) {
+      const auto* text = std::get_if<std::string>(&values[c]);
+      if (columns[c].required &&
+          (std::holds_alternative<std::monostate>(values[c]) || (text && text->empty()))) {
         problem = Format("缺少%s", std::string(columns[c].names.front()).c_str());
       }
     }

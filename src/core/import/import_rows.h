@@ -20,14 +20,23 @@ enum class ImportKind {
   Text,
 };
 
+// The values a number column can take: prices above 0, counts and amounts not negative.
+enum class ImportBound {
+  Any,
+  NotNegative,
+  Positive,
+  Count,  // a whole number, not negative
+};
+
 // A column an import knows: the database column it fills, the names a header may give it (the
-// Chinese title first, then the English alias and the usual alternatives), and whether every
-// file of the kind must have it.
+// Chinese title first, then the English alias and the usual alternatives), whether every file of
+// the kind must have it and, for a number, its values.
 struct ImportColumn {
   std::string_view column;
   std::vector<std::string_view> names;
   ImportKind kind = ImportKind::Number;
   bool required = false;
+  ImportBound bound = ImportBound::Any;
 };
 
 // A refused row: its line in the file (the header is line 1) and why.

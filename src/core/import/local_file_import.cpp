@@ -10,6 +10,7 @@
 #include "core/base/format.h"
 #include "core/base/gbk.h"
 #include "core/data/cache_files.h"
+#include "core/data/industry_years.h"
 #include "core/fundamentals/fhs_select.h"
 
 namespace quillon {
@@ -17,7 +18,42 @@ namespace {
 
 constexpr std::size_t kFhsValues = 3;
 
-// A key as the file keeps it: the files hold GBK, so a character GBK lacks comes back as "?".
+struct MeasureName {
+  const char* title;
+  const char* alias;
+};
+// The industry list's five measures, in the order of its columns.
+constexpr MeasureName kIndustryMeasureNames[] = {{"ROE", "roe"},
+                                                 {"ROA", "roa"},
+                                                 {"净利润率", "net_margin"},
+                                                 {"总资产周转率", "asset_turnover"},
+                                                 {"毛利率", "gross_margin"}};
+
+bool AllDigits(std::string_view text) {
+  return !text.empty() &&
+         std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
+// The year a column of the industry file names: "ROE2008", "roe_2008", or as the list titles
+// it, "ROE08" (a year from 1990 to 2089); none for another column.
+std::optional<int> IndustryColumnYear(std::string_view name) {
+  for (const auto& m : kIndustryMeasureNames) {
+    for (const std::string& prefix : {std::string(m.title), std::string(m.alias) + "_"}) {
+      if (name.size() <= prefix.size() ||
+          AsciiLower(name.substr(0, prefix.size())) != AsciiLower(prefix)) {
+        continue;
+      }
+      const std::string_view digits = name.substr(prefix.size());
+      if (!AllDigits(digits) || (digits.size() != 2 && digits.size() != 4)) continue;
+      const int year = std::stoi(std::string(digits));
+      if (digits.size() == 4) return year;
+      return year + (year >= 90 ? 1900 : 2000);
+    }
+  }
+  return std::nullopt;
+}
+
+// A key as the file keeps it (GBK: the import refuses a text GBK cannot hold).
 std::string StoredKey(std::string_view key) { return FromGbk(ToGbk(key)); }
 
 // Where each stored row is, by its first cell: a file's row replaces the row of its key, a new
@@ -74,24 +110,40 @@ NamedColumns IndustryImportColumns(const DataYears& years) {
     named.columns.push_back({column, {chinese, column}, kind, required});
   };
   add("行业", "industry", ImportKind::Text, true);
-  const struct {
-    const char* title;
-    const char* alias;
-  } measures[] = {{"ROE", "roe"},
-                  {"ROA", "roa"},
-                  {"净利润率", "net_margin"},
-                  {"总资产周转率", "asset_turnover"},
-                  {"毛利率", "gross_margin"}};
-  for (const auto& m : measures) {
+  for (const auto& m : kIndustryMeasureNames) {
     add(std::string("平均") + m.title, std::string("avg_") + m.alias, ImportKind::Number, false);
   }
-  for (const auto& m : measures) {
+  for (const auto& m : kIndustryMeasureNames) {
     for (int year = years.industryNewest(); year >= years.industryOldest(); --year) {
       add(Format("%s%02d", m.title, year % 100), Format("%s_%d", m.alias, year), ImportKind::Number,
           false);
+      // The year in four digits too: the same file imports alike in any data year.
+      const std::string& fourDigits = named.names.emplace_back(Format("%s%d", m.title, year));
+      named.columns.back().names.push_back(fourDigits);
     }
   }
   return named;
+}
+
+std::vector<std::string> DropIndustryYearsOutside(CsvText& csv, const DataYears& years) {
+  std::vector<std::size_t> dropped;
+  for (std::size_t h = 0; h < csv.header.size(); ++h) {
+    const auto year = IndustryColumnYear(csv.header[h]);
+    if (year && (*year < years.industryOldest() || *year > years.industryNewest())) {
+      dropped.push_back(h);
+    }
+  }
+  std::vector<std::string> names;
+  for (auto h = dropped.rbegin(); h != dropped.rend(); ++h) {
+    names.insert(names.begin(), csv.header[*h]);
+    csv.header.erase(csv.header.begin() + static_cast<std::ptrdiff_t>(*h));
+    for (CsvRow& row : csv.rows) {
+      // A short row keeps its length: its count of cells is its fault.
+      if (row.cells.size() > *h)
+        row.cells.erase(row.cells.begin() + static_cast<std::ptrdiff_t>(*h));
+    }
+  }
+  return names;
 }
 
 const std::vector<ImportColumn>& FhsImportColumns() {
@@ -112,8 +164,16 @@ ImportReport ImportIndustries(const HomeFolder& home, const CsvText& csv,
   ImportReport report;
   AppSettings settings = ReadAppSettings(home.path());
   const NamedColumns named = IndustryImportColumns(years);
-  const ImportRows rows = CheckImportRows(csv, named.columns, {0});
+  CsvText inYears = csv;
+  const std::vector<std::string> dropped = DropIndustryYearsOutside(inYears, years);
+  const ImportRows rows = CheckImportRows(inYears, named.columns, {0});
   if (!AcceptRows(rows, options, report)) return report;
+  if (!dropped.empty()) {
+    std::string names;
+    for (const std::string& name : dropped) names += (names.empty() ? "" : ", ") + name;
+    report.notes.push_back(Format("不在行业列表的 %d 到 %d 年之间, 没有导入的列: %s",
+                                  years.industryOldest(), years.industryNewest(), names.c_str()));
+  }
 
   const std::filesystem::path file = home.dataFile(kIndustryFile);
   // Every row the file holds, as the start-up load reads it: a count behind the file (a write
@@ -124,6 +184,8 @@ ImportReport ImportIndustries(const HomeFolder& home, const CsvText& csv,
     report.notes.push_back(
         Format("%s 只读出 %zu 行: %s", kIndustryFile, stored.size(), read.error.c_str()));
   }
+  // Stored figures of another data year move to their own years' columns.
+  AlignIndustryYears(stored, ReadIndustryYear(file.parent_path()).value_or(0), years.data());
   Row names;
   for (const Row& row : stored) names.push_back(row.empty() ? "" : std::string(row[0]));
   auto at = RowsByKey(names);
@@ -138,6 +200,11 @@ ImportReport ImportIndustries(const HomeFolder& home, const CsvText& csv,
   std::error_code error;
   if (!WriteTableFile(file, stored, error)) {
     report.error = "无法写入 " + file.string() + ": " + error.message();
+    return report;
+  }
+  if (!WriteIndustryYear(file.parent_path(), years.data(), error)) {
+    report.error =
+        "无法写入 " + (file.parent_path() / kIndustryYearFile).string() + ": " + error.message();
     return report;
   }
   settings.tradeCount = static_cast<std::int32_t>(stored.size());

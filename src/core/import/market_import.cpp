@@ -84,6 +84,43 @@ void CheckIndexesAndYears(ImportRows& rows, const DataYears& years) {
 }
 
 constexpr const char* kMeasures[] = {"pe", "pb", "roe"};
+constexpr const char* kIndexPrefixes[] = {"hs300", "shanga", "shenchen"};
+
+// Each named index's current value (the data year's) and average (the mean of the years the
+// table holds), where `given` does not hold them. Without the figures to compute one from, a
+// stored value stays unless it belongs to another data year (`anew`).
+void CompleteSummaries(std::map<std::string, std::string>& figures,
+                       const std::set<std::string>& named, const std::set<std::string>& given,
+                       const DataYears& years, bool anew) {
+  for (const std::string& prefix : named) {
+    for (const char* measure : kMeasures) {
+      double sum = 0;
+      int count = 0;
+      for (int year = years.marketOldest(); year <= years.marketNewest(); ++year) {
+        const std::string& text = figures[prefix + std::to_string(year) + measure];
+        if (text.empty()) continue;
+        sum += ReadDouble(text);
+        ++count;
+      }
+      const std::string newest = figures[prefix + std::to_string(years.marketNewest()) + measure];
+      if (!given.contains(prefix + measure) && (anew || !newest.empty())) {
+        figures[prefix + measure] = newest;
+      }
+      if (!given.contains(prefix + "avg" + measure) && (anew || count > 0)) {
+        figures[prefix + "avg" + measure] = count > 0 ? Format("%.2f", sum / count) : "";
+      }
+    }
+  }
+}
+
+void ReplaceMarketTables(AppDatabase& database, std::map<std::string, std::string>& figures,
+                         const DataYears& years) {
+  const auto value = [&](const std::string& column) { return figures[column]; };
+  database.execute("delete from market");
+  InsertMarketFigures(database, "market", MarketColumns(years), value);
+  database.execute("delete from market2");
+  InsertMarketFigures(database, "market2", OlderMarketColumns(years), value);
+}
 
 // The file's figures over the stored ones; then the current value and the average where the
 // file does not give them; the market tables replaced by the result.
@@ -105,28 +142,8 @@ void WriteMarketFigures(AppDatabase& database, const std::vector<SqlParams>& row
       given.insert(column);
     }
   }
-  for (const std::string& prefix : named) {
-    for (const char* measure : kMeasures) {
-      double sum = 0;
-      int count = 0;
-      for (int year = years.marketOldest(); year <= years.marketNewest(); ++year) {
-        const std::string& text = figures[prefix + std::to_string(year) + measure];
-        if (text.empty()) continue;
-        sum += ReadDouble(text);
-        ++count;
-      }
-      const std::string newest = figures[prefix + std::to_string(years.marketNewest()) + measure];
-      if (!given.contains(prefix + measure) && !newest.empty()) figures[prefix + measure] = newest;
-      if (!given.contains(prefix + "avg" + measure) && count > 0) {
-        figures[prefix + "avg" + measure] = Format("%.2f", sum / count);
-      }
-    }
-  }
-  const auto value = [&](const std::string& column) { return figures[column]; };
-  database.execute("delete from market");
-  InsertMarketFigures(database, "market", MarketColumns(years), value);
-  database.execute("delete from market2");
-  InsertMarketFigures(database, "market2", OlderMarketColumns(years), value);
+  CompleteSummaries(figures, named, given, years, false);
+  ReplaceMarketTables(database, figures, years);
   MarkDataUpdated(database, std::nullopt);
 }
 
@@ -165,6 +182,19 @@ ImportReport ImportMarket(AppDatabase& database, const CsvText& csv, const Impor
     report.error = error.what();  // the data year could not be read
   }
   return report;
+}
+
+}  // namespace quillon
+
+namespace quillon {
+
+bool RecomputeMarketSummaries(AppDatabase& database, const DataYears& years) {
+  std::map<std::string, std::string> figures = StoredFigures(database, years);
+  if (figures.empty()) return false;
+  const std::set<std::string> every(std::begin(kIndexPrefixes), std::end(kIndexPrefixes));
+  CompleteSummaries(figures, every, {}, years, true);
+  ReplaceMarketTables(database, figures, years);
+  return true;
 }
 
 }  // namespace quillon

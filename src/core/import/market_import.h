@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "core/base/data_years.h"
 #include "core/db/app_database.h"
 #include "core/import/import_report.h"
 
@@ -17,5 +18,10 @@ const std::vector<ImportColumn>& MarketImportColumns();
 // names, a missing current value is the data year's and a missing average the mean of the ten
 // years. A year outside the data year's ten is a bad row. The options' data year is not used.
 ImportReport ImportMarket(AppDatabase& database, const CsvText& csv, const ImportOptions& options);
+
+// After the data year moved: every index's current value and average computed anew over the
+// new year's ten (empty where those years have no figure). False when the market tables hold
+// no figures.
+bool RecomputeMarketSummaries(AppDatabase& database, const DataYears& years);
 
 }  // namespace quillon

@@ -127,26 +127,101 @@ class BatchInsert {
   SqlParams values_;
 };
 
-// Replaces each code's days from its first to its last given one. False when cancelled.
+// Stored days deleted by their code and date, many at a time. PostgreSQL takes the keys as two
+// arrays; the others a statement per code with many dates, which every server understands.
+class BatchDelete {
+ public:
+  explicit BatchDelete(AppDatabase& database)
+      : database_(database),
+        arrays_(database.dialect() == SqlDialect::Postgres),
+        rows_(arrays_ ? 20000 : 200),
+        full_(database.prepare(statement(rows_))) {}
+
+  void add(const std::string& code, const std::string& date) {
+    if (!arrays_ && code != code_) flush();
+    code_ = code;
+    codes_.push_back(code);
+    dates_.push_back(date);
+    if (dates_.size() == rows_) flush();
+  }
+
+  void flush() {
+    if (dates_.empty()) return;
+    SqlParams params;
+    if (arrays_) {
+      params = {ArrayOf(codes_), ArrayOf(dates_)};
+    } else {
+      params.emplace_back(code_);
+      params.insert(params.end(), dates_.begin(), dates_.end());
+    }
+    if (dates_.size() == rows_) {
+      full_.execute(params);
+    } else {
+      database_.prepare(statement(dates_.size())).execute(params);
+    }
+    codes_.clear();
+    dates_.clear();
+  }
+
+ private:
+  std::string statement(std::size_t rows) const {
+    if (arrays_) {
+      return "delete from [dbo].[stockdata] where ([stockcode],[date]) in "
+             "(select * from unnest(?::text array,?::text array))";
+    }
+    std::string marks = "?";
+    for (std::size_t r = 1; r < rows; ++r) marks += ",?";
+    return "delete from [dbo].[stockdata] where [stockcode]=? and [date] in (" + marks + ")";
+  }
+
+  static SqlParam ArrayOf(const std::vector<std::string>& texts) {
+    std::string literal = "{";
+    for (const std::string& text : texts) {
+      if (literal.size() > 1) literal += ',';
+      AppendArrayElement(literal, text);
+    }
+    return literal + "}";
+  }
+
+  AppDatabase& database_;
+  bool arrays_;
+  std::size_t rows_;
+  AppDatabase::Statement full_;
+  std::string code_;
+  std::vector<std::string> codes_, dates_;
+};
+
+// Replaces the stored days the file gives, by code and date; a day the file does not give
+// stays, unless the whole range is replaced: then each code's stored days from its first to
+// its last given one go, and `deleted` counts those the file did not give. False when
+// cancelled.
 bool WritePrices(AppDatabase& database, std::map<std::string, std::vector<PriceDay>>& byCode,
-                 StudyProgress& progress, long long& written) {
+                 PriceReplace replace, StudyProgress& progress, long long& deleted) {
   const auto names = StockNames(database);
-  auto clear = database.prepare(
-      "delete from [dbo].[stockdata] where [stockcode]=? and [date]>=? and [date]<=?");
-  BatchInsert insert(database, "[dbo].[stockdata]([date],[stockcode],[stockname],[today],[count])",
-                     {"text", "text", "text", "float8", "float8"});
   const int count = static_cast<int>(byCode.size());
-  int done = 0;
-  SqlParams values(5);
+  BatchDelete stored(database);
   for (auto& [code, days] : byCode) {
-    if (!progress.step(done++, count, code)) return false;
-    if (days.empty()) continue;
     const auto byDate = [](const PriceDay& a, const PriceDay& b) { return a.date < b.date; };
     if (!std::is_sorted(days.begin(), days.end(), byDate)) {
       std::sort(days.begin(), days.end(), byDate);
     }
-    insert.flush();  // the rows of the codes before go in before this code's days are cleared
-    clear.execute({code, days.front().date, days.back().date});
+    for (const PriceDay& day : days) stored.add(code, day.date);
+  }
+  stored.flush();
+  if (replace == PriceReplace::WholeRange) {
+    for (const auto& [code, days] : byCode) {
+      if (days.empty()) continue;
+      deleted += database.execute(
+          "delete from [dbo].[stockdata] where [stockcode]=? and [date]>=? and [date]<=?",
+          {code, days.front().date, days.back().date});
+    }
+  }
+  BatchInsert insert(database, "[dbo].[stockdata]([date],[stockcode],[stockname],[today],[count])",
+                     {"text", "text", "text", "float8", "float8"});
+  int done = 0;
+  SqlParams values(5);
+  for (const auto& [code, days] : byCode) {
+    if (!progress.step(done++, count, code)) return false;
     const auto name = names.find(code);
     values[1] = code;
     values[2] = name == names.end() ? std::string() : name->second;
@@ -155,22 +230,26 @@ bool WritePrices(AppDatabase& database, std::map<std::string, std::vector<PriceD
       values[3] = day.close;
       values[4] = day.lots;
       insert.add(values);
-      ++written;
     }
   }
   insert.flush();
   return progress.step(count, count, "");
 }
 
-// Writes the days in one transaction and tells the report.
+// Writes the days in one transaction and tells the report; a selection without a day writes
+// nothing.
 void WriteInTransaction(AppDatabase& database, std::map<std::string, std::vector<PriceDay>>& byCode,
-                        StudyProgress& progress, ImportReport& report) {
+                        PriceReplace replace, StudyProgress& progress, ImportReport& report) {
   long long rows = 0;
   for (const auto& [code, days] : byCode) rows += static_cast<long long>(days.size());
+  if (rows == 0) {
+    report.error = "没有一天的价格可写入";
+    return;
+  }
+  long long deleted = 0;
   WriteInOneTransaction(database, report, rows, [&](ImportReport& told) {
     PrepareSchema(database, std::nullopt);
-    long long written = 0;
-    if (!WritePrices(database, byCode, progress, written)) {
+    if (!WritePrices(database, byCode, replace, progress, deleted)) {
       told.error = "已取消, 数据库保持原样";
       told.cancelled = true;
       return false;
@@ -178,6 +257,10 @@ void WriteInTransaction(AppDatabase& database, std::map<std::string, std::vector
     MarkDataUpdated(database, std::nullopt);
     return true;
   });
+  if (report.written && replace == PriceReplace::WholeRange) {
+    report.notes.push_back(
+        Format("删除了 %lld 个文件没有的已存日期 (每只股票从文件的第一天到最后一天)", deleted));
+  }
 }
 
 // The days of a day file: 32-byte records of the date (yyyymmdd), open, high, low and close in
@@ -207,6 +290,10 @@ std::vector<PriceDay> DayFileDays(std::string_view bytes, const std::string& sin
     }
     const double close = GetUInt32LE(record + 16) * 0.01;
     const double volume = GetUInt32LE(record + 24);
+    if (close <= 0) {
+      ++skipped;  // a record without a price
+      continue;
+    }
     days.push_back({text, std::round(close * 100) / 100, std::round(volume / 100)});
   }
   return days;
@@ -233,8 +320,9 @@ const std::vector<ImportColumn>& PriceImportColumns() {
   static const std::vector<ImportColumn> columns = {
       CodeColumn(),
       DayColumn(),
-      {"close", {"收盘", "close", "收盘价"}, ImportKind::Number, true},
-      {"volume", {"成交量", "volume"}, ImportKind::Number, true},
+      // A volume of 0 is a suspended day.
+      {"close", {"收盘", "close", "收盘价"}, ImportKind::Number, true, ImportBound::Positive},
+      {"volume", {"成交量", "volume"}, ImportKind::Number, true, ImportBound::NotNegative},
   };
   return columns;
 }
@@ -249,7 +337,7 @@ ImportReport ImportPrices(AppDatabase& database, const CsvText& csv, const Impor
     byCode[TextOf(row[0])].push_back(
         {TextOf(row[1]), *NumberOf(row[2]), NumberOf(row[3]).value_or(0)});
   }
-  WriteInTransaction(database, byCode, progress, report);
+  WriteInTransaction(database, byCode, options.priceReplace, progress, report);
   return report;
 }
 
@@ -286,13 +374,14 @@ ImportReport ImportDayFiles(AppDatabase& database, const TerminalFolders& folder
     byCode[code] = DayFileDays(*bytes, selection.since, skipped);
   }
   if (skipped > 0) {
-    report.notes.push_back(Format("%lld 条记录的日期不存在、重复或不完整, 未写入", skipped));
+    report.notes.push_back(
+        Format("%lld 条记录的日期不存在、重复、没有价格或不完整, 未写入", skipped));
   }
   if (byCode.empty()) {
     report.error = "没有可读的日线文件";
     return report;
   }
-  WriteInTransaction(database, byCode, progress, report);
+  WriteInTransaction(database, byCode, selection.replace, progress, report);
   return report;
 }
 

@@ -16,8 +16,10 @@ namespace quillon {
 // keeps it).
 const std::vector<ImportColumn>& PriceImportColumns();
 
-// Daily prices into stockdata: each code's rows from its first to its last imported day are
-// replaced by the file's, the stock's name taken from the stock table.
+// Daily prices into stockdata: the stored day of a code and date the file gives is replaced, a
+// day the file does not give stays (or, with PriceReplace::WholeRange, each code's stored days
+// from its first to its last given day go); the stock's name is taken from the stock table. A
+// close of 0 or less and a negative volume are bad rows.
 ImportReport ImportPrices(AppDatabase& database, const CsvText& csv, const ImportOptions& options,
                           StudyProgress& progress);
 
@@ -27,6 +29,7 @@ ImportReport ImportPrices(AppDatabase& database, const CsvText& csv, const Impor
 struct DayFileSelection {
   std::vector<std::string> codes;  // none: every day file in the folders
   std::string since;               // none: every day
+  PriceReplace replace = PriceReplace::GivenDays;
 };
 ImportReport ImportDayFiles(AppDatabase& database, const TerminalFolders& folders,
                             const DayFileSelection& selection, StudyProgress& progress);

@@ -13,6 +13,7 @@
 #include "core/db/database_error.h"
 #include "core/db/schema.h"
 #include "core/import/derived_fields.h"
+#include "core/import/market_import.h"
 
 namespace quillon {
 namespace {
@@ -202,19 +203,36 @@ void RecomputeDerivedFields(AppDatabase& database, const DataYears& years,
   WriteStocks(database, stocks, computed);
 }
 
-// The newest year that at least half of the file's stocks have figures for.
-std::optional<int> YearOfMostStocks(const std::vector<SqlParams>& rows) {
-  std::set<std::string> codes;
-  std::map<int, std::set<std::string>> codesOfYear;
-  for (const SqlParams& row : rows) {
-    codes.insert(TextOf(row[0]));
-    codesOfYear[static_cast<int>(*NumberOf(row[1]))].insert(TextOf(row[0]));
+// The newest year for which at least half of the database's stocks with yearly figures have
+// them, with the two counts: one early report does not move the market to a new year.
+struct YearOfMostStocks {
+  int year = 0;
+  std::int64_t stocksOfYear = 0;
+  std::int64_t stocks = 0;
+};
+std::optional<YearOfMostStocks> FindYearOfMostStocks(AppDatabase& database) {
+  std::int64_t stocks = 0;
+  {
+    Recordset total = database.query("select count(distinct code) as stocks from yearfigures");
+    if (!total.isEOF()) stocks = ReadInt(total.text("stocks"));
   }
-  const auto newest = std::find_if(codesOfYear.rbegin(), codesOfYear.rend(), [&](const auto& year) {
-    return year.second.size() * 2 >= codes.size();
-  });
-  if (newest == codesOfYear.rend()) return std::nullopt;
-  return newest->first;
+  std::optional<YearOfMostStocks> found;
+  Recordset years = database.query(
+      "select year,count(distinct code) as stocks from yearfigures group by year order by year");
+  for (; !years.isEOF(); years.moveNext()) {
+    const std::int64_t ofYear = ReadInt(years.text("stocks"));
+    if (ofYear * 2 >= stocks) found = YearOfMostStocks{ReadInt(years.text("year")), ofYear, stocks};
+  }
+  return found;
+}
+
+// After the data year moved: the market's current values and averages belong to the old ten
+// years.
+void RecomputeForNewYear(AppDatabase& database, const DataYears& years, ImportReport& report) {
+  if (RecomputeMarketSummaries(database, years)) {
+    report.notes.push_back(Format("市场估值的现在值和平均值已按 %d 到 %d 年重新计算",
+                                  years.marketOldest(), years.marketNewest()));
+  }
 }
 
 // A yearly row's missing growth rates, ROE, PE and PB, from the row and the year before it.
@@ -303,8 +321,12 @@ const std::vector<ImportColumn>& StockColumns() {
       {"name", {"证券名称", "name", "名称", "股票名称", "证券简称"}, Kind::Text},
       {"legalrep", {"法人代表", "legal_rep"}, Kind::Text},
       {"industry", {"行业", "industry"}, Kind::Text},
-      {"totalshares", {"总股本", "total_shares"}},
-      {"floatshares", {"流通", "float_shares", "流通股本"}},
+      {"totalshares", {"总股本", "total_shares"}, Kind::Number, false, ImportBound::NotNegative},
+      {"floatshares",
+       {"流通", "float_shares", "流通股本"},
+       Kind::Number,
+       false,
+       ImportBound::NotNegative},
       {"marketvalue", {"市值", "market_value"}},
       {"website", {"网址", "website"}, Kind::Text},
       {"listdate", {"上市日期", "list_date"}, Kind::Date},
@@ -382,12 +404,15 @@ ImportReport ImportStocks(AppDatabase& database, const CsvText& csv, const Impor
       database, report, static_cast<long long>(rows.rows.size()), [&](ImportReport& told) {
         const std::optional<int> moved =
             options.dataYear > 0 ? std::optional<int>(options.dataYear) : std::nullopt;
-        const DataYears years(PrepareSchema(database, moved).value_or(0));
+        const std::optional<int> before = PrepareSchema(database, std::nullopt);
+        const DataYears years(moved ? *moved : before.value_or(0));
+        if (moved) CreateSchema(database, years);
         const YearlyFigures figures = LoadYearlyFigures(database, years.data() - 4, years.data());
         std::vector<std::vector<std::string>> computed;
         for (SqlParams& row : rows.rows) computed.push_back(FillDerivedFields(row, figures, years));
         WriteStocks(database, rows.rows, computed);
         if (moved) RecomputeDerivedFields(database, years, nullptr);
+        if (moved && moved != before) RecomputeForNewYear(database, years, told);
         MarkDataUpdated(database, moved);
         told.dataYear = moved;
         return true;
@@ -403,15 +428,6 @@ ImportReport ImportYears(AppDatabase& database, const CsvText& csv, const Import
   WriteInOneTransaction(
       database, report, static_cast<long long>(rows.rows.size()), [&](ImportReport& told) {
         const std::optional<int> current = PrepareSchema(database, std::nullopt);
-        const std::optional<int> found = YearOfMostStocks(rows.rows);
-        std::optional<int> moved;
-        if (options.dataYear > 0) {
-          moved = options.dataYear;
-        } else if (found && (!current || *found > *current)) {
-          moved = found;
-        }
-        const DataYears years(moved ? *moved : current.value_or(0));
-        if (moved) CreateSchema(database, years);
 
         // Missing figures from the row and the year before it, in the file or in the database.
         auto stored = StoredYears(database);
@@ -439,8 +455,28 @@ ImportReport ImportYears(AppDatabase& database, const CsvText& csv, const Import
           if (!StepRows(progress, i, rows.rows.size(), "年度数据", told)) return false;
           yearly.execute(rows.rows[i]);
         }
+
+        // The data year follows the stocks of the database, the file's rows now among them.
+        std::optional<int> moved;
+        if (options.dataYear > 0) {
+          moved = options.dataYear;
+          if (moved != current) {
+            told.notes.push_back(Format("数据年份改为 %d (--data-year)", *moved));
+          }
+        } else if (const auto found = FindYearOfMostStocks(database);
+                   found && (!current || found->year > *current)) {
+          moved = found->year;
+          told.notes.push_back(
+              Format("数据年份%s改为 %d: 数据库里有年度数据的 %lld 只股票中 %lld 只有 %d 年的数据",
+                     current ? Format(" 从 %d ", *current).c_str() : "", found->year,
+                     static_cast<long long>(found->stocks),
+                     static_cast<long long>(found->stocksOfYear), found->year));
+        }
+        const DataYears years(moved ? *moved : current.value_or(0));
+        if (moved) CreateSchema(database, years);
         WriteYearTables(database, rows.rows, fileYears);
         RecomputeDerivedFields(database, years, moved ? nullptr : &codes);
+        if (moved && moved != current) RecomputeForNewYear(database, years, told);
         MarkDataUpdated(database, moved);
         told.dataYear = moved;
         return true;

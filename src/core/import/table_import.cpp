@@ -10,6 +10,7 @@ namespace quillon {
 namespace {
 
 using Kind = ImportKind;
+using Bound = ImportBound;
 
 std::string KeyCondition(const TableImport& table) {
   std::string condition;
@@ -67,13 +68,6 @@ std::string TurnoverWindow(const SqlParams& row) {
   return "周期 \"" + window + "\" 不是 7, 15, 30, 90, 120, 250 或 360";
 }
 
-std::string NotNegative(const SqlParam& value, const char* title) {
-  const auto number = NumberOf(value);
-  return number && *number < 0 ? std::string(title) + " 不能是负数" : "";
-}
-
-std::string HolderCount(const SqlParams& row) { return NotNegative(row[2], "股东人数"); }
-
 // An adjusted price is a month's last day's.
 std::string MonthEndPrice(const SqlParams& row) {
   const std::string day = TextOf(row[1]);
@@ -84,8 +78,7 @@ std::string MonthEndPrice(const SqlParams& row) {
   if (static_cast<unsigned>(last.day()) != static_cast<unsigned>(std::stoi(day.substr(8, 2)))) {
     return "日期 " + day + " 不是月末";
   }
-  const auto price = NumberOf(row[2]);
-  return price && *price <= 0 ? "复权价必须大于 0" : "";
+  return "";
 }
 
 // Rows with a problem of their table's own become bad lines.
@@ -101,42 +94,44 @@ const std::vector<TableImport>& ImportableTables() {
        "fundholdstock",
        {CodeColumn(),
         DayColumn(),
-        {"count", {"基金家数", "count"}},
-        {"realcount", {"持股数量", "realcount"}},
-        {"price", {"价格", "price"}},
-        {"total", {"持股市值", "total"}},
-        {"totalscale", {"占流通股比例", "totalscale"}},
-        {"totalscale2", {"占总股本比例", "totalscale2"}}},
+        {"count", {"基金家数", "count"}, Kind::Number, false, Bound::Count},
+        {"realcount", {"持股数量", "realcount"}, Kind::Number, false, Bound::NotNegative},
+        {"price", {"价格", "price"}, Kind::Number, false, Bound::Positive},
+        {"total", {"持股市值", "total"}, Kind::Number, false, Bound::NotNegative},
+        {"totalscale", {"占流通股比例", "totalscale"}, Kind::Number, false, Bound::NotNegative},
+        {"totalscale2", {"占总股本比例", "totalscale2"}, Kind::Number, false, Bound::NotNegative}},
        {0, 1}},
       {"holders",
        "stockholder",
-       {CodeColumn(), DayColumn(), {"count", {"股东人数", "count"}, Kind::Number, true}},
-       {0, 1},
-       false,
-       HolderCount},
+       {CodeColumn(),
+        DayColumn(),
+        {"count", {"股东人数", "count"}, Kind::Number, true, Bound::Count}},
+       {0, 1}},
       // The first figures are the earlier period's: the rankings take the second less the first.
       {"sectors",
        "block3",
        {{"blockname", {"板块", "blockname"}, Kind::Text, true},
         {"type", {"类型", "type"}, Kind::Number, true},
-        {"scale1", {"上期持股比例", "scale1"}},
-        {"scale2", {"持股比例", "scale2"}},
-        {"money1", {"上期资金", "money1"}},
-        {"money2", {"资金", "money2"}}},
+        {"scale1", {"上期持股比例", "scale1"}, Kind::Number, false, Bound::NotNegative},
+        {"scale2", {"持股比例", "scale2"}, Kind::Number, false, Bound::NotNegative},
+        {"money1", {"上期资金", "money1"}, Kind::Number, false, Bound::NotNegative},
+        {"money2", {"资金", "money2"}, Kind::Number, false, Bound::NotNegative}},
        {0, 1},
        false,
        SectorType},
       {"turnover",
        "trunoverrateavg",
        {CodeColumn(),
-        {"rate", {"换手率", "rate"}, Kind::Number, true},
+        {"rate", {"换手率", "rate"}, Kind::Number, true, Bound::NotNegative},
         {"type", {"周期", "type"}, Kind::Text, true}},
        {0, 2},
        true,
        TurnoverWindow},
       {"fqprice",
        "fqprice",
-       {CodeColumn(), DayColumn(), {"price", {"复权价", "price"}, Kind::Number, true}},
+       {CodeColumn(),
+        DayColumn(),
+        {"price", {"复权价", "price"}, Kind::Number, true, Bound::Positive}},
        {0, 1},
        false,
        MonthEndPrice},

@@ -7,6 +7,7 @@
 #include "core/base/format.h"
 #include "core/base/numbers.h"
 #include "core/data/hand_over.h"
+#include "core/data/industry_years.h"
 #include "core/data/stock_fields.h"
 #include "core/screening/project_record.h"
 
@@ -215,6 +216,7 @@ void ScreeningPanel::FillIndustryList() {
     TableLock lock = state_.locks.acquire(kIndustryTableLock);
     industryList_.rows() = Matching(state_.tables.industryTable, searchText_, false);
   }
+  AlignIndustryYears(industryList_.rows(), state_.tables.industryYear, state_.settings.dataYear);
   showCount(industryList_.size());
 }
 

@@ -12,6 +12,7 @@
 #include "core/base/format.h"
 #include "core/data/cache_files.h"
 #include "core/data/hand_over.h"
+#include "core/data/industry_years.h"
 #include "core/db/database_error.h"
 #include "core/db/database_opener.h"
 #include "core/import/data_check.h"
@@ -179,6 +180,8 @@ std::string CKestrelView::refreshAfterImport(const ImportBatch& batch, AppDataba
     state_.settings.tradeCount = ReadAppSettings(state_.home.path()).tradeCount;
     ReadTableFile(state_.home.dataFile(kIndustryFile), state_.settings.tradeCount,
                   state_.tables.stagingIndustry);
+    state_.tables.stagingIndustryYear =
+        ReadIndustryYear(state_.home.dataFile(kIndustryFile).parent_path()).value_or(0);
   }
   if (batch.databaseWritten && database != nullptr) {
     const RefreshResult refreshed =

@@ -53,7 +53,7 @@ std::vector<std::int32_t> Days(int count) {
 
 PriceSeries Series(const std::string& code, const std::vector<std::int32_t>& days,
                    double close = 10) {
-  return {code, days, std::vector<double>(days.size(), close)};
+  return {code, days, std::vector<double>(days.size(), close), {}};
 }
 
 TEST(DataCheckTest, EachFaultOnceAndACleanStockWithout) {

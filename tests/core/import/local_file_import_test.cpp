@@ -33,7 +33,8 @@ TEST_F(LocalFileImportTest, IndustriesReplaceTheirRowsAndNewOnesFollow) {
   const auto& columns = named.columns;
   ASSERT_EQ(columns.size(), kIndustryRowSize);
   EXPECT_EQ(columns[6].names.front(), "ROE21");  // four years before the data year
-  EXPECT_EQ(columns[6].names.back(), "roe_2021");
+  EXPECT_EQ(columns[6].names[1], "roe_2021");
+  EXPECT_EQ(columns[6].names[2], "ROE2021");  // the year in four digits
   EXPECT_EQ(columns[35].names.front(), "毛利率16");
 
   ASSERT_TRUE(importIndustries("行业,平均ROE\n银行,12.3\n钢铁,-1.25\n").written);
