@@ -13,7 +13,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                                 : choice % 3 == 1 ? TextEncoding::Utf8
                                                   : TextEncoding::Gbk;
   const std::string_view bytes = input.rest();
-  const CsvText csv = ParseCsv(DecodeImportText(bytes, encoding));
+  const CsvText csv = ReadCsvText(bytes, encoding);
   int previous = 1;
   for (const CsvRow& row : csv.rows) {
     fuzz::Require(row.line > previous);  // each row starts after the header and the row before

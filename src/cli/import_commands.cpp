@@ -42,6 +42,12 @@ void Import(const CliContext& context, const ImportFileKind& kind,
     throw CLI::ValidationError("--codes/--since",
                                "they choose day files; a CSV file is taken whole");
   }
+  // Checked here rather than by the option: an unknown option before the file would otherwise
+  // leave its value to be named as the missing file.
+  std::error_code missing;
+  if (!given.file.empty() && !std::filesystem::exists(given.file, missing)) {
+    throw CLI::ValidationError("file", "File does not exist: " + given.file);
+  }
   options.skipBad = given.skipBad;
   options.dataYear = given.dataYear;
   options.priceReplace = given.replaceRange ? PriceReplace::WholeRange : PriceReplace::GivenDays;

@@ -2,6 +2,7 @@
 // files.
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <fstream>
@@ -119,6 +120,67 @@ TEST_F(ImportCommandsTest, ABadFileIsRefusedWithItsLinesAndAGbkFileIsRead) {
   ASSERT_EQ(run("mine", {"refresh"}).exitCode, 1);  // no market figures yet
   EXPECT_NE(run("mine", {"table", "stock"}).out.find("浦发银行"), std::string::npos);
   EXPECT_EQ(run("mine", {"import", "stocks", path("none.csv")}).exitCode, 2);
+}
+
+// Hostile and careless input from the command line: a UTF-8 file with one stray byte keeps its
+// names (the line is refused), a run that writes nothing fails, an option the command lacks is
+// named, a pipe is not read.
+TEST_F(ImportCommandsTest, CarelessFilesAreRefusedWithTheirCause) {
+  ASSERT_EQ(run("demo", {"demo", "--stocks", "20", "--price-stocks", "2"}).exitCode, 0);
+  folder_.writeFile(
+      "stray.csv",
+      "code,name,industry,website\n600000,浦发银行,银行,x\n600001,邯郸钢铁,钢铁,caf\xe9\n");
+  const auto stray = run("demo", {"import", "stocks", path("stray.csv")});
+  EXPECT_EQ(stray.exitCode, 1);
+  EXPECT_NE(stray.err.find("第 3 行: 含有按 UTF-8 读不出的字节"), std::string::npos) << stray.err;
+  const auto skipped = run("demo", {"import", "stocks", path("stray.csv"), "--skip-bad"});
+  ASSERT_EQ(skipped.exitCode, 0) << skipped.err;
+  ASSERT_EQ(run("demo", {"refresh"}).exitCode, 0);
+  EXPECT_NE(run("demo", {"table", "stock"}).out.find("\t浦发银行\t"), std::string::npos);
+
+  folder_.writeFile("header.csv", "代码,日期,收盘,成交量\n");
+  const struct {
+    std::vector<std::string> args;
+    int exitCode;
+    const char* said;
+  } cases[] = {
+      {{"import", "prices", path("header.csv")}, 1, "文件没有数据行"},
+      {{"import", "prices", "--since", "2099-01-01"}, 1, "没有一天的价格可写入"},
+      {{"import", "market", "--data-year", "2013", path("header.csv")},
+       2,
+       "unknown option --data-year"},
+      {{"import", "stocks", path("none.csv")}, 2, "File does not exist"},
+  };
+  for (const auto& c : cases) {
+    const auto result = run("demo", c.args);
+    EXPECT_EQ(result.exitCode, c.exitCode) << c.said;
+    EXPECT_NE(result.err.find(c.said), std::string::npos) << result.err;
+  }
+  const std::string pipe = path("pipe.csv");
+  ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+  const auto piped = run("demo", {"import", "stocks", pipe});
+  EXPECT_EQ(piped.exitCode, 1);
+  EXPECT_NE(piped.err.find("不是普通文件"), std::string::npos) << piped.err;
+}
+
+// The industry list shows each figure under its own year after the data year moves.
+TEST_F(ImportCommandsTest, IndustryFiguresFollowTheDataYear) {
+  ASSERT_EQ(run("demo", {"demo", "--stocks", "20", "--price-stocks", "2"}).exitCode, 0);
+  folder_.writeFile("industries.csv", "行业,ROE08\n测试,8\n");
+  ASSERT_EQ(run("demo", {"import", "industries", path("industries.csv")}).exitCode, 0);
+  const auto rowOf = [&] {
+    for (const std::string& line : test::Lines(run("demo", {"table", "industry"}).out)) {
+      if (line.starts_with("测试\t")) return line;
+    }
+    return std::string();
+  };
+  EXPECT_TRUE(rowOf().starts_with("测试\t\t\t\t\t\t8.00\t")) << rowOf();
+  folder_.writeFile("years.csv", "代码,年份,股价\n600000,2013,1\n");
+  const auto moved = run("demo", {"import", "years", path("years.csv"), "--data-year", "2013"});
+  ASSERT_EQ(moved.exitCode, 0) << moved.err;
+  EXPECT_NE(moved.err.find("数据年份改为 2013 (--data-year)"), std::string::npos) << moved.err;
+  ASSERT_EQ(run("demo", {"refresh"}).exitCode, 0);
+  EXPECT_TRUE(rowOf().starts_with("测试\t\t\t\t\t\t\t8.00\t")) << rowOf();  // ROE08 of 2013
 }
 
 // The price lines of an export file (CRLF, GBK title lines and trailer kept as they are),

@@ -241,15 +241,14 @@ PriceSource ReadStockdataHistories(AppDatabase& database, StudyProgress& progres
     }
     PriceSeries& series = source.histories.back();
     const std::int32_t day = ExportDateNumber(rows.text(1));
-    const std::string closeText = rows.text(2);
-    const double close = ReadDouble(closeText);
-    const std::string volume = rows.text(3);
+    const double close = ReadDouble(rows.text(2));
+    const double volume = ReadDouble(rows.text(3));
     if (close <= 0) {
-      series.badDays.push_back({day, "收盘价不是正数", "收盘 " + closeText});
+      series.badDays.push_back({day, "收盘价不是正数", Format("收盘 %g", close)});
       continue;
     }
-    if (ReadDouble(volume) < 0) {
-      series.badDays.push_back({day, "成交量为负", "成交量 " + volume});
+    if (volume < 0) {
+      series.badDays.push_back({day, "成交量为负", Format("成交量 %g", volume)});
       continue;
     }
     if (close < kLowestPrice) continue;

@@ -466,11 +466,13 @@ ImportReport ImportYears(AppDatabase& database, const CsvText& csv, const Import
         } else if (const auto found = FindYearOfMostStocks(database);
                    found && (!current || found->year > *current)) {
           moved = found->year;
-          told.notes.push_back(
-              Format("数据年份%s改为 %d: 数据库里有年度数据的 %lld 只股票中 %lld 只有 %d 年的数据",
-                     current ? Format(" 从 %d ", *current).c_str() : "", found->year,
-                     static_cast<long long>(found->stocks),
-                     static_cast<long long>(found->stocksOfYear), found->year));
+          const std::string change = current
+                                         ? Format("数据年份从 %d 改为 %d", *current, found->year)
+                                         : Format("数据年份定为 %d", found->year);
+          told.notes.push_back(change +
+                               Format(": 数据库里有年度数据的 %lld 只股票中 %lld 只有 %d 年的数据",
+                                      static_cast<long long>(found->stocks),
+                                      static_cast<long long>(found->stocksOfYear), found->year));
         }
         const DataYears years(moved ? *moved : current.value_or(0));
         if (moved) CreateSchema(database, years);

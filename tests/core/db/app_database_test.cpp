@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
+#include <filesystem>
+#include <thread>
 
 #include "core/db/data_market_set.h"
 #include "core/db/data_market_set2.h"
@@ -12,6 +15,8 @@
 #include "core/db/database_error.h"
 #include "core/db/fund_hold_stock_set.h"
 #include "core/db/schema.h"
+#include "core/db/sqlite_backend.h"
+#include "support/temp_home.h"
 #include "support/test_databases.h"
 
 namespace quillon {
@@ -262,6 +267,43 @@ TEST_P(AppDatabaseTest, ANewDataYearAddsItsColumnsAndTablesAndKeepsTheRows) {
   // Made once more for the same year, nothing changes.
   CreateSchema(database_, newer);
   EXPECT_EQ(database_.query("select count(*) from market").text(0), "1");
+}
+
+// Two writers of one SQLite file, both reading before they write (as every import does): the
+// second waits for the first to commit and then succeeds, where two deferred transactions could
+// not both become writers.
+TEST(SqliteTransactions, ASecondWriterWaitsItsTurn) {
+  const test::TempHome folder;
+  const std::filesystem::path file = folder.path() / "writers.db";
+  const auto open = [&](AppDatabase& database) {
+    database.open(std::make_unique<SqliteBackend>(file));
+  };
+  AppDatabase first;
+  open(first);
+  first.execute("create table rows(n integer)");
+  const auto readThenWrite = [](AppDatabase& database, int n,
+                                std::chrono::milliseconds beforeWriting) {
+    AppDatabase::Transaction transaction(database);
+    database.query("select count(*) from rows").close();
+    std::this_thread::sleep_for(beforeWriting);
+    database.execute("insert into rows(n) values(?)", {std::int64_t{n}});
+    transaction.commit();
+  };
+  std::string secondError;
+  std::thread second([&] {
+    try {
+      AppDatabase database;
+      open(database);
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+      readThenWrite(database, 2, std::chrono::milliseconds(0));
+    } catch (const std::exception& error) {
+      secondError = error.what();
+    }
+  });
+  EXPECT_NO_THROW(readThenWrite(first, 1, std::chrono::milliseconds(300)));
+  second.join();
+  EXPECT_EQ(secondError, "");
+  EXPECT_EQ(first.query("select count(*) from rows").text(0), "2");
 }
 
 TEST(TypedRecordset, StatementsFollowTheClassLayout) {

@@ -48,6 +48,121 @@ TEST(CsvText, QuotedFieldsKeepSeparatorsQuotesAndLineEnds) {
   EXPECT_TRUE(ParseCsv("\n\n").rows.empty());
 }
 
+// What the bytes are read as, and which lines hold bytes that are not text of it: a UTF-8 file
+// with a stray Latin-1 byte stays UTF-8 with that line bad, a GBK file is GBK, UTF-16 with a
+// byte order mark is read, without one it is named.
+TEST(CsvText, TheEncodingIsFoundAndBadBytesNameTheirLines) {
+  const std::string utf8 = "code,name\n600000,浦发银行\n600001,邯郸钢铁caf\xe9\n";
+  const std::string utf16 = "\xFF\xFE" + std::string("c\0o\0d\0e\0\n\0001\0", 12);
+  struct Case {
+    const char* name;
+    std::string bytes;
+    TextEncoding encoding;
+    const char* read;
+    std::vector<int> badLines;
+    const char* lastCell;  // the last row's last cell
+  };
+  const Case cases[] = {
+      {"a Latin-1 byte in UTF-8", utf8, TextEncoding::Detect, "UTF-8", {3}, "邯郸钢铁caf\uFFFD"},
+      {"UTF-8 said", utf8, TextEncoding::Utf8, "UTF-8", {3}, "邯郸钢铁caf\uFFFD"},
+      {"GBK", ToGbk("code,name\n600000,浦发银行\n"), TextEncoding::Detect, "GBK", {}, "浦发银行"},
+      {"GBK with a byte it lacks",
+       ToGbk("code,name\n600000,浦发银行\n") + "600001,\xFF\n",
+       TextEncoding::Gbk,
+       "GBK",
+       {3},
+       "\uFFFD"},
+      {"UTF-16 with its mark", utf16, TextEncoding::Detect, "UTF-16", {}, "1"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const DecodedText decoded = DecodeText(c.bytes, c.encoding);
+    EXPECT_EQ(decoded.encoding, std::string(c.read));
+    EXPECT_EQ(decoded.badLines, c.badLines);
+    const CsvText csv = ReadCsvText(c.bytes, c.encoding);
+    ASSERT_FALSE(csv.rows.empty());
+    EXPECT_EQ(csv.rows.back().cells.back(), c.lastCell);
+    EXPECT_EQ(csv.rows.back().badText, !c.badLines.empty());
+    if (csv.rows.size() > 1) {
+      EXPECT_FALSE(csv.rows.front().badText);
+    }
+  }
+  EXPECT_EQ(DecodeText(std::string("c\0o\0d\0e\0\n\0", 10), TextEncoding::Detect).error,
+            "文件像是没有字节顺序标记的 UTF-16 文字: 请存为 UTF-8 或 GBK");
+
+  // The whole file refused for a header it cannot read; a row with bad bytes is a bad line.
+  const std::vector<ImportColumn> columns = {{"code", {"code"}, ImportKind::Code, true},
+                                             {"name", {"name"}, ImportKind::Text}};
+  const ImportRows rows = CheckImportRows(ReadCsvText(utf8, TextEncoding::Detect), columns, {0});
+  ASSERT_EQ(rows.bad.size(), 1u);
+  EXPECT_EQ(rows.bad[0].line, 3);
+  EXPECT_EQ(rows.bad[0].reason, "含有按 UTF-8 读不出的字节");
+  EXPECT_EQ(
+      CheckImportRows(ReadCsvText("cod\xe9,name\n", TextEncoding::Utf8), columns, {0}).fileError,
+      "第 1 行: 含有按 UTF-8 读不出的字节 (用 --encoding 指定文件的编码)");
+}
+
+// The cells no column takes: control characters, texts GBK cannot hold (every text ends up in
+// a GBK file), empty required texts, numbers out of their column's range, dates before the
+// exchanges or in a form not taken; and the forms that are taken.
+TEST(ImportRows, EachCellIsCheckedAgainstItsColumn) {
+  const std::vector<ImportColumn> columns = {
+      {"code", {"代码"}, ImportKind::Code, true},
+      {"name", {"名称"}, ImportKind::Text, true},
+      {"day", {"日期"}, ImportKind::Date},
+      {"close", {"收盘"}, ImportKind::Number, false, ImportBound::Positive},
+      {"volume", {"成交量"}, ImportKind::Number, false, ImportBound::NotNegative},
+      {"count", {"人数"}, ImportKind::Number, false, ImportBound::Count},
+  };
+  struct Case {
+    const char* row;
+    const char* problem;  // empty: a good row
+    const char* day;      // the day as stored
+  };
+  const Case cases[] = {
+      {"600000,浦发银行,2023/1/5,1,0,3", "", "2023-01-05"},
+      {"600000,浦发银行,2023-1-5,,,", "", "2023-01-05"},
+      {"600000,浦发银行,20230105,,,", "", "2023-01-05"},
+      {"600000,浦发银行,1899-12-31,,,", "日期 \"1899-12-31\" 不在 1990 到 2100 年之间", ""},
+      {"600000,浦发银行,9999-01-01,,,", "日期 \"9999-01-01\" 不在 1990 到 2100 年之间", ""},
+      {"600000,浦发银行,2023-02-29,,,", "日期 \"2023-02-29\" 不是存在的日期", ""},
+      {"600000,浦发银行,5.1.2023,,,",
+       "日期 \"5.1.2023\" 不是日期 (写作 2025-06-30、2025/6/30 或 20250630)", ""},
+      {"600000,浦发银行,,0,,", "收盘 \"0\" 必须大于 0", ""},
+      {"600000,浦发银行,,-5,,", "收盘 \"-5\" 必须大于 0", ""},
+      {"600000,浦发银行,,,-100,", "成交量 \"-100\" 不能是负数", ""},
+      {"600000,浦发银行,,,,1.5", "人数 \"1.5\" 应是不小于 0 的整数", ""},
+      {"600000,浦发银行,,,,-66", "人数 \"-66\" 应是不小于 0 的整数", ""},
+      {"600000,,,,,", "缺少名称", ""},
+      {"600000,银行🏦,,,,", "名称 \"银行🏦\" 含有 GBK 编码没有的字符", ""},
+      {"600000,浦发\x01银行,,,,", "名称 含有控制字符 \\x01", ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.row);
+    const ImportRows rows = CheckImportRows(
+        ParseCsv(std::string("代码,名称,日期,收盘,成交量,人数\n") + c.row + "\n"), columns, {0});
+    if (*c.problem == '\0') {
+      ASSERT_EQ(rows.rows.size(), 1u) << (rows.bad.empty() ? "" : rows.bad[0].reason);
+      EXPECT_EQ(TextOf(rows.rows[0][2]), c.day);
+    } else {
+      ASSERT_EQ(rows.bad.size(), 1u);
+      EXPECT_EQ(rows.bad[0].reason, c.problem);
+    }
+  }
+  // A NUL is named as such, not as a shortened number.
+  const ImportRows nul = CheckImportRows(
+      ParseCsv(std::string("代码,名称,收盘\n600000,x,1") + '\0' + "2\n"), columns, {0});
+  ASSERT_EQ(nul.bad.size(), 1u);
+  EXPECT_EQ(nul.bad[0].reason, "收盘 含有控制字符 \\x00");
+  // A spreadsheet's trailing separator: an unnamed column without values is no fault.
+  const ImportRows trailing =
+      CheckImportRows(ParseCsv("代码,名称,\n600000,浦发银行,\n600001,邯郸钢铁,x\n"), columns, {0});
+  EXPECT_EQ(trailing.fileError, "");
+  EXPECT_EQ(trailing.lines, (std::vector<int>{2}));
+  ASSERT_EQ(trailing.bad.size(), 1u);
+  EXPECT_EQ(trailing.bad[0].reason, "第 3 列没有列名, 却有值");
+}
+
 // Each kind of bad cell and row is named with its line; the good rows stay, in file order.
 TEST(ImportRows, BadRowsAreNamedWithTheirLines) {
   const std::vector<ImportColumn> columns = {

@@ -4,7 +4,12 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+
 #include "core/data/stock_fields.h"
+#include "core/db/schema.h"
+#include "core/db/sqlite_backend.h"
+#include "support/temp_home.h"
 
 namespace quillon {
 namespace {
@@ -111,6 +116,41 @@ TEST(DataCheckTest, EachFaultOnceAndACleanStockWithout) {
   EXPECT_NE(findings[0].detail.find("除权"), std::string::npos);
   EXPECT_NE(findings[4].detail.find("缺 11 个交易日"), std::string::npos) << findings[4].detail;
   EXPECT_EQ(DataFindingsText({}), "代码\t名称\t检查\t来源\t日期\t详情\n");
+}
+
+// Stored days no trading day can have (written before the import refused them) are listed
+// with their values; a stock whose every day is such has no price.
+TEST(DataCheckTest, StoredNonPositiveClosesAndNegativeVolumesAreListed) {
+  const test::TempHome home;
+  AppDatabase database;
+  database.open(std::make_unique<SqliteBackend>(home.path() / "server.db"));
+  CreateSchema(database, DataYears(2025));
+  const struct {
+    const char* code;
+    const char* date;
+    double close, volume;
+  } days[] = {{"600001", "2025-01-02", 10, 100},
+              {"600001", "2025-01-03", 0, 100},
+              {"600001", "2025-01-06", 10.1, -100},
+              {"600001", "2025-01-07", 10.2, 0},
+              {"600002", "2025-01-02", -5, 100}};
+  for (const auto& day : days) {
+    database.execute(
+        "insert into stockdata(date,stockcode,stockname,today,count) values(?,?,?,?,?)",
+        {std::string(day.date), std::string(day.code), std::string(), day.close, day.volume});
+  }
+  SilentProgress silent;
+  const PriceSource stockdata = ReadStockdataHistories(database, silent);
+  const Table stocks = {Stock("600001", "甲", "2000-01-01"), Stock("600002", "乙", "2000-01-01")};
+  std::vector<std::string> got;
+  for (const DataFinding& f : CheckData(stocks, DataYears(2025), {stockdata}, silent)) {
+    if (f.source != "股票数据")
+      got.push_back(f.code + " " + f.check + " " + f.when + " " + f.detail);
+  }
+  EXPECT_EQ(got, (std::vector<std::string>{"600001 收盘价不是正数 2025-01-03 收盘 0",
+                                           "600001 成交量为负 2025-01-06 成交量 -100",
+                                           "600002 收盘价不是正数 2025-01-02 收盘 -5",
+                                           "600002 没有价格  stockdata 里都没有这只股票的价格"}));
 }
 
 }  // namespace

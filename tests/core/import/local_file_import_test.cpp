@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "core/data/cache_files.h"
+#include "core/data/industry_years.h"
 #include "core/fundamentals/fhs_select.h"
 #include "core/home/app_settings.h"
 #include "support/temp_home.h"
@@ -57,8 +58,50 @@ TEST_F(LocalFileImportTest, IndustriesReplaceTheirRowsAndNewOnesFollow) {
   EXPECT_EQ(table[2].size(), kIndustryRowSize);
 }
 
-// A count behind the file (a write stopped between the two) loses no stored row; a name GBK
-// cannot hold is the same industry again.
+// The industry figures keep the data year they were written for: after the year moves, a
+// stored figure moves to its own year's column (or out of the six), and the same file imports
+// the same way in any data year, its columns of other years named and left out.
+TEST_F(LocalFileImportTest, IndustryFiguresStayUnderTheirOwnYears) {
+  const HomeFolder home(home_.path());
+  const auto import = [&](const std::string& file, int year) {
+    return ImportIndustries(home, ParseCsv(file), {}, DataYears(year));
+  };
+  const std::string file = "行业,ROE08,ROE2003,roe_2004\n银行,8,3,4\n";
+  ASSERT_TRUE(import(file, 2012).written);
+  EXPECT_EQ(ReadIndustryYear(home_.path() / "data"), 2012);
+  Table table = industries();
+  ASSERT_EQ(table.size(), 1u);
+  EXPECT_EQ(table[0][6], "8.00");   // ROE08, the newest of D = 2012
+  EXPECT_EQ(table[0][11], "3.00");  // ROE03, the oldest
+
+  // Shown under D = 2013: 2008 one column older, 2003 gone, 2009 empty.
+  Table shown = table;
+  AlignIndustryYears(shown, 2012, 2013);
+  EXPECT_EQ(shown[0][6], "");
+  EXPECT_EQ(shown[0][7], "8.00");
+  EXPECT_EQ(shown[0][11], "4.00");
+  AlignIndustryYears(shown, 0, 2013);  // an unknown year leaves the rows as they are
+  EXPECT_EQ(shown[0][7], "8.00");
+
+  // A new industry under D = 2013 moves the stored row's figures with it.
+  ASSERT_TRUE(import("行业,ROE09\n钢铁,9\n", 2013).written);
+  EXPECT_EQ(ReadIndustryYear(home_.path() / "data"), 2013);
+  table = industries();
+  ASSERT_EQ(table.size(), 2u);
+  EXPECT_EQ(table[0][6], "");
+  EXPECT_EQ(table[0][7], "8.00");
+  EXPECT_EQ(table[0][11], "4.00");
+  EXPECT_EQ(table[1][6], "9.00");
+
+  // The first file again: its 2003 column is named and left out.
+  const ImportReport report = import(file, 2013);
+  ASSERT_TRUE(report.written) << report.error;
+  ASSERT_FALSE(report.notes.empty());
+  EXPECT_EQ(report.notes[0], "不在行业列表的 2004 到 2009 年之间, 没有导入的列: ROE2003");
+  EXPECT_EQ(industries()[0][7], "8.00");
+}
+
+// A count behind the file (a write stopped between the two) loses no stored row.
 TEST_F(LocalFileImportTest, EveryStoredRowIsKeptAndKeysAreComparedAsStored) {
   ASSERT_TRUE(importIndustries("行业,平均ROE\n银行,1\n钢铁,2\n€煤炭,3\n").written);
   AppSettings settings = ReadAppSettings(home_.path());

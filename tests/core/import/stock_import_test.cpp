@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "core/base/numbers.h"
 #include "core/import/market_import.h"
 #include "core/import/price_import.h"
@@ -148,24 +150,117 @@ TEST_P(ImportTest, MarketFiguresFillTheCurrentAndTheAverage) {
   EXPECT_EQ(scalar("select hs300avgpe from market"), "11.00");  // its years' mean, anew
 }
 
-// Each code's days from its first to its last imported one are replaced.
-TEST_P(ImportTest, PricesReplaceTheDaysTheyCover) {
+// A day the file gives replaces the stored day of its code and date; every other stored day
+// stays, even between the file's first and last day (one mistyped year loses nothing). The
+// whole range is replaced only when asked, and the report counts what that deleted.
+TEST_P(ImportTest, PricesReplaceTheirDaysAndKeepEveryOther) {
   SilentProgress silent;
-  const auto prices = [&](const std::string& text) {
-    return ImportPrices(database_, ParseCsv(text), {}, silent);
+  const auto prices = [&](const std::string& text, PriceReplace replace) {
+    ImportOptions options;
+    options.priceReplace = replace;
+    return ImportPrices(database_, ParseCsv(text), options, silent);
   };
-  ASSERT_TRUE(prices("代码,日期,收盘,成交量\n600000,2024-01-02,9.1,100\n600000,2024-01-03,9.2,"
-                     "110\n600000,2024-01-04,9.3,120\n000001,2024-01-02,11,5\n")
+  const auto close = [&](const char* code, const char* date) {
+    return scalar(std::string("select today from stockdata where stockcode='") + code +
+                  "' and date='" + date + "'");
+  };
+  ASSERT_TRUE(prices("代码,日期,收盘,成交量\n600000,2013-06-03,9.1,100\n600000,2013-06-04,9.2,"
+                     "110\n600000,2013-06-05,9.3,120\n000001,2013-06-03,11,5\n",
+                     PriceReplace::GivenDays)
                   .written);
-  ASSERT_TRUE(
-      prices("code,date,close,volume\n600000,20240103,9.9,1\n600000,2024-01-04,9.8,2\n").written);
-  EXPECT_EQ(scalar("select count(*) from stockdata"), "4");
-  EXPECT_DOUBLE_EQ(number("select today from stockdata where stockcode='600000' and "
-                          "date='2024-01-03'"),
-                   9.9);
-  EXPECT_DOUBLE_EQ(number("select today from stockdata where stockcode='600000' and "
-                          "date='2024-01-02'"),
-                   9.1);
+  // 2003 for 2013: a day of its own, and the stored days between stay.
+  const ImportReport mistyped = prices(
+      "code,date,close,volume\n600000,20030604,9.9,1\n"
+      "600000,2013-06-05,9.8,2\n",
+      PriceReplace::GivenDays);
+  ASSERT_TRUE(mistyped.written) << mistyped.error;
+  EXPECT_TRUE(mistyped.notes.empty());
+  EXPECT_EQ(scalar("select count(*) from stockdata"), "5");
+  EXPECT_DOUBLE_EQ(ReadDouble(close("600000", "2013-06-04")), 9.2);
+  EXPECT_DOUBLE_EQ(ReadDouble(close("600000", "2013-06-05")), 9.8);
+  EXPECT_DOUBLE_EQ(ReadDouble(close("600000", "2003-06-04")), 9.9);
+
+  // An adjusted series again, over its whole range: the stored days it lacks go, and are counted.
+  const ImportReport range = prices(
+      "code,date,close,volume\n600000,2003-06-04,5,1\n"
+      "600000,2013-06-04,6,1\n",
+      PriceReplace::WholeRange);
+  ASSERT_TRUE(range.written) << range.error;
+  ASSERT_EQ(range.notes.size(), 1u);
+  // 2013-06-03 went; 2013-06-05, after the range, stays.
+  EXPECT_NE(range.notes[0].find("删除了 1 个文件没有的已存日期"), std::string::npos)
+      << range.notes[0];
+  EXPECT_EQ(scalar("select count(*) from stockdata where stockcode='600000'"), "3");
+  EXPECT_EQ(close("600000", "2013-06-03"), "");
+  EXPECT_EQ(scalar("select count(*) from stockdata where stockcode='000001'"), "1");
+}
+
+// The data year follows the stocks of the database: one stock's early report does not move it,
+// half of them do, and the report says why. The market's current values and averages are then
+// those of the new ten years.
+TEST_P(ImportTest, TheDataYearMovesWithHalfTheDatabasesStocks) {
+  ASSERT_TRUE(years("code,year,price\n600000,2012,1\n600001,2012,1\n600002,2012,1\n"
+                    "600003,2012,1\n")
+                  .written);
+  EXPECT_EQ(scalar("select curyear from inuse"), "2012");
+  ASSERT_TRUE(ImportMarket(database_,
+                           ParseCsv("指数,年份,PE\n沪深300,2012,12\n沪深300,2011,10\n"
+                                    "沪深300,平均,20\n"),
+                           {})
+                  .written);
+  EXPECT_EQ(scalar("select hs300pe from market"), "12.00");
+
+  const ImportReport early = years("code,year,price\n600000,2013,1\n");
+  ASSERT_TRUE(early.written);
+  EXPECT_FALSE(early.dataYear);
+  EXPECT_EQ(scalar("select curyear from inuse"), "2012");
+  EXPECT_EQ(scalar("select hs300avgpe from market"), "20.00");
+
+  const ImportReport half = years("code,year,price\n600001,2013,1\n");
+  ASSERT_TRUE(half.written);
+  EXPECT_EQ(half.dataYear, 2013);
+  EXPECT_EQ(scalar("select curyear from inuse"), "2013");
+  const std::string notes = ImportReportText(half, "years.csv");
+  EXPECT_NE(
+      notes.find("数据年份从 2012 改为 2013: 数据库里有年度数据的 4 只股票中 2 只有 2013 年的数据"),
+      std::string::npos)
+      << notes;
+  EXPECT_NE(notes.find("市场估值的现在值和平均值已按 2004 到 2013 年重新计算"), std::string::npos)
+      << notes;
+  EXPECT_EQ(scalar("select hs300pe from market"), "");          // 2013 has no figure yet
+  EXPECT_EQ(scalar("select hs300avgpe from market"), "11.00");  // 2011 and 2012, no longer 20
+}
+
+// A file that writes no row is a failure and leaves the update time where it was: every
+// logged-in user's next start would otherwise rebuild their caches for nothing.
+TEST_P(ImportTest, NothingWrittenLeavesTheUpdateTime) {
+  ASSERT_TRUE(years(years_).written);
+  database_.execute("update inuse set updatetime=?", {std::string("2000-01-01 00:00:00")});
+  ImportOptions skip;
+  skip.skipBad = true;
+  SilentProgress silent;
+  const struct {
+    const char* name;
+    std::function<ImportReport()> import;
+    const char* error;
+  } cases[] = {
+      {"a header alone", [&] { return years("code,year,price\n"); }, "文件没有数据行"},
+      {"every row bad, skipped", [&] { return years("code,year,price\n60000,2024,1\n", skip); },
+       "没有一行是正确的"},
+      {"prices, every row bad",
+       [&] {
+         return ImportPrices(database_, ParseCsv("代码,日期,收盘,成交量\n600000,2024-01-02,0,1\n"),
+                             skip, silent);
+       },
+       "没有一行是正确的"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const ImportReport report = c.import();
+    EXPECT_FALSE(report.written);
+    EXPECT_EQ(report.error, c.error);
+    EXPECT_EQ(scalar("select updatetime from inuse"), "2000-01-01 00:00:00");
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, ImportTest, ::testing::ValuesIn(test::TestDatabases()),
