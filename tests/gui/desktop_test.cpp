@@ -278,6 +278,32 @@ class DesktopTest : public QObject {
   // 数据 → 导入数据: files of two kinds imported offline into the home's own database, the
   // caches rebuilt and handed over, the industry rows read again; 数据 → 数据检查 lists what it
   // finds.
+  // Removing chosen files, one by the button and two by the Delete key, keeps the dialog and
+  // the rows that stay (the selection changes while a row's kind box is already gone).
+  void importDialogRemovesFiles() {
+    test::TempHome home;
+    CImportDataDlg dialog(HomeFolder(home.path()), nullptr,
+                          [](const ImportBatch&) { return std::string(); });
+    dialog.show();
+    dialog.addFiles({"/in/stocks.csv", "/in/years.csv", "/in/fhs.csv"});
+    auto* remove = dialog.findChild<QPushButton*>("remove");
+    QVERIFY(!remove->isEnabled());
+    dialog.files().selectRow(1);
+    QVERIFY(remove->isEnabled());
+    QTest::mouseClick(remove, Qt::LeftButton);
+    QCOMPARE(dialog.files().rowCount(), 2);
+    QCOMPARE(dialog.files().item(1, 0)->text(), QString("/in/fhs.csv"));
+    QCOMPARE(dialog.kindOf(1)->currentData().toString(), QString("fhs"));
+    dialog.files().selectAll();
+    dialog.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&dialog));
+    dialog.files().setFocus();
+    QTest::keyClick(&dialog.files(), Qt::Key_Delete);
+    QCOMPARE(dialog.files().rowCount(), 0);
+    QVERIFY(!remove->isEnabled());
+    QVERIFY(!dialog.findChild<QPushButton*>("import")->isEnabled());
+  }
+
   void importDataAndCheckData() {
     Fixture f;
     f.home.writeFile("in/stocks.csv", "代码,证券名称\n600000,改名银行\n");
@@ -303,8 +329,8 @@ class DesktopTest : public QObject {
     WhenModal<CImportDataDlg>([&](CImportDataDlg* dialog) {
       dialog->addFiles({QString::fromStdString((f.home.path() / "in/stocks.csv").string()),
                         QString::fromStdString((f.home.path() / "in/行业平均.csv").string())});
-      QCOMPARE(dialog->kindOf(0).currentData().toString(), QString("stocks"));
-      QCOMPARE(dialog->kindOf(1).currentData().toString(), QString("industries"));
+      QCOMPARE(dialog->kindOf(0)->currentData().toString(), QString("stocks"));
+      QCOMPARE(dialog->kindOf(1)->currentData().toString(), QString("industries"));
       dialog->runImport();
       report = dialog->reportText();
       dialog->reject();

@@ -149,9 +149,11 @@ class FundamentalsDialogsTest : public QObject {
     screen.findChild<QPushButton*>("id1016")->click();
     diary->date().setDate(QDate(2012, 3, 7));
     diary->note().setPlainText("还没保存");
+    const int listed = diary->days().count();
     QTest::mouseClick(diary->findChild<QPushButton*>("close"), Qt::LeftButton);
     QCOMPARE(f.prompter.questions.back(), std::string("确认: 日记 2012-03-07 尚未保存, 是否保存?"));
     QCOMPARE(f.home.readFile("Diary/2012-03-07.day").size(), std::size_t{8});
+    QCOMPARE(diary->days().count(), listed + 1);  // listed at once, not after the next 保存
   }
 
   // The detail list sorts with its own direction; the screening lists' shared one stays.

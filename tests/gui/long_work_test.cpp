@@ -94,6 +94,28 @@ class LongWorkTest : public QObject {
     QVERIFY(CLongWork::Current() == nullptr);
   }
 
+  // Enter gives the safe answer: No to a question that would change something, Yes to one
+  // that keeps the user's work (the diary's unsaved note).
+  void enterGivesTheSafeAnswer() {
+    QWidget window;
+    window.show();
+    QtPrompter prompter(&window);
+    for (const bool keep : {false, true}) {
+      QMessageBox::StandardButton byDefault = QMessageBox::NoButton;
+      ModalWatcher watcher([&](QWidget* modal) {
+        auto* box = qobject_cast<QMessageBox*>(modal);
+        if (box != nullptr) byDefault = box->standardButton(box->defaultButton());
+      });
+      if (keep) {
+        prompter.confirmKeep("日记 2012-03-07 尚未保存, 是否保存?", "确认");
+      } else {
+        prompter.confirm("是否删除?", "确认");
+      }
+      QCOMPARE(watcher.seen(), 1);
+      QCOMPARE(byDefault, keep ? QMessageBox::Yes : QMessageBox::No);
+    }
+  }
+
   // Thousands of one kind: the first as a box, the rest in one list window at the end; a
   // cancel on the progress stops the run.
   void manyMessagesOneWindow() {

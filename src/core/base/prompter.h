@@ -19,6 +19,10 @@ class Prompter {
   virtual void flash(const std::string& text) = 0;
   // A Yes/No question; anything but Yes is false.
   virtual bool confirm(const std::string& text, const std::string& caption) = 0;
+  // A question whose Yes keeps the user's work ("save the note?"): Enter answers Yes there.
+  virtual bool confirmKeep(const std::string& text, const std::string& caption) {
+    return confirm(text, caption);
+  }
   // Opens a file or web page with the system's viewer.
   virtual void open(const std::string& target) = 0;
 };

@@ -181,11 +181,13 @@ DecodedText DecodeText(std::string_view bytes, TextEncoding encoding) {
   if (encoding == TextEncoding::Gbk) return ReadGbk(bytes);
   // A few bad bytes among many good characters are a UTF-8 file's faults; GBK text reads as
   // UTF-8 hardly ever and fails at nearly every character. A file that reads as neither is
-  // taken as UTF-8, its bad lines named.
+  // taken as the one with fewer bad lines (UTF-8 on a tie), its bad lines named.
   const Utf8Tally tally = TallyUtf8(bytes);
   if (tally.badBytes == 0 || tally.wellFormed > tally.badBytes) return ReadUtf8(bytes);
   DecodedText gbk = ReadGbk(bytes);
-  return gbk.badLines.empty() ? std::move(gbk) : ReadUtf8(bytes);
+  if (gbk.badLines.empty()) return gbk;
+  DecodedText utf8 = ReadUtf8(bytes);
+  return gbk.badLines.size() < utf8.badLines.size() ? std::move(gbk) : std::move(utf8);
 }
 
 std::string DecodeImportText(std::string_view bytes, TextEncoding encoding) {

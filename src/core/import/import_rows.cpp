@@ -55,6 +55,30 @@ bool SplitDate(std::string_view text, std::string_view& year, std::string_view& 
          day.size() <= 2;
 }
 
+// "2025-06-30", the month and the day in two digits.
+std::string DateText(std::string_view year, std::string_view month, std::string_view day) {
+  std::string text(10, '0');
+  year.copy(text.data(), 4);
+  text[4] = '-';
+  month.copy(text.data() + 7 - month.size(), month.size());
+  text[7] = '-';
+  day.copy(text.data() + 10 - day.size(), day.size());
+  return text;
+}
+
+// A text cell that names nothing: empty, blanks (full-width ones too), "-" or "--".
+bool NoText(std::string_view text) {
+  std::string kept;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (text.substr(i, 3) == "\u3000") {
+      i += 2;
+    } else if (text[i] != ' ') {
+      kept += text[i];
+    }
+  }
+  return kept.empty() || kept == "-" || kept == "--";
+}
+
 // Control characters say a cell was cut or pasted wrongly: NUL, line ends, tabs, escapes.
 std::optional<unsigned char> ControlCharacter(std::string_view cell) {
   for (const char c : cell) {
@@ -119,8 +143,7 @@ SqlParam CellValue(const ImportColumn& column, const std::string& cell, std::str
       } else if (!date.ok()) {
         problem = Format("%s \"%s\" 不是存在的日期", title.c_str(), cell.c_str());
       } else {
-        return Format("%04d-%02u-%02u", static_cast<int>(date.year()),
-                      static_cast<unsigned>(date.month()), static_cast<unsigned>(date.day()));
+        return DateText(year, month, day);
       }
       break;
     }
@@ -242,12 +265,12 @@ class KeySeen {
 ImportRows CheckImportRows(const CsvText& csv, const std::vector<ImportColumn>& columns,
                            const std::vector<std::size_t>& keyColumns) {
   ImportRows result;
-  if (csv.header.empty()) {
-    result.fileError = "文件是空的: 第 1 行应是列名";
-    return result;
-  }
   if (!csv.textError.empty()) {
     result.fileError = csv.textError;
+    return result;
+  }
+  if (csv.header.empty()) {
+    result.fileError = "文件是空的: 第 1 行应是列名";
     return result;
   }
   if (csv.headerBadText) {
@@ -274,7 +297,8 @@ ImportRows CheckImportRows(const CsvText& csv, const std::vector<ImportColumn>& 
     SqlParams values(columns.size());
     std::string problem;
     if (row.badText) {
-      problem = Format("含有按 %s 读不出的字节", csv.encoding.c_str());
+      problem =
+          Format("含有按 %s 读不出的字节 (用 --encoding 指定文件的编码)", csv.encoding.c_str());
     }
     for (std::size_t h = 0; h < row.cells.size() && problem.empty(); ++h) {
       if (known[h] < 0) {
@@ -287,7 +311,7 @@ ImportRows CheckImportRows(const CsvText& csv, const std::vector<ImportColumn>& 
     for (std::size_t c = 0; c < columns.size() && problem.empty(); ++c) {
       const auto* text = std::get_if<std::string>(&values[c]);
       if (columns[c].required &&
-          (std::holds_alternative<std::monostate>(values[c]) || (text && text->empty()))) {
+          (std::holds_alternative<std::monostate>(values[c]) || (text && NoText(*text)))) {
         problem = Format("缺少%s", std::string(columns[c].names.front()).c_str());
       }
     }

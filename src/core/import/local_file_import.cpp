@@ -166,6 +166,12 @@ ImportReport ImportIndustries(const HomeFolder& home, const CsvText& csv,
   const NamedColumns named = IndustryImportColumns(years);
   CsvText inYears = csv;
   const std::vector<std::string> dropped = DropIndustryYearsOutside(inYears, years);
+  if (!dropped.empty() && inYears.header.size() <= 1) {
+    // Every row would replace its stored figures with none.
+    report.error = Format("文件没有 %d 到 %d 年的列, 也没有平均值: 行业列表的年份跟着数据年份 %d",
+                          years.industryOldest(), years.industryNewest(), years.data());
+    return report;
+  }
   const ImportRows rows = CheckImportRows(inYears, named.columns, {0});
   if (!AcceptRows(rows, options, report)) return report;
   if (!dropped.empty()) {

@@ -193,7 +193,21 @@ bool RecomputeMarketSummaries(AppDatabase& database, const DataYears& years) {
   if (figures.empty()) return false;
   const std::set<std::string> every(std::begin(kIndexPrefixes), std::end(kIndexPrefixes));
   CompleteSummaries(figures, every, {}, years, true);
-  ReplaceMarketTables(database, figures, years);
+  // Only the current values and averages change: the figures of a year that has left the ten
+  // stay in their columns, so a year moved by mistake can be moved back.
+  std::string assignments;
+  SqlParams values;
+  for (const char* prefix : kIndexPrefixes) {
+    for (const char* measure : kMeasures) {
+      for (const std::string& column :
+           {std::string(prefix) + measure, std::string(prefix) + "avg" + measure}) {
+        assignments += (assignments.empty() ? "[" : ",[") + column + "]=?";
+        values.emplace_back(figures[column]);
+      }
+    }
+  }
+  database.execute("update market set " + assignments, values);
+  database.execute("update market2 set " + assignments, values);
   return true;
 }
 

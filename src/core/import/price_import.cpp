@@ -191,6 +191,19 @@ class BatchDelete {
   std::vector<std::string> codes_, dates_;
 };
 
+// The first and the last stored day of a code; empty when it has none.
+struct StoredRange {
+  std::string first, last;
+};
+StoredRange StoredRangeOf(AppDatabase& database, const std::string& code) {
+  Recordset rows = database.query(
+      "select min([date]),max([date]) from [dbo].[stockdata] where [stockcode]=?", {code});
+  StoredRange range;
+  if (!rows.isEOF()) range = {rows.text(0), rows.text(1)};
+  rows.close();
+  return range;
+}
+
 // Replaces the stored days the file gives, by code and date; a day the file does not give
 // stays, unless the whole range is replaced: then each code's stored days from its first to
 // its last given one go, and `deleted` counts those the file did not give. False when
@@ -205,7 +218,14 @@ bool WritePrices(AppDatabase& database, std::map<std::string, std::vector<PriceD
     if (!std::is_sorted(days.begin(), days.end(), byDate)) {
       std::sort(days.begin(), days.end(), byDate);
     }
-    for (const PriceDay& day : days) stored.add(code, day.date);
+    // Only a day within the code's stored range can be stored: a new code or days after its
+    // last one (the usual update) delete nothing.
+    const StoredRange range = StoredRangeOf(database, code);
+    for (const PriceDay& day : days) {
+      if (!range.first.empty() && day.date >= range.first && day.date <= range.last) {
+        stored.add(code, day.date);
+      }
+    }
   }
   stored.flush();
   if (replace == PriceReplace::WholeRange) {

@@ -327,10 +327,10 @@ const std::vector<ImportColumn>& StockColumns() {
        Kind::Number,
        false,
        ImportBound::NotNegative},
-      {"marketvalue", {"市值", "market_value"}},
+      {"marketvalue", {"市值", "market_value"}, Kind::Number, false, ImportBound::NotNegative},
       {"website", {"网址", "website"}, Kind::Text},
       {"listdate", {"上市日期", "list_date"}, Kind::Date},
-      {"price", {"股价", "price"}},
+      {"price", {"股价", "price"}, Kind::Number, false, ImportBound::NotNegative},
       {"pe", {"PE", "pe", "市盈率"}},
       {"roe", {"ROE", "roe"}},
       {"pb", {"PB", "pb", "市净率"}},
@@ -372,7 +372,7 @@ const std::vector<ImportColumn>& YearColumns() {
       {"operatingcf", {"经营现金流", "operating_cash_flow"}},
       {"investingcf", {"投资现金流", "investing_cash_flow"}},
       {"financingcf", {"筹资现金流", "financing_cash_flow"}},
-      {"price", {"股价", "price"}},
+      {"price", {"股价", "price"}, Kind::Number, false, ImportBound::NotNegative},
   };
   return columns;
 }

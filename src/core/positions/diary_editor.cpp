@@ -36,13 +36,14 @@ bool DiaryEditor::remove(const std::string& entry) {
   return diary_.remove(entry);
 }
 
-void DiaryEditor::offerToSave() {
-  if (!unsaved()) return;
-  if (prompter_.confirm("日记 " + day_ + " 尚未保存, 是否保存?", kConfirmCaption)) {
-    save();  // a save that fails is asked about again next time
-  } else {
-    kept_ = note_;  // a No stands
+bool DiaryEditor::offerToSave() {
+  if (!unsaved()) return false;
+  // Keeping the note is the answer Enter gives: a note is never lost by a key pressed in haste.
+  if (prompter_.confirmKeep("日记 " + day_ + " 尚未保存, 是否保存?", kConfirmCaption)) {
+    return save();  // a save that fails is asked about again next time
   }
+  kept_ = note_;  // a No stands
+  return false;
 }
 
 }  // namespace quillon

@@ -36,8 +36,9 @@ class DiaryEditor {
 
   // Text typed since the last save or load.
   bool unsaved() const { return !note_.empty() && note_ != kept_; }
-  // Before the diary closes: a note not yet saved is offered for saving.
-  void offerToSave();
+  // Before the diary closes: a note not yet saved is offered for saving (Yes is the default
+  // answer). True when it was saved.
+  bool offerToSave();
 
  private:
   Diary diary_;

@@ -6,6 +6,7 @@
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QSignalBlocker>
 #include <QVBoxLayout>
 
 #include "gui/app/long_work.h"
@@ -79,8 +80,10 @@ CImportDataDlg::CImportDataDlg(const HomeFolder& home, AppDatabase* database,
   updateButtons();
 }
 
-QComboBox& CImportDataDlg::kindOf(int row) {
-  return *static_cast<QComboBox*>(files_->cellWidget(row, kKindColumn));
+QComboBox* CImportDataDlg::kindOf(int row) {
+  // None for a row being removed: its box goes before the row does, and the selection's change
+  // in between asks.
+  return qobject_cast<QComboBox*>(files_->cellWidget(row, kKindColumn));
 }
 
 void CImportDataDlg::addFiles(const QStringList& paths) {
@@ -122,14 +125,19 @@ void CImportDataDlg::removeSelected() {
   std::vector<int> indexes;
   for (const QModelIndex& index : rows) indexes.push_back(index.row());
   std::sort(indexes.rbegin(), indexes.rend());
-  for (const int row : indexes) files_->removeRow(row);
+  {
+    // The buttons follow once, when every chosen row has gone.
+    const QSignalBlocker quiet(files_);
+    for (const int row : indexes) files_->removeRow(row);
+  }
   updateButtons();
 }
 
 void CImportDataDlg::updateButtons() {
   bool ready = files_->rowCount() > 0;
   for (int row = 0; row < files_->rowCount(); ++row) {
-    ready = ready && !kindOf(row).currentData().toString().isEmpty();
+    const QComboBox* kinds = kindOf(row);
+    ready = ready && kinds != nullptr && !kinds->currentData().toString().isEmpty();
   }
   import_->setEnabled(ready);
   remove_->setEnabled(!files_->selectionModel()->selectedRows().isEmpty());
@@ -138,8 +146,9 @@ void CImportDataDlg::updateButtons() {
 void CImportDataDlg::runImport() {
   std::vector<ImportJob> jobs;
   for (int row = 0; row < files_->rowCount(); ++row) {
+    const QComboBox* kinds = kindOf(row);
     const ImportFileKind* kind =
-        FindImportFileKind(kindOf(row).currentData().toString().toStdString());
+        kinds ? FindImportFileKind(kinds->currentData().toString().toStdString()) : nullptr;
     if (kind == nullptr) return;  // 导入 is not offered then
     jobs.push_back({files_->item(row, kFileColumn)->text().toStdString(), kind});
   }

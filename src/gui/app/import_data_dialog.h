@@ -33,7 +33,7 @@ class CImportDataDlg final : public QDialog {
   void runImport();
   QString reportText() const { return report_->toPlainText(); }
   QTableWidget& files() { return *files_; }
-  QComboBox& kindOf(int row);
+  QComboBox* kindOf(int row);
 
  protected:
   void keyPressEvent(QKeyEvent* event) override;

@@ -96,15 +96,24 @@ void QtPrompter::flash(const std::string& text) {
   RunOnGuiThread([&] { CFlashNoticeDlg::Show(parent_, QString::fromStdString(text)); });
 }
 
-bool QtPrompter::confirm(const std::string& text, const std::string& caption) {
+bool QtPrompter::ask(const std::string& text, const std::string& caption, bool yesByDefault) {
   bool yes = false;
   RunOnGuiThread([&] {
     if (CLongWork* work = CLongWork::Current()) work->putAway();
     yes = QMessageBox::question(parent_, QString::fromStdString(caption),
                                 QString::fromStdString(text), QMessageBox::Yes | QMessageBox::No,
-                                QMessageBox::No) == QMessageBox::Yes;
+                                yesByDefault ? QMessageBox::Yes : QMessageBox::No) ==
+          QMessageBox::Yes;
   });
   return yes;
+}
+
+bool QtPrompter::confirm(const std::string& text, const std::string& caption) {
+  return ask(text, caption, false);
+}
+
+bool QtPrompter::confirmKeep(const std::string& text, const std::string& caption) {
+  return ask(text, caption, true);
 }
 
 void QtPrompter::open(const std::string& target) {

@@ -25,10 +25,12 @@ class QtPrompter final : public Prompter {
   void error(const std::string& text) override;
   void flash(const std::string& text) override;
   bool confirm(const std::string& text, const std::string& caption) override;
+  bool confirmKeep(const std::string& text, const std::string& caption) override;
   void open(const std::string& target) override;
 
  private:
   void show(bool failure, const std::string& text);
+  bool ask(const std::string& text, const std::string& caption, bool yesByDefault);
 
   QPointer<QWidget> parent_;
   QString opener_ = "xdg-open";

@@ -52,7 +52,7 @@ CDiaryDlg::CDiaryDlg(const std::filesystem::path& home, Prompter& prompter, QWid
 void CDiaryDlg::offerToSave() {
   editor_.setDay(date_->date().toString("yyyy-MM-dd").toStdString());
   editor_.setNote(note_->toPlainText().toStdString());
-  editor_.offerToSave();
+  if (editor_.offerToSave()) fillDays();  // the saved day is listed at once
 }
 
 void CDiaryDlg::closeEvent(QCloseEvent* event) {
@@ -64,6 +64,12 @@ void CDiaryDlg::fillDays() {
   const QSignalBlocker quiet(days_);
   days_->clear();
   for (const std::string& day : editor_.days()) days_->addItem(QString::fromStdString(day));
+}
+
+void CDiaryDlg::selectDay(const QString& entry) {
+  const QSignalBlocker quiet(days_);
+  const auto found = days_->findItems(entry, Qt::MatchExactly);
+  if (!found.isEmpty()) days_->setCurrentItem(found.front());
 }
 
 void CDiaryDlg::save() {
@@ -81,6 +87,7 @@ void CDiaryDlg::removeSelected() {
 void CDiaryDlg::loadDay(const QString& entry) {
   // What was typed for the day being left is not lost without a question.
   offerToSave();
+  selectDay(entry);  // a refilled list keeps the day being opened chosen
   const auto when = editor_.load(entry.toStdString());
   date_->setDate(QDate(static_cast<int>(when.year()),
                        static_cast<int>(static_cast<unsigned>(when.month())),

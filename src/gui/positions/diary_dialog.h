@@ -32,6 +32,8 @@ class CDiaryDlg final : public QDialog {
   void closeEvent(QCloseEvent* event) override;
 
  private:
+  void selectDay(const QString& entry);
+
   DiaryEditor editor_;
   QListWidget* days_;
   QDateEdit* date_;

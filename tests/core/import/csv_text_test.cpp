@@ -73,6 +73,12 @@ TEST(CsvText, TheEncodingIsFoundAndBadBytesNameTheirLines) {
        {3},
        "\uFFFD"},
       {"UTF-16 with its mark", utf16, TextEncoding::Detect, "UTF-16", {}, "1"},
+      {"a stray byte in GBK",
+       ToGbk("code,name\n600000,浦发银行\n600001,邯郸钢铁\n") + "600002,\xFFx\n",
+       TextEncoding::Detect,
+       "GBK",
+       {4},
+       "\uFFFDx"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -87,7 +93,9 @@ TEST(CsvText, TheEncodingIsFoundAndBadBytesNameTheirLines) {
       EXPECT_FALSE(csv.rows.front().badText);
     }
   }
-  EXPECT_EQ(DecodeText(std::string("c\0o\0d\0e\0\n\0", 10), TextEncoding::Detect).error,
+  EXPECT_EQ(CheckImportRows(ReadCsvText(std::string("c\0o\0d\0e\0\n\0", 10), TextEncoding::Detect),
+                            {{"code", {"code"}, ImportKind::Code, true}}, {0})
+                .fileError,
             "文件像是没有字节顺序标记的 UTF-16 文字: 请存为 UTF-8 或 GBK");
 
   // The whole file refused for a header it cannot read; a row with bad bytes is a bad line.
@@ -96,7 +104,7 @@ TEST(CsvText, TheEncodingIsFoundAndBadBytesNameTheirLines) {
   const ImportRows rows = CheckImportRows(ReadCsvText(utf8, TextEncoding::Detect), columns, {0});
   ASSERT_EQ(rows.bad.size(), 1u);
   EXPECT_EQ(rows.bad[0].line, 3);
-  EXPECT_EQ(rows.bad[0].reason, "含有按 UTF-8 读不出的字节");
+  EXPECT_EQ(rows.bad[0].reason, "含有按 UTF-8 读不出的字节 (用 --encoding 指定文件的编码)");
   EXPECT_EQ(
       CheckImportRows(ReadCsvText("cod\xe9,name\n", TextEncoding::Utf8), columns, {0}).fileError,
       "第 1 行: 含有按 UTF-8 读不出的字节 (用 --encoding 指定文件的编码)");
@@ -134,6 +142,8 @@ TEST(ImportRows, EachCellIsCheckedAgainstItsColumn) {
       {"600000,浦发银行,,,,1.5", "人数 \"1.5\" 应是不小于 0 的整数", ""},
       {"600000,浦发银行,,,,-66", "人数 \"-66\" 应是不小于 0 的整数", ""},
       {"600000,,,,,", "缺少名称", ""},
+      {"600000,-,,,,", "缺少名称", ""},
+      {"600000,\"\u3000 \",,,,", "缺少名称", ""},
       {"600000,银行🏦,,,,", "名称 \"银行🏦\" 含有 GBK 编码没有的字符", ""},
       {"600000,浦发\x01银行,,,,", "名称 含有控制字符 \\x01", ""},
   };

@@ -99,6 +99,13 @@ TEST_F(LocalFileImportTest, IndustryFiguresStayUnderTheirOwnYears) {
   ASSERT_FALSE(report.notes.empty());
   EXPECT_EQ(report.notes[0], "不在行业列表的 2004 到 2009 年之间, 没有导入的列: ROE2003");
   EXPECT_EQ(industries()[0][7], "8.00");
+
+  // A file of none of the six years would empty every row it names: refused.
+  const ImportReport none = import("行业,ROE2013\n银行,1\n", 2013);
+  EXPECT_FALSE(none.written);
+  EXPECT_EQ(none.error,
+            "文件没有 2004 到 2009 年的列, 也没有平均值: 行业列表的年份跟着数据年份 2013");
+  EXPECT_EQ(industries()[0][7], "8.00");
 }
 
 // A count behind the file (a write stopped between the two) loses no stored row.

@@ -205,7 +205,7 @@ TEST_P(ImportTest, TheDataYearMovesWithHalfTheDatabasesStocks) {
   EXPECT_EQ(scalar("select curyear from inuse"), "2012");
   ASSERT_TRUE(ImportMarket(database_,
                            ParseCsv("指数,年份,PE\n沪深300,2012,12\n沪深300,2011,10\n"
-                                    "沪深300,平均,20\n"),
+                                    "沪深300,2003,7\n沪深300,平均,20\n"),
                            {})
                   .written);
   EXPECT_EQ(scalar("select hs300pe from market"), "12.00");
@@ -229,6 +229,7 @@ TEST_P(ImportTest, TheDataYearMovesWithHalfTheDatabasesStocks) {
       << notes;
   EXPECT_EQ(scalar("select hs300pe from market"), "");          // 2013 has no figure yet
   EXPECT_EQ(scalar("select hs300avgpe from market"), "11.00");  // 2011 and 2012, no longer 20
+  EXPECT_EQ(scalar("select hs3002003pe from market"), "7.00");  // kept, for a move back
 }
 
 // A file that writes no row is a failure and leaves the update time where it was: every

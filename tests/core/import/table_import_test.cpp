@@ -103,6 +103,13 @@ TEST_P(TableImportTest, EachTableRefusesWhatItCannotHold) {
       {"fqprice", "代码,日期,复权价\n600000,2012-06-30,5\n600000,2012-06-15,5\n", 3},
       {"fqprice", "代码,日期,复权价\n600000,2012-02-29,-1\n", 2},
       {"holders", "代码,日期,股东人数\n600000,2012-06-30,-5\n", 2},
+      {"holders", "代码,日期,股东人数\n600000,2012-06-30,1.5\n", 2},
+      {"holdings", "代码,日期,基金家数\n600000,2012-06-30,-66\n", 2},
+      {"holdings", "代码,日期,持股市值\n600000,2012-06-30,-1\n", 2},
+      {"turnover", "代码,换手率,周期\n600000,-0.5,7\n", 2},
+      {"sectors", "板块,类型,资金\n新能源,0,-3\n", 2},
+      {"sectors", "板块,类型\n\"  \",0\n", 2},  // a sector without a name
+      {"sectors", "板块,类型\n-,0\n", 2},
   };
   for (const auto& c : cases) {
     const ImportReport report = import(c.table, c.file);
