@@ -96,6 +96,29 @@ TEST_F(ImportCommandsTest, DayFilesGoIntoStockdata) {
   const auto all = run("mine", {"import", "prices"});
   ASSERT_EQ(all.exitCode, 0) << all.err;
   EXPECT_EQ(run("mine", {"import", "prices", "--codes", "600001"}).exitCode, 1);  // no day file
+
+  // A record without a price or with a date that does not exist is counted, not written.
+  std::string records;
+  const auto record = [&](std::uint32_t date, std::uint32_t close) {
+    std::string bytes(32, '\0');
+    for (int b = 0; b < 4; ++b) {
+      bytes[b] = static_cast<char>(date >> (8 * b));
+      bytes[16 + b] = static_cast<char>(close >> (8 * b));
+      bytes[24 + b] = static_cast<char>(100000u >> (8 * b));
+    }
+    records += bytes;
+  };
+  record(20130603, 912);
+  record(20130604, 0);
+  record(20130231, 915);
+  folder_.writeFile("odd/days/SH600777.day", records);
+  folder_.writeFile("odd/quillon.ini", "[database]\nbackend = sqlite\n[terminal]\nsh_day = " +
+                                           path("odd/days") + "\n");
+  const auto odd = run("odd", {"import", "prices", "--codes", "600777"});
+  ASSERT_EQ(odd.exitCode, 0) << odd.err;
+  EXPECT_NE(odd.err.find("写入 1 行"), std::string::npos) << odd.err;
+  EXPECT_NE(odd.err.find("2 条记录的日期不存在、重复、没有价格或不完整"), std::string::npos)
+      << odd.err;
 }
 
 TEST_F(ImportCommandsTest, ABadFileIsRefusedWithItsLinesAndAGbkFileIsRead) {

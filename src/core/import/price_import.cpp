@@ -388,7 +388,7 @@ ImportReport ImportDayFiles(AppDatabase& database, const TerminalFolders& folder
   for (const auto& [code, path] : files) {
     const auto bytes = ReadWholeFile(path);
     if (!bytes) {
-      report.notes.push_back("文件未找到" + path.string());
+      report.notes.push_back("文件未找到: " + path.string());
       continue;
     }
     byCode[code] = DayFileDays(*bytes, selection.since, skipped);
