@@ -2,6 +2,7 @@
 // temporary demo home.
 
 #include <QChartView>
+#include <QClipboard>
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QRadioButton>
@@ -83,13 +84,28 @@ class FundamentalViewsDialogsTest : public QObject {
     QVERIFY(roe.title().startsWith(code));
 
     panel.findChild<QCheckBox*>("downside")->setChecked(true);
+    const std::size_t messages = f.prompter.messages.size();
     panel.findChild<QPushButton*>("select")->click();
-    QVERIFY(StartsWith(f.prompter.messages.back(), "符合目标:\r\n"));
+    QCOMPARE(f.prompter.messages.size(), messages);  // one list, one count: no second box
     QVERIFY(panel.passingDialog()->isVisible());
     const int passing = panel.passingList()->count();
-    QCOMPARE(static_cast<std::size_t>(std::count(f.prompter.messages.back().begin(),
-                                                 f.prompter.messages.back().end(), '\n')),
-             static_cast<std::size_t>(passing) + 1);
+    QCOMPARE(panel.passingDialog()->windowTitle(), QString("符合目标: %1").arg(passing));
+    QVERIFY(passing > 1);
+    {
+      // Every selected row is copied, a column a field; the CSV has its captions.
+      CTextListBox& list = *panel.passingList();
+      list.setFocus();
+      QTest::keySequence(&list, QKeySequence::SelectAll);
+      QTest::keySequence(&list, QKeySequence::Copy);
+      const QStringList copied = QApplication::clipboard()->text().split('\n', Qt::SkipEmptyParts);
+      QCOMPARE(copied.size(), passing);
+      QCOMPARE(copied.front().split('\t').size(), 2);
+      QVERIFY(copied.front().startsWith(list.item(0)->text().left(6) + "\t"));
+      const QString csv = QString::fromStdString((f.home.path() / "passing.csv").string());
+      QVERIFY(list.saveCsv(csv));
+      QVERIFY(
+          QString::fromStdString(f.home.readFile("passing.csv")).startsWith("\uFEFF代码,名称\r\n"));
+    }
     if (passing > 0) {
       panel.passingDialog()->findChild<QPushButton*>("addOwn")->click();
       QCOMPARE(f.state.tables.ownStockList.size(), static_cast<std::size_t>(passing));

@@ -69,6 +69,7 @@ class Week52TopPanel {
   DataYears years() const { return DataYears(services_.dataYear); }
   // The stock list's texts ("600000-浦发银行") and codes, the index first.
   std::vector<std::string> stocks() const;
+  const std::vector<StockRef>& stockRefs() const { return stocks_; }
   std::vector<std::string> codes() const;
   // The code of a stock list row or of a pick; empty beyond the list.
   std::string stockCode(std::size_t index) const;

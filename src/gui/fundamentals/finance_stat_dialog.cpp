@@ -176,8 +176,9 @@ void CFinanceStatDlg::drawCharts() {
 }
 
 void CFinanceStatDlg::selectByVariance() {
+  // The list is the answer: one count, in its title (a message box of the same lines counted
+  // its header line too).
   const std::vector<const Row*> passing = panel_.select();
-  prompter_.message(FinanceStatPanel::SelectionMessage(passing));
   // Copies: a refresh may replace the stock table while the list is open.
   passing_.clear();
   for (const Row* stock : passing) passing_.push_back(*stock);
@@ -199,8 +200,12 @@ void CFinanceStatDlg::selectByVariance() {
     passingDialog_->resize(360, 480);
   }
   std::vector<std::string> lines;
-  for (const Row& stock : passing_) lines.push_back(FinanceStatPanel::SelectionLine(stock));
-  passingList_->setEntries(lines);
+  Table fields;
+  for (const Row& stock : passing_) {
+    lines.push_back(FinanceStatPanel::SelectionLine(stock));
+    fields.push_back({stock.size() > 0 ? stock[0] : "", stock.size() > 1 ? stock[1] : ""});
+  }
+  passingList_->setEntries(lines, fields, {"代码", "名称"});
   addPassing_->setEnabled(!passing_.empty());
   passingDialog_->setWindowTitle(QString("符合目标: %1").arg(passing_.size()));
   passingDialog_->show();

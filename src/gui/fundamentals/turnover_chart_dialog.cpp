@@ -21,10 +21,8 @@ CTurnoverChartDlg::CTurnoverChartDlg(std::vector<StockRef> stocks, AppDatabase* 
   setObjectName("turnoverChart");
   setWindowTitle("成交量图表");
   std::sort(listed_.begin(), listed_.end());
-  std::vector<std::string> entries;
-  for (const StockRef& stock : listed_) entries.push_back(stock.text(" "));
   stocks_ = new CTextListBox("股票", "stocks", this);
-  stocks_->setEntries(entries);
+  SetStockEntries(*stocks_, listed_, " ");
   stocks_->setMaximumWidth(220);
   connect(stocks_, &QListWidget::itemSelectionChanged, this, &CTurnoverChartDlg::showSelected);
   chart_ = new CChartControl(this);

@@ -21,9 +21,7 @@ CRankSelectDlg::CRankSelectDlg(AppState& state, PriceHistoryCache& cache,
   setObjectName("dialog384");
   setWindowTitle("排行选股 - MACD 柱线策略与持有的逐年收益");
   stocks_ = new CTextListBox("股票", "id1325", this);
-  std::vector<std::string> entries;
-  for (const StockRef& stock : listed_) entries.push_back(stock.text("-"));
-  stocks_->setEntries(entries);
+  SetStockEntries(*stocks_, listed_, "-");
   chart_ = new CChartControl(this);
   chart_->setObjectName("id1503");
   chart_->setChartType(CChartControl::Type::Bar);

@@ -32,7 +32,7 @@ CWeek52TopDlg::CWeek52TopDlg(Week52TopPanel::Services services, StockNames names
   sold_ = new CTextListBox("买过并卖出", "id1328", this);
   tracked_ = new CTextListBox("跟踪", "id1329", this);
   holders_ = new CTextListBox("股东人数", "id1330", this);
-  stocks_->setEntries(panel_.stocks());
+  SetStockEntries(*stocks_, panel_.stockRefs(), "-");
   connect(stocks_, &QListWidget::itemSelectionChanged, this, [this] {
     if (const auto index = stocks_->selectedIndex()) showHolders(panel_.stockCode(*index));
   });
@@ -285,22 +285,30 @@ void CWeek52TopDlg::showPicks() {
 }
 
 void CWeek52TopDlg::showRecord() {
-  const auto texts = [](const std::vector<BuyEntry>& entries) {
+  const auto show = [](CTextListBox& list, const std::vector<BuyEntry>& entries) {
     std::vector<std::string> lines;
-    for (const BuyEntry& entry : entries) lines.push_back(entry.text());
-    return lines;
+    Table fields;
+    for (const BuyEntry& entry : entries) {
+      lines.push_back(entry.text());
+      fields.push_back({entry.code, entry.name, entry.date});
+    }
+    list.setEntries(lines, fields, {"代码", "名称", "日期"});
   };
-  bought_->setEntries(texts(panel_.bought()));
-  sold_->setEntries(texts(panel_.sold()));
-  tracked_->setEntries(texts(panel_.tracked()));
+  show(*bought_, panel_.bought());
+  show(*sold_, panel_.sold());
+  show(*tracked_, panel_.tracked());
 }
 
 void CWeek52TopDlg::showHolders(const std::string& code) {
   run([&] {
     panel_.showHolders(code);
     std::vector<std::string> lines;
-    for (const HolderCount& count : panel_.holders()) lines.push_back(count.text());
-    holders_->setEntries(lines);
+    Table fields;
+    for (const HolderCount& count : panel_.holders()) {
+      lines.push_back(count.text());
+      fields.push_back({count.date, count.count, count.change});
+    }
+    holders_->setEntries(lines, fields, {"日期", "股东人数", "变化"});
   });
 }
 

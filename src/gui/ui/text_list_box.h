@@ -5,10 +5,16 @@
 #include <string>
 #include <vector>
 
+#include "core/data/stock_ref.h"
+#include "core/data/table.h"
+
 namespace quillon {
 
 // A list box of texts. Ctrl+C copies the selected entries (all of them when none is selected),
-// one a line; the context menu also saves the entries as CSV under the list's caption.
+// one a line; the context menu also saves the entries as CSV. An entry made of fields (a code
+// and a name) is copied and saved one column a field, under the fields' captions; a plain entry
+// is one column under the list's caption. Several entries can be selected (Ctrl+A, Shift,
+// Ctrl); selectedIndex() is the current one among them.
 class CTextListBox final : public QListWidget {
   Q_OBJECT
  public:
@@ -16,6 +22,9 @@ class CTextListBox final : public QListWidget {
 
   // Replaces the entries; nothing is selected afterwards.
   void setEntries(const std::vector<std::string>& entries);
+  // The same with each entry's fields (a row per entry) and their captions.
+  void setEntries(const std::vector<std::string>& entries, const Table& fields,
+                  std::vector<std::string> captions);
   std::optional<std::size_t> selectedIndex() const;
   std::vector<std::string> entries() const;
 
@@ -27,7 +36,17 @@ class CTextListBox final : public QListWidget {
   void contextMenuEvent(QContextMenuEvent* event) override;
 
  private:
+  // The selected rows in list order; every row when none is selected.
+  std::vector<int> rowsToCopy() const;
+  Row fieldsOf(int row) const;
+
   QString caption_;
+  Table fields_;  // per entry; empty for plain entries
+  std::vector<std::string> captions_;
 };
+
+// Stocks as a list's entries: "code<separator>name", copied and saved as 代码 and 名称.
+void SetStockEntries(CTextListBox& list, const std::vector<StockRef>& stocks,
+                     std::string_view separator);
 
 }  // namespace quillon
