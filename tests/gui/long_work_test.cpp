@@ -3,6 +3,7 @@
 // Test on the offscreen platform; modal boxes are answered by a watcher, as a user would.
 
 #include <QApplication>
+#include <QClipboard>
 #include <QLabel>
 #include <QMessageBox>
 #include <QProgressDialog>
@@ -14,11 +15,13 @@
 #include <QtTest/QtTest>
 #include <functional>
 
+#include "core/base/gbk.h"
 #include "gui/app/long_work.h"
 #include "gui/app/qt_prompter.h"
 #include "gui/fundamentals/block_money_dialog.h"
 #include "gui/ui/chart_control.h"
 #include "gui/ui/text_list_box.h"
+#include "gui/ui/text_result_dialog.h"
 
 namespace quillon {
 
@@ -170,6 +173,31 @@ class LongWorkTest : public QObject {
     QVERIFY(shown.contains("共 273 行"));
     QCOMPARE(details, QString(text).remove('\r'));
     QVERIFY(height < QGuiApplication::primaryScreen()->availableGeometry().height());
+  }
+
+  // A text report shows inside the program: its text (from the file's GBK), copied whole.
+  void aTextReportShowsInsideTheProgram() {
+    QTemporaryDir folder;
+    const QString path = folder.path() + "/600000.txt";
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    const std::string bytes = ToGbk("2012年 收益 12.5%\r\n");
+    file.write(bytes.data(), static_cast<qint64>(bytes.size()));
+    file.close();
+    QWidget window;
+    window.show();
+    QtPrompter prompter(&window);
+    prompter.setFileOpener("false");  // never reached
+    prompter.open(path.toStdString());
+    auto* shown = window.findChild<CTextResultDlg*>("textResult");
+    QVERIFY(shown != nullptr && shown->isVisible());
+    QVERIFY(shown->text().startsWith("2012年 收益 12.5%"));
+    shown->findChild<QPushButton*>("copy")->click();
+    QCOMPARE(QApplication::clipboard()->text(), shown->text());
+    const QString copy = folder.path() + "/copy.txt";
+    QVERIFY(shown->saveAs(copy));
+    QCOMPARE(QFileInfo(copy).size(), static_cast<qint64>(bytes.size()));
+    QVERIFY(QFile::exists(path));  // the file stays
   }
 
   // A report nothing opens: its path is told, and can be copied.

@@ -22,6 +22,7 @@
 #include "gui/studies/rank_select_dialog.h"
 #include "gui/studies/trend_track_dialog.h"
 #include "gui/studies/week52_top_dialog.h"
+#include "gui/ui/text_result_dialog.h"
 #include "support/recording_prompter.h"
 #include "support/small_demo.h"
 #include "support/temp_home.h"
@@ -116,9 +117,10 @@ class StudiesDialogsTest : public QObject {
     QCOMPARE(dialog->holders().count(), 15);
     QVERIFY(dialog->holders().item(0)->text().startsWith("2012-12-31 "));
 
-    // Ctrl+C copies the chosen entry.
+    // Ctrl+C copies the chosen entry, its code and name in columns.
     QTest::keyClick(&dialog->stocks(), Qt::Key_C, Qt::ControlModifier);
-    QCOMPARE(QApplication::clipboard()->text(), dialog->stocks().item(1)->text() + "\n");
+    QCOMPARE(QApplication::clipboard()->text(),
+             dialog->stocks().item(1)->text().replace(6, 1, '\t') + "\n");
   }
 
   void buttonsChangeTheRecordThroughTheCodeAndDateDialog() {
@@ -249,9 +251,13 @@ class StudiesDialogsTest : public QObject {
     const std::string code(screen.panel().stockList().rows()[0][0]);
     screen.findChild<QPushButton*>("id1028")->click();
     QCOMPARE(f.prompter.opened.back(), (f.home.path() / (code + "-backtest.txt")).string());
-    // The breakout study writes log3 and opens its summary; the window stays.
+    // The breakout study writes log3 and shows its summary and log inside the program; the
+    // window stays.
     screen.findChild<QPushButton*>("id1027")->click();
-    QCOMPARE(f.prompter.opened.back(), (f.home.path() / "log3" / "log.txt").string());
+    auto* shown = screen.findChild<CTextResultDlg*>("textResult");
+    QVERIFY(shown != nullptr && shown->isVisible());
+    QCOMPARE(shown->path().toStdString(), (f.home.path() / "log3" / "log.txt").string());
+    QVERIFY2(shown->findChild<QLabel*>("summary") != nullptr, "the summary leads");
     QVERIFY(screen.isVisible());
     QVERIFY(std::filesystem::exists(f.home.path() / "log3" / "target.txt"));
   }

@@ -1,4 +1,5 @@
 #include "gui/app/qt_prompter.h"
+#include "gui/ui/text_result_dialog.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -126,6 +127,11 @@ void QtPrompter::open(const std::string& target) {
       return;
     }
     const QString path = url.toLocalFile();
+    // A text report shows inside the program, where it can be read, copied and saved; the
+    // file stays.
+    if (path.endsWith(".txt", Qt::CaseInsensitive) && CTextResultDlg::ShowFile(parent_, path)) {
+      return;
+    }
     QPointer<QWidget> parent = parent_;
     const QString opener = opener_;
     StartOpener(opener, path,

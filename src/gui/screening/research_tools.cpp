@@ -20,6 +20,7 @@
 #include "gui/studies/rank_select_dialog.h"
 #include "gui/studies/trend_track_dialog.h"
 #include "gui/studies/week52_top_dialog.h"
+#include "gui/ui/text_result_dialog.h"
 
 namespace quillon {
 namespace {
@@ -71,8 +72,13 @@ void RunBreakoutStudy(ResearchContext& c) {
   const BreakoutOutcome outcome = study.run(CodesOf(c.stocks), work);
   work.finish();
   if (outcome.unreadable) return;
-  // The summary opens; the program stays, unlike a run that ended it.
-  c.prompter.open(outcome.cumulative.string());
+  // The summary and the log it was added to show inside the program; the program stays,
+  // unlike a run that ended it.
+  QString summary = QString::fromStdString(outcome.summary);
+  summary.replace("\r\n", "\n");
+  const QString log = QString::fromStdString(outcome.cumulative.string());
+  if (!CTextResultDlg::ShowFile(c.parent, log, summary.trimmed()))
+    c.prompter.message(outcome.summary);
 }
 
 void OpenTrendTrack(ResearchContext& c) {
