@@ -177,6 +177,7 @@ void BacktestScreen(const CliContext& context, const BacktestCommandOptions& giv
     out.push_back(std::move(row));
   }
   WriteTable(context.out, out, TableFormat::Tsv);
+  context.err << BacktestCriteriaText(options) << '\n';
   for (const std::string& line : BacktestSummaryLines(SummarizeBacktest(result.years))) {
     context.err << line << '\n';
   }

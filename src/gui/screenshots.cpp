@@ -167,7 +167,7 @@ bool SaveScreenBacktest(quillon::AppState& state, quillon::AppDatabase& database
       RunScreenBacktest(ReadYearlyHistory(database, YearlyFieldsFor(options.criteria)), options,
                         ExportHistories(state.home.terminal().studiesExport),
                         MarketPeFromDatabase(database), prompter, silent);
-  CScreenBacktestDlg dialog(result.years, state.listSort, &frame);
+  CScreenBacktestDlg dialog(result.years, BacktestCriteriaText(options), state.listSort, &frame);
   dialog.resize(1200, 700);
   return Save(dialog, out + "/screen-backtest.png");
 }

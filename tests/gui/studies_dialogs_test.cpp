@@ -213,7 +213,7 @@ class StudiesDialogsTest : public QObject {
     screen.findChild<QRadioButton*>("id1332")->click();  // ROE(均)>10: reads four years back
     screen.setResearchToolsShown(true);
     int years = 0, charted = 0;
-    QString skipped, summary;
+    QString skipped, summary, criteria, firstLabel;
     double chained = 0, product = 1;
     // Once the replay's progress has gone and the window is up.
     auto* poll = new QTimer(&screen);
@@ -229,6 +229,8 @@ class StudiesDialogsTest : public QObject {
       }
       chained = dialog->compound().data(charted, 1).value_or(0);
       summary = dialog->summary();
+      criteria = dialog->criteria();
+      firstLabel = dialog->returns().rowLabel(1);
       dialog->reject();
     });
     poll->start(20);
@@ -238,6 +240,9 @@ class StudiesDialogsTest : public QObject {
     QCOMPARE(charted, 5);  // 2007 … 2011
     QVERIFY(std::abs(chained - product) < 1e-9);
     QVERIFY2(summary.contains("幸存者偏差"), qPrintable(summary));
+    // What was replayed, and when each screen was held.
+    QVERIFY2(criteria.startsWith("条件: ROE(均) ≥ 10"), qPrintable(criteria));
+    QVERIFY2(firstLabel.startsWith("2007 (持有 2008-"), qPrintable(firstLabel));
   }
 
   void theResearchButtonsWriteTheirFiles() {

@@ -441,6 +441,8 @@ BacktestSummary SummarizeBacktest(const std::vector<BacktestYear>& years) {
       summary.worst = year.screen;
     }
     summary.beatIndex += year.screen > year.index ? 1 : 0;
+    summary.picked += year.picked;
+    summary.withoutBuyPrice += year.withoutBuyPrice;
   }
   const auto rate = [&](double compound) {
     return summary.years == 0 ? 0.0 : std::pow(compound, 1.0 / summary.years) - 1;
@@ -492,6 +494,12 @@ Table BacktestPickRows(const std::vector<BacktestYear>& years) {
 
 std::vector<std::string> BacktestSummaryLines(const BacktestSummary& s) {
   std::vector<std::string> lines;
+  if (s.picked > 0 && s.withoutBuyPrice * 2 > s.picked) {
+    lines.push_back(
+        Format("注意: 选出的 %d 只中 %d 只 (%d%%) 在买入日没有价格, 不计入收益: "
+               "结果只代表少数股票",
+               s.picked, s.withoutBuyPrice, s.withoutBuyPrice * 100 / s.picked));
+  }
   lines.push_back(Format("筛选: 复合收益 %s%%, 年化 %s%% (%d 年)", Percent(s.compound).c_str(),
                          Percent(s.yearly).c_str(), s.years));
   lines.push_back(Format("指数 999999: 复合收益 %s%%, 年化 %s%%", Percent(s.indexCompound).c_str(),
@@ -537,6 +545,21 @@ MarketPeOfYear MarketPeFromDatabase(AppDatabase& database, const std::string& in
     }
     return entry->second;
   };
+}
+
+std::string BacktestCriteriaText(const BacktestOptions& options) {
+  std::string text = "条件: " + DescribeCriteria(options.criteria);
+  if (!options.search.empty()) text += "; 代码或名称含 \"" + options.search + "\"";
+  if (!options.industry.empty()) text += "; 行业 " + options.industry;
+  if (!options.codes.empty()) text += Format("; 只在 %zu 只自选股中", options.codes.size());
+  return text + Format(" (%d 到 %d 年)", options.from, options.to);
+}
+
+std::string HoldingPeriodLabel(const BacktestYear& year) {
+  if (year.days.buy == 0 || year.days.sell == 0) return std::to_string(year.year);
+  const auto month = [](std::int32_t day) { return DateNumberText(day).substr(0, 7); };
+  return Format("%d (持有 %s 至 %s)", year.year, month(year.days.buy).c_str(),
+                month(year.days.sell).c_str());
 }
 
 }  // namespace quillon

@@ -144,6 +144,8 @@ struct BacktestSummary {
   double worst = 0;
   double largestFall = 0;  // of the screen's compound value from a year-end high, ≥ 0
   int beatIndex = 0;
+  int picked = 0;           // over the screened years
+  int withoutBuyPrice = 0;  // of them, left out for want of a close on the buy day
 };
 BacktestSummary SummarizeBacktest(const std::vector<BacktestYear>& years);
 
@@ -156,7 +158,14 @@ Table BacktestRows(const std::vector<BacktestYear>& years);
 // Every screened year's picks: 年份, 代码, 收益% (empty without a close on the buy day).
 inline constexpr const char* kBacktestPicksColumnSpec = "年份,60;代码,70;收益%,90";
 Table BacktestPickRows(const std::vector<BacktestYear>& years);
-// The summary lines, the survivorship line last.
+// The summary lines, the survivorship line last; a warning first when most picks had no price
+// to buy at (the returns then stand for a few stocks only).
 std::vector<std::string> BacktestSummaryLines(const BacktestSummary& summary);
+
+// What was replayed: the criteria in words, and the stock list's search or industry.
+std::string BacktestCriteriaText(const BacktestOptions& options);
+
+// A screened year's holding period as the charts label it: "2008 (持有 2009-05 至 2010-04)".
+std::string HoldingPeriodLabel(const BacktestYear& year);
 
 }  // namespace quillon

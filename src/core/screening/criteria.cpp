@@ -1,5 +1,7 @@
 #include "core/screening/criteria.h"
 
+#include "core/base/format.h"
+
 #include <algorithm>
 #include <cmath>
 #include <functional>
@@ -252,6 +254,40 @@ std::string ApplyCriteria(Table& rows, const CriteriaState& state, const Criteri
   };
   rows.erase(std::remove_if(rows.begin(), rows.end(), fails), rows.end());
   return captionF;
+}
+
+std::string DescribeCriteria(const CriteriaState& state) {
+  std::string text;
+  const auto add = [&text](const std::string& part) { text += (text.empty() ? "" : "; ") + part; };
+  for (int b = 0; b < kEvaluatedBanks; ++b) {
+    const int selection = state.banks[static_cast<std::size_t>(b)];
+    if (selection < 0 || selection > 5) continue;
+    const BankSpec& bank = kBanks[static_cast<std::size_t>(b)];
+    const std::string t = Format("%g", bank.thresholds[static_cast<std::size_t>(selection)]);
+    switch (bank.test) {
+      case BankTest::AtLeast:
+        add(std::string(bank.field) + " ≥ " + t);
+        break;
+      case BankTest::AtMost:
+        add(std::string(bank.field) + " ≤ " + t);
+        break;
+      case BankTest::PeWindow:
+        add("1 ≤ " + std::string(bank.field) + " ≤ " + t);
+        break;
+      case BankTest::PbWindow:
+        add("0.4 ≤ " + std::string(bank.field) + " ≤ " + t);
+        break;
+      case BankTest::ListedBefore:
+        add("上市满 " + t + " 年");
+        break;
+      case BankTest::NotEvaluated:
+        break;
+    }
+  }
+  for (std::size_t c = 0; c < kCheckCount; ++c) {
+    if (state.checks[c] != 0) add(kChecks[c].caption);
+  }
+  return text.empty() ? "没有条件" : text;
 }
 
 }  // namespace quillon

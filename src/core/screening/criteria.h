@@ -63,6 +63,10 @@ struct CriteriaContext {
   std::chrono::sys_days today;  // for the listing-age bank
 };
 
+// The active criteria in words, in the order they are applied: "收(均) ≥ 10; 1 ≤ PE ≤ 20; 上市满
+// 3 年; 收入上升"; "没有条件" when none is active.
+std::string DescribeCriteria(const CriteriaState& state);
+
 // The text of the CSI 300's current PE: row 0, element 1 of the market figures ("" without).
 std::string CurrentMarketPe(const Table& marketFigures);
 

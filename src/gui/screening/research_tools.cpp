@@ -128,7 +128,8 @@ void OpenScreenBacktest(ResearchContext& c) {
     work.finish();
   }
   if (result.cancelled) return;
-  CScreenBacktestDlg dialog(result.years, c.state.listSort, c.parent);
+  CScreenBacktestDlg dialog(result.years, BacktestCriteriaText(options), c.state.listSort,
+                            c.parent);
   dialog.exec();
 }
 

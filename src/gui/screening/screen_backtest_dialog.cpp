@@ -23,7 +23,8 @@ void Fill(CChartControl& chart, const std::vector<const BacktestYear*>& years,
   for (std::size_t i = 0; i < years.size(); ++i) {
     const int row = static_cast<int>(i) + 1;
     chart.setRow(row);
-    chart.setRowLabel(QString::number(years[i]->year));
+    // The screen of year Y is held from May of Y + 1: the label says which months.
+    chart.setRowLabel(QString::fromStdString(HoldingPeriodLabel(*years[i])));
     for (int column = 1; column <= 3; ++column) chart.setData(row, column, value(i, column));
   }
   chart.setEmptyText("没有筛选过的年份");
@@ -37,7 +38,8 @@ double ReturnOf(const BacktestYear& year, int column) {
 }  // namespace
 
 CScreenBacktestDlg::CScreenBacktestDlg(const std::vector<BacktestYear>& years,
-                                       ReportSortState& sort, QWidget* parent)
+                                       const std::string& criteria, ReportSortState& sort,
+                                       QWidget* parent)
     : QDialog(parent) {
   setObjectName("screenBacktest");
   setWindowTitle("筛选回测");
@@ -49,6 +51,10 @@ CScreenBacktestDlg::CScreenBacktestDlg(const std::vector<BacktestYear>& years,
   for (const std::string& line : BacktestSummaryLines(SummarizeBacktest(years))) {
     lines += QString::fromStdString(line) + "\n";
   }
+  criteria_ = new QLabel(QString::fromStdString(criteria), this);
+  criteria_->setObjectName("criteria");
+  criteria_->setWordWrap(true);
+  criteria_->setTextInteractionFlags(Qt::TextSelectableByMouse);
   summary_ = new QLabel(lines.trimmed(), this);
   summary_->setObjectName("summary");
   summary_->setTextInteractionFlags(Qt::TextSelectableByMouse);
@@ -85,6 +91,7 @@ CScreenBacktestDlg::CScreenBacktestDlg(const std::vector<BacktestYear>& years,
   charts->addWidget(compound_, 1);
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(4, 4, 4, 4);
+  layout->addWidget(criteria_);
   layout->addWidget(view_, 2);
   layout->addWidget(summary_);
   layout->addLayout(charts, 3);

@@ -17,18 +17,21 @@ namespace quillon {
 class CScreenBacktestDlg final : public QDialog {
   Q_OBJECT
  public:
-  CScreenBacktestDlg(const std::vector<BacktestYear>& years, ReportSortState& sort,
-                     QWidget* parent = nullptr);
+  // `criteria`: what was replayed, in words (BacktestCriteriaText).
+  CScreenBacktestDlg(const std::vector<BacktestYear>& years, const std::string& criteria,
+                     ReportSortState& sort, QWidget* parent = nullptr);
   ~CScreenBacktestDlg() override;
 
   CReportListView& list() { return *view_; }
   CChartControl& returns() { return *returns_; }
   CChartControl& compound() { return *compound_; }
   QString summary() const { return summary_->text(); }
+  QString criteria() const { return criteria_->text(); }
 
  private:
   ReportList rows_;
   CReportListView* view_;
+  QLabel* criteria_;
   QLabel* summary_;
   CChartControl* returns_;
   CChartControl* compound_;

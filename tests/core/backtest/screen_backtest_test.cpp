@@ -205,6 +205,25 @@ TEST(ScreenBacktestTest, TheSummaryChainsTheYears) {
   EXPECT_EQ(s.beatIndex, 2);
   const auto lines = BacktestSummaryLines(s);
   EXPECT_NE(lines.back().find("幸存者偏差"), std::string::npos);
+  EXPECT_EQ(lines.front().find("注意"), std::string::npos);  // no picks: nothing to warn of
+
+  // Most picks without a price to buy at: said first.
+  years[0].picked = 10;
+  years[0].withoutBuyPrice = 9;
+  years[0].days = {20090504, 20100430};
+  EXPECT_EQ(BacktestSummaryLines(SummarizeBacktest(years)).front(),
+            "注意: 选出的 10 只中 9 只 (90%) 在买入日没有价格, 不计入收益: 结果只代表少数股票");
+  EXPECT_EQ(HoldingPeriodLabel(years[0]), "2008 (持有 2009-05 至 2010-04)");
+  EXPECT_EQ(HoldingPeriodLabel(years[3]), "2011");
+
+  BacktestOptions options;
+  options.criteria.banks[0] = 1;   // 收(均) of 10 or more
+  options.criteria.checks[2] = 1;  // C
+  options.search = "银行";
+  options.from = 2005;
+  options.to = 2011;
+  EXPECT_EQ(BacktestCriteriaText(options),
+            "条件: 收(均) ≥ 10; 收入上升; 代码或名称含 \"银行\" (2005 到 2011 年)");
   const Table rows = BacktestRows(years);
   EXPECT_EQ(rows[3][9], "数据库里没有 2011 年的年度数据");
   EXPECT_EQ(rows[1][3], "-40.00");

@@ -166,6 +166,23 @@ TEST(Criteria, CheckBoxes) {
   }
 }
 
+// The active criteria in words, as the screen backtest shows what it replayed.
+TEST(Criteria, DescribedInWords) {
+  const struct {
+    CriteriaState state;
+    const char* words;
+  } cases[] = {
+      {CriteriaState(), "没有条件"},
+      {Bank(11, 0), "1 ≤ PE ≤ 60"},
+      {Check('G'), "五年利润增长率大于7%, 小于25%,且不得亏损"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(DescribeCriteria(c.state), c.words);
+  CriteriaState both = Bank(1, 5);
+  both.checks[0] = 1;
+  both.banks[18] = 2;  // a bank never tested is not said
+  EXPECT_EQ(DescribeCriteria(both), "收(均) ≥ 30; PE小于均值");
+}
+
 // After a reset no bank removes a row; the check boxes still do.
 TEST(Criteria, ResetLeavesTheCheckBoxesActive) {
   using test::StockRow;
