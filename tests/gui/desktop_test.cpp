@@ -17,6 +17,7 @@
 #include "core/data/stock_fields.h"
 #include "core/db/database_opener.h"
 #include "demo/demo_home.h"
+#include "gui/app/about_dialog.h"
 #include "gui/app/data_check_dialog.h"
 #include "gui/app/first_start.h"
 #include "gui/app/flash_notice_dialog.h"
@@ -278,6 +279,17 @@ class DesktopTest : public QObject {
   // 数据 → 导入数据: files of two kinds imported offline into the home's own database, the
   // caches rebuilt and handed over, the industry rows read again; 数据 → 数据检查 lists what it
   // finds.
+  // The About box offers only the addresses a site has set.
+  void aboutShowsNoAddressThatLeadsNowhere() {
+    test::RecordingPrompter prompter;
+    CAboutDlg unset(prompter, "", "");
+    QVERIFY(unset.findChild<QWidget*>("id1540") == nullptr);
+    QVERIFY(unset.findChild<QWidget*>("id1135") == nullptr);
+    CAboutDlg set(prompter, "help@example.org", "https://example.org");
+    QVERIFY(set.findChild<QWidget*>("id1540") != nullptr);
+    QVERIFY(set.findChild<QWidget*>("id1135") != nullptr);
+  }
+
   // Removing chosen files, one by the button and two by the Delete key, keeps the dialog and
   // the rows that stay (the selection changes while a row's kind box is already gone).
   void importDialogRemovesFiles() {

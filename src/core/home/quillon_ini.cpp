@@ -47,6 +47,8 @@ const Key kKeys[] = {
     {"discovery", "reply_pause_ms", &QuillonIni::replyPauseMs},
     {"discovery", "reply_looks", &QuillonIni::replyLooks},
     {"program", "update_page", &QuillonIni::updatePage},
+    {"program", "support_mail", &QuillonIni::supportMail},
+    {"program", "home_page", &QuillonIni::homePage},
 };
 
 // An optional sign and digits, nothing else: a number setting takes no other text.

@@ -18,9 +18,11 @@ const char* const kClear[] = {"delete from Week52Top", "delete from Week52Top wh
 
 const char* const kBuildNames[] = {"月度增长", "最近增长", "60日增长", "最近120日增长", "贝塔"};
 
-const char* const kReplaced[] = {"将替换整个 Week52Top", "将替换 Week52Top 的全部最近行",
-                                 "将替换整个 Week52Top2", "将替换 Week52Top 的全部最近行",
-                                 "将替换整个 Week52Top3"};
+// The tables by the names the user knows them by (the database calls them Week52Top, its
+// recent rows, Week52Top2 and Week52Top3).
+const char* const kReplaced[] = {"将替换整个月度增长表", "将替换月度增长表里全部最近增长的行",
+                                 "将替换整个六十日增长表", "将替换月度增长表里全部最近增长的行",
+                                 "将替换整个贝塔表"};
 
 bool IsRecent(GrowthBuild build) {
   return build == GrowthBuild::ShortRecent || build == GrowthBuild::LongRecent;

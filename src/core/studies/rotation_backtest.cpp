@@ -95,10 +95,13 @@ class RotationRun {
     cash_ += value(date);
     const double growth = (cash_ - previousValue_) / previousValue_;
     summary_ += Format("year:%d month:%d growth:%f\r\n", year, 12, growth);
+    months_.push_back({year, 12, growth});
     const double total = (cash_ - capital_) / capital_;
     summary_ += Format("\r\n\r\n%f", total);
     journal_ += Format("当月赢利:%0.2f 总赢利:%0.2f\n", growth, total);
     result.summary = summary_;
+    result.months = months_;
+    result.total = total;
     result.completed = true;
   }
 
@@ -152,6 +155,7 @@ class RotationRun {
     const double growth = (worth - previousValue_) / previousValue_;
     previousValue_ = worth;
     summary_ += Format("year:%d month:%d growth:%f\r\n", year, month - 1, growth);
+    months_.push_back({year, month - 1, growth});
     journal_ += Format("当月赢利:%0.2f 总赢利:%0.2f\n", growth, (worth - capital_) / capital_);
     journal_ += Format("\n%d年-%d月\n", year, month);
 
@@ -209,6 +213,7 @@ class RotationRun {
   std::vector<Holding> held_;
   std::string journal_;  // UTF-8 until it is written
   std::string summary_;
+  std::vector<RotationMonth> months_;
 };
 
 }  // namespace
@@ -266,6 +271,19 @@ RotationResult RotationBacktest::run(const RotationSettings& settings, StudyProg
     prompter_.error("交易流水无法写入: " + result.report.string() + ": " + error.message());
   }
   return result;
+}
+
+Table RotationMonthRows(const RotationResult& result) {
+  Table rows;
+  for (const RotationMonth& month : result.months) {
+    rows.push_back({std::to_string(month.year), std::to_string(month.month),
+                    Format("%.2f", month.growth * 100)});
+  }
+  return rows;
+}
+
+std::string RotationTotalText(const RotationResult& result) {
+  return Format("全年: %.2f%%", result.total * 100);
 }
 
 }  // namespace quillon

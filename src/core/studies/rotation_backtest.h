@@ -8,6 +8,7 @@
 #include "core/base/data_years.h"
 #include "core/base/prompter.h"
 #include "core/base/study_progress.h"
+#include "core/data/table.h"
 #include "core/db/app_database.h"
 #include "core/history/export_reader.h"
 
@@ -31,15 +32,30 @@ int RotationHoldings(const RotationSettings& settings);
 // the recent rows ordered by their 56-day growth, against the figures of the data year.
 std::string RotationSelectionSql(const RotationSettings& settings, int holdings);
 
+// A month of the rotation: the growth of the money over it (0.05 for 5 %).
+struct RotationMonth {
+  int year = 0;
+  int month = 0;
+  double growth = 0;
+};
+
 struct RotationResult {
   bool completed = false;  // false: the run stopped with a message (or was cancelled)
   std::string summary;     // the month-by-month growths, lines ended by "\r\n", then the total
+  std::vector<RotationMonth> months;  // the same, as a window lists them
+  double total = 0;                   // the growth over the whole year
   // The codes held after the settings' month (after the one selection with "最新"); none when
   // the run stopped before.
   std::optional<std::vector<std::string>> picks;
   std::filesystem::path report;  // the trade journal, "<home>/<year>年交易流水.txt"
   bool reportWritten = false;
 };
+
+// The months as the rotation's window lists them: 年份, 月, 当月增长% (two decimals).
+inline constexpr const char* kRotationMonthColumnSpec = "年份,70;月,50;当月增长%,110";
+Table RotationMonthRows(const RotationResult& result);
+// "全年: 12.34%"
+std::string RotationTotalText(const RotationResult& result);
 
 // The monthly rotation over one year: each month it buys the N cheapest-growing stocks of
 // Week52Top that pass the value filters, keeps those selected again, sells the others and

@@ -11,7 +11,9 @@
 
 namespace quillon {
 
-CAboutDlg::CAboutDlg(Prompter& prompter, QWidget* parent) : QDialog(parent) {
+CAboutDlg::CAboutDlg(Prompter& prompter, const std::string& supportMail,
+                     const std::string& homePage, QWidget* parent)
+    : QDialog(parent) {
   setObjectName("dialog100");
   setWindowTitle("关于 Quillon");
   auto* layout = new QVBoxLayout(this);
@@ -22,18 +24,26 @@ CAboutDlg::CAboutDlg(Prompter& prompter, QWidget* parent) : QDialog(parent) {
   big.setBold(true);
   title->setFont(big);
   layout->addWidget(title);
-  auto* mail =
-      new CStaticLink("support@quillon.invalid", "mailto:support@quillon.invalid", prompter, this);
-  mail->setObjectName("id1540");
-  auto* web =
-      new CStaticLink("http://www.quillon.invalid", "http://www.quillon.invalid", prompter, this);
-  web->setObjectName("id1135");
-  layout->addWidget(mail);
-  layout->addWidget(web);
+  // Only addresses a site has set ([program] in quillon.ini): none leads nowhere.
+  if (!supportMail.empty()) {
+    const QString address = QString::fromStdString(supportMail);
+    auto* mail = new CStaticLink(address, "mailto:" + address, prompter, this);
+    mail->setObjectName("id1540");
+    layout->addWidget(mail);
+  }
+  if (!homePage.empty()) {
+    const QString page = QString::fromStdString(homePage);
+    auto* web = new CStaticLink(page, page, prompter, this);
+    web->setObjectName("id1135");
+    layout->addWidget(web);
+  }
   auto* contact = new QPlainTextEdit(this);
   contact->setObjectName("id1144");
   contact->setReadOnly(true);
-  contact->setPlainText("问题与建议请写信给我们, 说明您的操作步骤和看到的提示, 我们会尽快回复。");
+  contact->setPlainText(
+      supportMail.empty()
+          ? "问题与建议请告诉为您安装 Quillon 的人, 说明您的操作步骤和看到的提示。"
+          : "问题与建议请写信给我们, 说明您的操作步骤和看到的提示, 我们会尽快回复。");
   contact->setMaximumHeight(80);
   layout->addWidget(contact);
   auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok, this);

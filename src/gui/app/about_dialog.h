@@ -10,7 +10,9 @@ namespace quillon {
 class CAboutDlg final : public QDialog {
   Q_OBJECT
  public:
-  CAboutDlg(Prompter& prompter, QWidget* parent = nullptr);
+  // The links are the site's support address and home page; none is shown while unset.
+  CAboutDlg(Prompter& prompter, const std::string& supportMail, const std::string& homePage,
+            QWidget* parent = nullptr);
 };
 
 // "软件小说明": a short guide to the program.

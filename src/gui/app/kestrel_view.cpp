@@ -94,7 +94,8 @@ void CKestrelView::closePanels() {
 
 void CKestrelView::command(int id) {
   if (id == kCommandAbout) {
-    CAboutDlg(prompter_, this).exec();
+    const QuillonIni& ini = state_.home.ini();
+    CAboutDlg(prompter_, ini.supportMail, ini.homePage, this).exec();
     return;
   }
   if (id == kCommandNotes) {

@@ -51,7 +51,6 @@ CSectorRankingDlg::CSectorRankingDlg(AppDatabase* server, CChartPanel& charts, P
       charts_(charts),
       owner_(charts.parentWidget()),
       prompter_(prompter) {
-  setWindowTitle("FHS选股");
   controls_ = new QVBoxLayout;
   group_ = new QButtonGroup(this);
   auto* groupRow = new QHBoxLayout;
@@ -117,6 +116,8 @@ CBlockMoneyDlg::CBlockMoneyDlg(AppDatabase* server, CChartPanel& charts, Prompte
                                const DataYears& years, QWidget* parent)
     : CSectorRankingDlg(server, charts, prompter, parent), years_(years) {
   setObjectName("dialog389");
+  // Each window is titled by what it shows (the original's titles all read "FHS选股").
+  setWindowTitle("板块资金");
   auto* top = new QPushButton("top 100", this);
   top->setObjectName("top100");
   top->setToolTip(QString::fromStdString(years.shiftedDate("2011-03-31")) +
@@ -137,6 +138,7 @@ CBlockProfitDlg::CBlockProfitDlg(AppDatabase* server, CChartPanel& charts, Promp
                                  ReportSortState& sort, QWidget* parent)
     : CSectorRankingDlg(server, charts, prompter, parent) {
   setObjectName("dialog395");
+  setWindowTitle("历年利润");
   profitList_.setHeadings(kSectorProfitColumnSpec);
   profits_ = new CReportListView(profitList_, sort, "106", this);
   controls()->addWidget(new QLabel("历年利润", this));
@@ -151,7 +153,8 @@ CTopHoldDlg::CTopHoldDlg(AppDatabase* database, Prompter& prompter, const DataYe
                          QWidget* parent)
     : QDialog(parent) {
   setObjectName("dialog391");
-  setWindowTitle("FHS选股");
+  setWindowTitle(QString::fromStdString(years.shiftedDate("2011-03-31")) +
+                 " 机构持股市值最大的 100 只股票");
   // The chart is far wider than the window: its title and legend stand above it, in view.
   title_ = new QLabel(this);
   title_->setObjectName("topHoldingsTitle");

@@ -14,7 +14,7 @@
 
 namespace quillon {
 
-// The sector money flow shared by "FHS选股" and "历年利润": the groups (板块 or 行业), the ten
+// The sector money flow shared by "板块资金" and "历年利润": the groups (板块 or 行业), the ten
 // sectors first by a ranking in a two-series chart, and the screening panel's charts borrowed
 // while open. Without a login to the server the group list and the chart stay empty.
 class CSectorRankingDlg : public QDialog {

@@ -32,7 +32,8 @@ CRankSelectDlg::CRankSelectDlg(AppState& state, PriceHistoryCache& cache,
   chart_->setColumnLabel("策略收益");
   chart_->setEmptyText("请选择股票");
   chart_->refresh();
-  auto* report = new QPushButton("Button1", this);
+  // The original's caption was "Button1": the button says what it does.
+  auto* report = new QPushButton("写指标报告", this);
   report->setObjectName("id1498");
   report->setToolTip(QString::fromStdString(
       Format("把当前股票 %d 年的指标写成报告并打开", DataYears(state_.settings.dataYear).data())));

@@ -13,8 +13,8 @@
 namespace quillon {
 
 // "排行选股": the result rows in a list; a click charts the stock's histogram strategy against
-// holding it, year by year; Button1 writes the stock's indicator report of the data year. Only a
-// logged-in user opens it.
+// holding it, year by year; 写指标报告 (the original's Button1) writes the stock's indicator report
+// of the data year. Only a logged-in user opens it.
 class CRankSelectDlg final : public QDialog {
   Q_OBJECT
  public:

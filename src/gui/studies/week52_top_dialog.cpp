@@ -1,4 +1,5 @@
 #include "gui/studies/week52_top_dialog.h"
+#include "gui/studies/rotation_months_dialog.h"
 
 #include <QGridLayout>
 #include <QGroupBox>
@@ -136,7 +137,8 @@ QWidget* CWeek52TopDlg::makeBuilders() {
     grid->addWidget(push, column / 3, column % 3);
     ++column;
   }
-  QPushButton* rotation = button("Button1", 1498, [this] { runRotation(); });
+  // The original's caption was "Button1": the button says what it does.
+  QPushButton* rotation = button("轮动回测", 1498, [this] { runRotation(); });
   rotation->setToolTip("按月轮动回测: 写交易流水, 显示每月增长");
   grid->addWidget(rotation, 1, 2);
   return box;
@@ -265,18 +267,12 @@ void CWeek52TopDlg::build(GrowthBuild build, const QString& title) {
 }
 
 void CWeek52TopDlg::runRotation() {
-  CLongWork work("Button1", this);
+  CLongWork work("轮动回测", this);
   const RotationResult result = panel_.runRotation(work);
   work.finish();
   showPicks();
   if (!result.completed) return;
-  QMessageBox box(QMessageBox::Information, "Quillon", QString::fromStdString(result.summary),
-                  QMessageBox::Ok, this);
-  box.setObjectName("rotationSummary");
-  QPushButton* open =
-      result.reportWritten ? box.addButton("打开交易流水", QMessageBox::ActionRole) : nullptr;
-  box.exec();
-  if (open != nullptr && box.clickedButton() == open) prompter_.open(result.report.string());
+  CRotationMonthsDlg(result, panel_.settings().year, prompter_, this).exec();
 }
 
 void CWeek52TopDlg::showPicks() {

@@ -136,7 +136,7 @@ TEST_P(GrowthBuilderTest, RecentBuildersOnOldDataSayWhichDayTheyMeasureFrom) {
   const std::string note = " (按数据最后日期 2010-12-31 计算)";
   EXPECT_EQ(
       GrowthBuildQuestion(GrowthBuild::ShortRecent, builder.recentNote(GrowthBuild::ShortRecent)),
-      "将替换 Week52Top 的全部最近行" + note + "。是否继续?");
+      "将替换月度增长表里全部最近增长的行" + note + "。是否继续?");
   EXPECT_EQ(builder.recentNote(GrowthBuild::Monthly), "");
   const GrowthBuildOutcome outcome = builder.build(GrowthBuild::ShortRecent, codes_, silent_);
   ASSERT_EQ(outcome.state, GrowthBuildOutcome::State::Done) << outcome.error;
@@ -194,7 +194,7 @@ TEST_P(GrowthBuilderTest, WithoutTheExportFolderNothingIsClearedAndTheBuildFails
   // The beta reads Week52Top2, not the exports.
   EXPECT_EQ(build(GrowthBuild::Beta, silent_).state, GrowthBuildOutcome::State::Done);
   // The question says what is replaced, whatever the codes.
-  EXPECT_EQ(GrowthBuildQuestion(GrowthBuild::Monthly), "将替换整个 Week52Top。是否继续?");
+  EXPECT_EQ(GrowthBuildQuestion(GrowthBuild::Monthly), "将替换整个月度增长表。是否继续?");
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, GrowthBuilderTest, ::testing::ValuesIn(test::TestDatabases()),
