@@ -143,8 +143,9 @@ void AddDatabaseCommands(CLI::App& app, CliContext& context) {
                    "years before it to the June after it")
       ->check(CLI::Range(2012, 2100));
   demoCommand->add_option("--import-files", demo->demo.importFiles,
-                          "also keep the files the demo imports (stocks.csv, years.csv, "
-                          "market.csv, prices.csv) in this folder");
+                          "also keep the files the demo imports in this folder: stocks.csv, "
+                          "years.csv, market.csv, holdings.csv, holders.csv, sectors.csv, "
+                          "turnover.csv, fqprice.csv, industries.csv, fhs.csv and prices.csv");
   demoCommand->add_flag("--force", demo->force, "write into a folder that is not empty");
   demoCommand->callback([&context, demo] { MakeDemo(context, *demo); });
 }

@@ -4,6 +4,7 @@
 #include <charconv>
 #include <chrono>
 #include <cmath>
+#include <cstdlib>
 #include <ctime>
 #include <functional>
 #include <map>
@@ -52,11 +53,26 @@ std::string CsvCell(const std::string& text) {
   return quoted + "\"";
 }
 
-// The shortest text that reads back as the same number.
+// A number as a person writes it: the made-up figures are sums and products of decimals, whose
+// last bits are noise ("9.540000000000001"); ten significant digits hold every figure the demo
+// makes, and the shortest text of the rounded value carries no noise.
 std::string CsvNumber(double value) {
+  const double rounded = std::strtod(Format("%.10g", value).c_str(), nullptr);
+  char text[32];
+  const auto end = std::to_chars(std::begin(text), std::end(text), rounded).ptr;
+  return std::string(text, end);
+}
+
+// A single-precision figure (the FHS file keeps floats) in the shortest text of that float.
+std::string CsvSingle(float value) {
   char text[32];
   const auto end = std::to_chars(std::begin(text), std::end(text), value).ptr;
   return std::string(text, end);
+}
+
+// An amount in the decimals of its unit (亿元 to the million: two).
+std::string CsvAmount(double value, int decimals) {
+  return CsvNumber(std::round(value * std::pow(10, decimals)) / std::pow(10, decimals));
 }
 
 std::string CsvLine(const std::vector<std::string>& cells) {
@@ -195,7 +211,7 @@ class DemoWriter {
                          s.industry,
                          CsvNumber(Yi(s.totalShares)),
                          CsvNumber(Yi(s.floatShares)),
-                         CsvNumber(Yi(s.marketValue)),
+                         CsvAmount(Yi(s.marketValue), 2),
                          s.website,
                          s.listDate,
                          CsvNumber(s.price),
@@ -531,7 +547,7 @@ std::string FhsImportFile(const DemoUniverse& universe,
   std::string file = CsvHeader(FhsImportColumns());
   for (std::size_t i = 0; i < figures.size(); ++i) {
     std::vector<std::string> cells = {universe.stocks[i].code};
-    for (const float value : figures[i]) cells.push_back(CsvNumber(value));
+    for (const float value : figures[i]) cells.push_back(CsvSingle(value));
     file += CsvLine(cells);
   }
   return file;

@@ -184,6 +184,49 @@ TEST_F(DemoHomeTest, StakesAreInCompaniesWithTerminalFiles) {
 }
 
 // The word lists give 13,568 names; the option takes up to 20,000 stocks.
+// The import files hold numbers as a person writes them: no floating-point noise
+// ("9.540000000000001"), amounts in the decimals of their unit (市值 in 亿元: two).
+TEST(DemoImportFiles, NumbersCarryNoNoise) {
+  const test::TempHome home;
+  DemoOptions options;
+  options.stocks = 40;
+  options.priceStocks = 2;
+  options.stockdataStocks = 4;
+  options.importFiles = home.path() / "files";
+  CreateDemoHome(home.path() / "demo", options);
+  for (const char* file : {"stocks.csv", "years.csv", "prices.csv", "market.csv", "holdings.csv"}) {
+    const auto text = ReadWholeFile(options.importFiles / file);
+    ASSERT_TRUE(text) << file;
+    const std::vector<std::string> lines = [&] {
+      std::vector<std::string> split;
+      for (std::size_t at = 0; at < text->size();) {
+        const std::size_t end = std::min(text->find('\n', at), text->size());
+        split.push_back(text->substr(at, end - at));
+        at = end + 1;
+      }
+      return split;
+    }();
+    const std::string header = lines.front();
+    for (std::size_t l = 1; l < lines.size(); ++l) {
+      std::size_t column = 0;
+      for (std::size_t at = 0; at <= lines[l].size(); ++column) {
+        const std::size_t end = std::min(lines[l].find(',', at), lines[l].size());
+        const std::string cell = lines[l].substr(at, end - at);
+        const std::size_t point = cell.find('.');
+        const bool number = !cell.empty() && cell.find_first_not_of("-0123456789.e") == cell.npos;
+        if (number && point != cell.npos) {
+          EXPECT_LE(cell.size() - point - 1, 4u) << file << " line " << l + 1 << ": " << cell;
+        }
+        if (std::string(file) == "stocks.csv" && column == 6 && point != cell.npos) {
+          EXPECT_LE(cell.size() - point - 1, 2u) << "市值 " << cell;
+        }
+        at = end + 1;
+      }
+    }
+    EXPECT_NE(header.find(std::string(file) == "stocks.csv" ? "市值" : ""), std::string::npos);
+  }
+}
+
 TEST(DemoUniverse, NamesNeverRunOut) {
   DemoRandom random(9);
   std::set<std::string> used;

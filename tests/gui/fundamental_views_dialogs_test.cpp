@@ -60,6 +60,9 @@ class FundamentalViewsDialogsTest : public QObject {
     CFinanceStatDlg panel(f.state, f.prompter);
     panel.show();
     QCOMPARE(panel.stocks().count(), 40);
+    for (int i = 0; i < 4; ++i) {
+      QCOMPARE(panel.chart(i).emptyText(), QString("请选择股票"));  // each says why it is blank
+    }
     const QString code = QString::fromUtf8(f.state.tables.stockTable[5][0].data(), 6);
     panel.findChild<QLineEdit*>("search")->setText(code);
     panel.query();

@@ -66,7 +66,7 @@ CFinanceStatDlg::CFinanceStatDlg(AppState& state, Prompter& prompter, QWidget* p
     charts_[i]->setObjectName(QString("chart%1").arg(i + 1));
     charts_[i]->setToolTip("单击: 依次换成柱子、大饼、线条");
     charts_[i]->setCompact(true);
-    charts_[i]->setEmptyText(i == 0 ? "请选择股票" : "");
+    charts_[i]->setEmptyText("请选择股票");
     connect(charts_[i], &CChartControl::clicked, this, [this, i] {
       panel_.clickChart(i);
       drawCharts();
@@ -150,6 +150,8 @@ void CFinanceStatDlg::drawCharts() {
     CChartControl& control = *charts_[i];
     const FinanceChart& chart = panel_.charts()[i];
     control.setChartType(ControlType(panel_.chartType(i)));
+    // Every chart says why it is blank: no stock yet, or none of its figures.
+    control.setEmptyText(panel_.shown() ? "这只股票没有这项数据" : "请选择股票");
     control.setValueAxisTitle("数值");
     const int columns = static_cast<int>(chart.columnLabels.size());
     control.setRowCount(static_cast<int>(chart.rowLabels.size()));

@@ -88,7 +88,7 @@ void OpenTrendTrack(ResearchContext& c) {
   CLongWork work("走势跟踪", c.parent);
   Table rows = YearlyReturns(stocks, c.cache, StudiesExport(c), c.prompter, work, years);
   work.finish();
-  CTrendTrackDlg dialog(std::move(rows), years, c.state.listSort, c.parent);
+  CTrendTrackDlg dialog(std::move(rows), years, c.state.listSort, c.parent, work.cancelled());
   dialog.exec();
 }
 

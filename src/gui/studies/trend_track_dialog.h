@@ -15,9 +15,10 @@ namespace quillon {
 class CTrendTrackDlg final : public QDialog {
   Q_OBJECT
  public:
-  // The rows of YearlyReturns under the columns of its years.
+  // The rows of YearlyReturns under the columns of its years; `cancelled`: the run was stopped
+  // and the rows are those it reached.
   CTrendTrackDlg(Table rows, const DataYears& years, ReportSortState& sort,
-                 QWidget* parent = nullptr);
+                 QWidget* parent = nullptr, bool cancelled = false);
   ~CTrendTrackDlg() override;
 
   CReportListView& list() { return *view_; }
