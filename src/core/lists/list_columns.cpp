@@ -1,5 +1,9 @@
 #include "core/lists/list_columns.h"
 
+#include <charconv>
+#include <cmath>
+
+#include "core/base/format.h"
 #include "core/base/numbers.h"
 
 namespace quillon {
@@ -17,6 +21,24 @@ std::vector<ColumnSpecEntry> ParseColumnSpec(std::string_view columnSpec) {
     at = end + 1;
   }
   return columns;
+}
+
+std::string ShownCell(std::string_view title, std::string_view cell) {
+  static constexpr struct {
+    std::string_view title;
+    int decimals;
+  } kAmounts[] = {{"市值", 2}, {"股价", 2}, {"总股本", 4}, {"流通", 4}};
+  for (const auto& amount : kAmounts) {
+    if (amount.title != title) continue;
+    double value = 0;
+    const auto [end, error] = std::from_chars(cell.data(), cell.data() + cell.size(), value);
+    if (cell.empty() || error != std::errc() || end != cell.data() + cell.size() ||
+        !std::isfinite(value)) {
+      break;
+    }
+    return Format("%.*f", amount.decimals, value);
+  }
+  return std::string(cell);
 }
 
 }  // namespace quillon

@@ -29,8 +29,10 @@ QVariant ReportListModel::data(const QModelIndex& index, int role) const {
   const auto row = static_cast<std::size_t>(index.row());
   const auto column = static_cast<std::size_t>(index.column());
   if (row >= list_.size() || column >= list_.rows()[row].size()) return {};
-  const std::string_view cell = list_.rows()[row][column];
-  return QString::fromUtf8(cell.data(), static_cast<qsizetype>(cell.size()));
+  const std::string cell = column < list_.columns().size()
+                               ? ShownCell(list_.columns()[column].title, list_.rows()[row][column])
+                               : std::string(list_.rows()[row][column]);
+  return QString::fromStdString(cell);
 }
 
 QVariant ReportListModel::headerData(int section, Qt::Orientation orientation, int role) const {
@@ -195,7 +197,9 @@ Table CReportListView::rowsAsTable(const std::vector<std::size_t>& rows) const {
     const Row& source = list_.rows()[index];
     Row row;
     for (std::size_t column = 0; column < list_.columns().size(); ++column) {
-      row.push_back(column < source.size() ? source[column] : std::string_view());
+      row.push_back(column < source.size()
+                        ? ShownCell(list_.columns()[column].title, source[column])
+                        : std::string());
     }
     table.push_back(std::move(row));
   }

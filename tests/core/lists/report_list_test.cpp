@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "core/lists/list_columns.h"
+
 #include <algorithm>
 #include <numeric>
 
@@ -121,6 +123,26 @@ TEST(PlainSortableList, KeepsItsOwnDirection) {
   EXPECT_EQ(shared.column, 0);
   list.forgetSortOrder();
   EXPECT_FALSE(list.sortedColumn());
+}
+
+// Amounts show in the decimals of their unit, whatever text the database gave them.
+TEST(ShownCellTest, AmountsInTheDecimalsOfTheirUnit) {
+  const struct {
+    const char* title;
+    const char* cell;
+    const char* shown;
+  } cases[] = {
+      {"市值", "11.5", "11.50"},
+      {"市值", "232.54227", "232.54"},
+      {"市值", "", ""},
+      {"市值", "-", "-"},
+      {"股价", "9.540000000000001", "9.54"},
+      {"总股本", "24.3755", "24.3755"},
+      {"流通", "4", "4.0000"},
+      {"PE", "36.950000", "36.950000"},  // not an amount: as it is
+      {"证券名称", "11.5", "11.5"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(ShownCell(c.title, c.cell), c.shown) << c.title << c.cell;
 }
 
 }  // namespace
