@@ -128,7 +128,9 @@ SqlParam CellValue(const ImportColumn& column, const std::string& cell, std::str
                        kFirstYear, kLastYear);
       break;
     case ImportKind::Date: {
-      std::string_view year, month, day;
+      std::string_view year;
+      std::string_view month;
+      std::string_view day;
       if (!SplitDate(cell, year, month, day)) {
         problem = Format("%s \"%s\" 不是日期 (写作 2025-06-30、2025/6/30 或 20250630)",
                          title.c_str(), cell.c_str());

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <limits>
 #include <map>
+#include <ranges>
 
 #include "core/base/file_io.h"
 #include "core/base/format.h"
@@ -134,13 +135,15 @@ std::vector<std::string> DropIndustryYearsOutside(CsvText& csv, const DataYears&
     }
   }
   std::vector<std::string> names;
-  for (auto h = dropped.rbegin(); h != dropped.rend(); ++h) {
-    names.insert(names.begin(), csv.header[*h]);
-    csv.header.erase(csv.header.begin() + static_cast<std::ptrdiff_t>(*h));
+  // From the last, so that the places of those before stay.
+  for (const std::size_t h : std::views::reverse(dropped)) {
+    names.insert(names.begin(), csv.header[h]);
+    csv.header.erase(csv.header.begin() + static_cast<std::ptrdiff_t>(h));
     for (CsvRow& row : csv.rows) {
       // A short row keeps its length: its count of cells is its fault.
-      if (row.cells.size() > *h)
-        row.cells.erase(row.cells.begin() + static_cast<std::ptrdiff_t>(*h));
+      if (row.cells.size() > h) {
+        row.cells.erase(row.cells.begin() + static_cast<std::ptrdiff_t>(h));
+      }
     }
   }
   return names;
