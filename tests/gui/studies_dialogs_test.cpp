@@ -20,6 +20,7 @@
 #include "gui/screening/screen_dialog.h"
 #include "gui/studies/buy_detail_dialog.h"
 #include "gui/studies/rank_select_dialog.h"
+#include "gui/studies/rotation_months_dialog.h"
 #include "gui/studies/trend_track_dialog.h"
 #include "gui/studies/week52_top_dialog.h"
 #include "gui/ui/text_result_dialog.h"
@@ -265,6 +266,21 @@ class StudiesDialogsTest : public QObject {
     QVERIFY2(shown->findChild<QLabel*>("summary") != nullptr, "the summary leads");
     QVERIFY(screen.isVisible());
     QVERIFY(std::filesystem::exists(f.home.path() / "log3" / "target.txt"));
+  }
+
+  // The rotation's answer is a list of its months with the year's growth below, not raw lines.
+  void theRotationShowsItsMonthsAsAList() {
+    RotationResult result;
+    result.completed = true;
+    result.months = {{2012, 1, 0.0465}, {2012, 2, -0.012}};
+    result.total = 0.0339;
+    test::RecordingPrompter prompter;
+    CRotationMonthsDlg dialog(result, 2012, prompter);
+    QCOMPARE(dialog.list().model().rowCount(), 2);
+    QCOMPARE(dialog.list().model().index(0, 2).data().toString(), QString("4.65"));
+    QCOMPARE(dialog.list().model().headerData(2, Qt::Horizontal).toString(), QString("当月增长%"));
+    QCOMPARE(dialog.total(), QString("全年: 3.39%"));
+    QVERIFY(dialog.findChild<QPushButton*>("journal") == nullptr);  // no journal was written
   }
 
   void theChartKeepsWhatItIsFilledWith() {

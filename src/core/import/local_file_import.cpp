@@ -5,7 +5,6 @@
 #include <cmath>
 #include <limits>
 #include <map>
-#include <ranges>
 
 #include "core/base/file_io.h"
 #include "core/base/format.h"
@@ -136,7 +135,8 @@ std::vector<std::string> DropIndustryYearsOutside(CsvText& csv, const DataYears&
   }
   std::vector<std::string> names;
   // From the last, so that the places of those before stay.
-  for (const std::size_t h : std::views::reverse(dropped)) {
+  for (std::size_t i = dropped.size(); i-- > 0;) {
+    const std::size_t h = dropped[i];
     names.insert(names.begin(), csv.header[h]);
     csv.header.erase(csv.header.begin() + static_cast<std::ptrdiff_t>(h));
     for (CsvRow& row : csv.rows) {
