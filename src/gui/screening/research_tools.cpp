@@ -77,8 +77,9 @@ void RunBreakoutStudy(ResearchContext& c) {
   QString summary = QString::fromStdString(outcome.summary);
   summary.replace("\r\n", "\n");
   const QString log = QString::fromStdString(outcome.cumulative.string());
-  if (!CTextResultDlg::ShowFile(c.parent, log, summary.trimmed()))
+  if (!CTextResultDlg::ShowFile(c.parent, log, summary.trimmed(), "智能筛选")) {
     c.prompter.message(outcome.summary);
+  }
 }
 
 void OpenTrendTrack(ResearchContext& c) {

@@ -66,10 +66,12 @@ CTextResultDlg::CTextResultDlg(const QString& title, const QString& path, const 
   resize(820, 560);
 }
 
-bool CTextResultDlg::ShowFile(QWidget* parent, const QString& path, const QString& summary) {
+bool CTextResultDlg::ShowFile(QWidget* parent, const QString& path, const QString& summary,
+                              const QString& title) {
   const auto bytes = ReadWholeFile(path.toStdString());
   if (!bytes) return false;
-  auto* dialog = new CTextResultDlg(QFileInfo(path).fileName(), path,
+  const QString name = QFileInfo(path).fileName();
+  auto* dialog = new CTextResultDlg(title.isEmpty() ? name : title + " - " + name, path,
                                     QString::fromStdString(FromGbk(*bytes)), summary, parent);
   dialog->show();
   dialog->raise();

@@ -16,8 +16,10 @@ class CTextResultDlg final : public QDialog {
   CTextResultDlg(const QString& title, const QString& path, const QString& text,
                  const QString& summary, QWidget* parent = nullptr);
 
-  // Shows a file of the program (GBK text); false when it cannot be read.
-  static bool ShowFile(QWidget* parent, const QString& path, const QString& summary = {});
+  // Shows a file of the program (GBK text) under the study's title (else the file's name);
+  // false when it cannot be read.
+  static bool ShowFile(QWidget* parent, const QString& path, const QString& summary = {},
+                       const QString& title = {});
 
   QString text() const { return text_->toPlainText(); }
   const QString& path() const { return path_; }
