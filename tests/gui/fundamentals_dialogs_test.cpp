@@ -154,6 +154,7 @@ class FundamentalsDialogsTest : public QObject {
     QCOMPARE(f.prompter.questions.back(), std::string("确认: 日记 2012-03-07 尚未保存, 是否保存?"));
     QCOMPARE(f.home.readFile("Diary/2012-03-07.day").size(), std::size_t{8});
     QCOMPARE(diary->days().count(), listed + 1);  // listed at once, not after the next 保存
+    QVERIFY(f.prompter.keepQuestions > 0);        // asked so that Enter keeps the note
   }
 
   // The detail list sorts with its own direction; the screening lists' shared one stays.

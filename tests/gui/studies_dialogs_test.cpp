@@ -231,7 +231,7 @@ class StudiesDialogsTest : public QObject {
       chained = dialog->compound().data(charted, 1).value_or(0);
       summary = dialog->summary();
       criteria = dialog->criteria();
-      firstLabel = dialog->returns().rowLabel(1);
+      firstLabel = dialog->returns().title();
       dialog->reject();
     });
     poll->start(20);
@@ -243,7 +243,7 @@ class StudiesDialogsTest : public QObject {
     QVERIFY2(summary.contains("幸存者偏差"), qPrintable(summary));
     // What was replayed, and when each screen was held.
     QVERIFY2(criteria.startsWith("条件: ROE(均) ≥ 10"), qPrintable(criteria));
-    QVERIFY2(firstLabel.startsWith("2007 (持有 2008-"), qPrintable(firstLabel));
+    QVERIFY2(firstLabel.contains("2007 年的筛选持有于 2008-05"), qPrintable(firstLabel));
   }
 
   void theResearchButtonsWriteTheirFiles() {
@@ -279,7 +279,7 @@ class StudiesDialogsTest : public QObject {
     QCOMPARE(dialog.list().model().rowCount(), 2);
     QCOMPARE(dialog.list().model().index(0, 2).data().toString(), QString("4.65"));
     QCOMPARE(dialog.list().model().headerData(2, Qt::Horizontal).toString(), QString("当月增长%"));
-    QCOMPARE(dialog.total(), QString("全年: 3.39%"));
+    QCOMPARE(dialog.total(), QString("合计: 3.39%"));
     QVERIFY(dialog.findChild<QPushButton*>("journal") == nullptr);  // no journal was written
   }
 

@@ -23,6 +23,11 @@ class RecordingPrompter final : public Prompter {
     questions.push_back(caption + ": " + text);
     return answer_;
   }
+  // Recorded as a question, and counted apart: Enter answers Yes to these.
+  bool confirmKeep(const std::string& text, const std::string& caption) override {
+    ++keepQuestions;
+    return confirm(text, caption);
+  }
   void open(const std::string& target) override { opened.push_back(target); }
 
   std::vector<std::string> messages;
@@ -30,6 +35,7 @@ class RecordingPrompter final : public Prompter {
   std::vector<std::string> flashes;
   std::vector<std::string> questions;
   std::vector<std::string> opened;
+  int keepQuestions = 0;
 
  private:
   bool answer_;

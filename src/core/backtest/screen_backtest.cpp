@@ -555,11 +555,24 @@ std::string BacktestCriteriaText(const BacktestOptions& options) {
   return text + Format(" (%d 到 %d 年)", options.from, options.to);
 }
 
-std::string HoldingPeriodLabel(const BacktestYear& year) {
-  if (year.days.buy == 0 || year.days.sell == 0) return std::to_string(year.year);
-  const auto month = [](std::int32_t day) { return DateNumberText(day).substr(0, 7); };
-  return Format("%d (持有 %s 至 %s)", year.year, month(year.days.buy).c_str(),
-                month(year.days.sell).c_str());
+std::string HoldingPeriodsTitle(const std::string& title,
+                                const std::vector<const BacktestYear*>& years) {
+  const auto period = [](const BacktestYear& year) {
+    return DateNumberText(year.days.buy).substr(0, 7) + " 至 " +
+           DateNumberText(year.days.sell).substr(0, 7);
+  };
+  std::vector<const BacktestYear*> held;
+  for (const BacktestYear* year : years) {
+    if (year->days.buy != 0 && year->days.sell != 0) held.push_back(year);
+  }
+  if (held.empty()) return title;
+  std::string text = Format("%s (%d 年的筛选持有于 %s", title.c_str(), held.front()->year,
+                            period(*held.front()).c_str());
+  if (held.size() > 1) {
+    text += Format("%s, %d 年的 %s", held.size() > 2 ? ", …" : "", held.back()->year,
+                   period(*held.back()).c_str());
+  }
+  return text + ")";
 }
 
 }  // namespace quillon

@@ -165,7 +165,9 @@ std::vector<std::string> BacktestSummaryLines(const BacktestSummary& summary);
 // What was replayed: the criteria in words, and the stock list's search or industry.
 std::string BacktestCriteriaText(const BacktestOptions& options);
 
-// A screened year's holding period as the charts label it: "2008 (持有 2009-05 至 2010-04)".
-std::string HoldingPeriodLabel(const BacktestYear& year);
+// A chart's title with the holding periods it covers: "每年的收益 % (2005 年的筛选持有于
+// 2006-05 至 2007-04, …, 2011 年的 2012-05 至 2013-04)"; the title alone without them.
+std::string HoldingPeriodsTitle(const std::string& title,
+                                const std::vector<const BacktestYear*>& years);
 
 }  // namespace quillon

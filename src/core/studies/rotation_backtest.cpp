@@ -283,7 +283,7 @@ Table RotationMonthRows(const RotationResult& result) {
 }
 
 std::string RotationTotalText(const RotationResult& result) {
-  return Format("全年: %.2f%%", result.total * 100);
+  return Format("合计: %.2f%%", result.total * 100);
 }
 
 }  // namespace quillon

@@ -54,7 +54,7 @@ struct RotationResult {
 // The months as the rotation's window lists them: 年份, 月, 当月增长% (two decimals).
 inline constexpr const char* kRotationMonthColumnSpec = "年份,70;月,50;当月增长%,110";
 Table RotationMonthRows(const RotationResult& result);
-// "全年: 12.34%"
+// "合计: 12.34%", over the months the run covered
 std::string RotationTotalText(const RotationResult& result);
 
 // The monthly rotation over one year: each month it buys the N cheapest-growing stocks of

@@ -92,6 +92,7 @@ std::unique_ptr<QDialog> GatheredMessagesWindow(const MessageGathering& messages
   summary->setTextInteractionFlags(Qt::TextSelectableByMouse);
   layout->addWidget(summary);
   auto* list = new CTextListBox("消息", "messages", &window);
+  list->allowSeveral();
   std::vector<std::string> lines;
   for (const MessageGathering::Kind& kind : messages.gathered()) {
     lines.insert(lines.end(), kind.texts.begin(), kind.texts.end());

@@ -188,6 +188,7 @@ void CFinanceStatDlg::selectByVariance() {
     passingDialog_ = new QDialog(this);
     auto* layout = new QVBoxLayout(passingDialog_);
     passingList_ = new CTextListBox("符合目标", "passing", passingDialog_);
+    passingList_->allowSeveral();
     layout->addWidget(passingList_);
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Close, passingDialog_);
     addPassing_ = buttons->addButton("加入自选股", QDialogButtonBox::ActionRole);

@@ -23,8 +23,7 @@ void Fill(CChartControl& chart, const std::vector<const BacktestYear*>& years,
   for (std::size_t i = 0; i < years.size(); ++i) {
     const int row = static_cast<int>(i) + 1;
     chart.setRow(row);
-    // The screen of year Y is held from May of Y + 1: the label says which months.
-    chart.setRowLabel(QString::fromStdString(HoldingPeriodLabel(*years[i])));
+    chart.setRowLabel(QString::number(years[i]->year));
     for (int column = 1; column <= 3; ++column) chart.setData(row, column, value(i, column));
   }
   chart.setEmptyText("没有筛选过的年份");
@@ -67,13 +66,15 @@ CScreenBacktestDlg::CScreenBacktestDlg(const std::vector<BacktestYear>& years,
   returns_->setObjectName("returns");
   returns_->setChartType(CChartControl::Type::Bar);
   returns_->setValueAxisTitle("%");
-  returns_->setTitle("每年的收益 %");
+  // A year's screen is held from May of the year after to April of the one after that: the
+  // titles say so, the labels stay short enough to read.
+  returns_->setTitle(QString::fromStdString(HoldingPeriodsTitle("每年的收益 %", screened)));
   Fill(*returns_, screened,
        [&](std::size_t i, int column) { return ReturnOf(*screened[i], column) * 100; });
   compound_ = new CChartControl(this);
   compound_->setObjectName("compound");
   compound_->setChartType(CChartControl::Type::Line);
-  compound_->setTitle("复合价值 (开始为 1)");
+  compound_->setTitle("复合价值 (开始为 1; 每年的筛选持有于次年五月至再次年四月)");
   std::vector<double> value(3, 1.0);
   std::vector<std::vector<double>> chain;
   for (const BacktestYear* year : screened) {

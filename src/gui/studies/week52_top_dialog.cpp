@@ -33,6 +33,7 @@ CWeek52TopDlg::CWeek52TopDlg(Week52TopPanel::Services services, StockNames names
   sold_ = new CTextListBox("买过并卖出", "id1328", this);
   tracked_ = new CTextListBox("跟踪", "id1329", this);
   holders_ = new CTextListBox("股东人数", "id1330", this);
+  holders_->allowSeveral();
   SetStockEntries(*stocks_, panel_.stockRefs(), "-");
   connect(stocks_, &QListWidget::itemSelectionChanged, this, [this] {
     if (const auto index = stocks_->selectedIndex()) showHolders(panel_.stockCode(*index));

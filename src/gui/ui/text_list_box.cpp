@@ -17,7 +17,7 @@ namespace quillon {
 CTextListBox::CTextListBox(QString caption, const QString& objectName, QWidget* parent)
     : QListWidget(parent), caption_(std::move(caption)) {
   setObjectName(objectName);
-  setSelectionMode(QAbstractItemView::ExtendedSelection);
+  setSelectionMode(QAbstractItemView::SingleSelection);
 }
 
 void CTextListBox::setEntries(const std::vector<std::string>& entries) {

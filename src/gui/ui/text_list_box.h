@@ -13,8 +13,8 @@ namespace quillon {
 // A list box of texts. Ctrl+C copies the selected entries (all of them when none is selected),
 // one a line; the context menu also saves the entries as CSV. An entry made of fields (a code
 // and a name) is copied and saved one column a field, under the fields' captions; a plain entry
-// is one column under the list's caption. Several entries can be selected (Ctrl+A, Shift,
-// Ctrl); selectedIndex() is the current one among them.
+// is one column under the list's caption. A list whose buttons act on one entry selects one; a
+// list that is only read may let several be selected (Ctrl+A, Shift, Ctrl) for copying.
 class CTextListBox final : public QListWidget {
   Q_OBJECT
  public:
@@ -26,6 +26,8 @@ class CTextListBox final : public QListWidget {
   void setEntries(const std::vector<std::string>& entries, const Table& fields,
                   std::vector<std::string> captions);
   std::optional<std::size_t> selectedIndex() const;
+  // Several entries may be selected, to copy them: for lists no button acts on.
+  void allowSeveral() { setSelectionMode(QAbstractItemView::ExtendedSelection); }
   std::vector<std::string> entries() const;
 
   void copyEntries() const;

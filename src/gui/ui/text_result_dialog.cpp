@@ -32,7 +32,7 @@ CTextResultDlg::CTextResultDlg(const QString& title, const QString& path, const 
     lead->setTextInteractionFlags(Qt::TextSelectableByMouse);
     layout->addWidget(lead);
   }
-  auto* where = new QLabel(QString("已写入 %1").arg(path), this);
+  auto* where = new QLabel(QString("文件: %1").arg(path), this);
   where->setTextInteractionFlags(Qt::TextSelectableByMouse);
   layout->addWidget(where);
   text_ = new QPlainTextEdit(text, this);
@@ -71,8 +71,11 @@ bool CTextResultDlg::ShowFile(QWidget* parent, const QString& path, const QStrin
   const auto bytes = ReadWholeFile(path.toStdString());
   if (!bytes) return false;
   const QString name = QFileInfo(path).fileName();
+  // Over the dialog in front, if one is open: a window behind a modal dialog could not be used.
+  QWidget* front = QApplication::activeModalWidget();
   auto* dialog = new CTextResultDlg(title.isEmpty() ? name : title + " - " + name, path,
-                                    QString::fromStdString(FromGbk(*bytes)), summary, parent);
+                                    QString::fromStdString(FromGbk(*bytes)), summary,
+                                    front != nullptr ? front : parent);
   dialog->show();
   dialog->raise();
   return true;

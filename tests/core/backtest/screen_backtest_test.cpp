@@ -213,8 +213,11 @@ TEST(ScreenBacktestTest, TheSummaryChainsTheYears) {
   years[0].days = {20090504, 20100430};
   EXPECT_EQ(BacktestSummaryLines(SummarizeBacktest(years)).front(),
             "注意: 选出的 10 只中 9 只 (90%) 在买入日没有价格, 不计入收益: 结果只代表少数股票");
-  EXPECT_EQ(HoldingPeriodLabel(years[0]), "2008 (持有 2009-05 至 2010-04)");
-  EXPECT_EQ(HoldingPeriodLabel(years[3]), "2011");
+  years[1].days = {20100504, 20110429};
+  years[2].days = {20110503, 20120427};
+  EXPECT_EQ(HoldingPeriodsTitle("收益", {&years[0], &years[1], &years[2]}),
+            "收益 (2008 年的筛选持有于 2009-05 至 2010-04, …, 2010 年的 2011-05 至 2012-04)");
+  EXPECT_EQ(HoldingPeriodsTitle("收益", {&years[3]}), "收益");  // no holding days
 
   BacktestOptions options;
   options.criteria.banks[0] = 1;   // 收(均) of 10 or more

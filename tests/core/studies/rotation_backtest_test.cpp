@@ -117,7 +117,7 @@ TEST_P(RotationBacktestTest, AYearOfRotationsKeepsWhatIsSelectedAgain) {
   ASSERT_EQ(months.size(), 12u);
   EXPECT_EQ(months[0], (Row{"2011", "1", Format("%.2f", (worth / 5000000.0 - 1) * 100)}));
   EXPECT_EQ(months[11][1], "12");
-  EXPECT_EQ(RotationTotalText(result), Format("全年: %.2f%%", result.total * 100));
+  EXPECT_EQ(RotationTotalText(result), Format("合计: %.2f%%", result.total * 100));
 
   // April's picks: the 45 steady ones and 50 to 54.
   ASSERT_TRUE(result.picks);
