@@ -1,5 +1,6 @@
 #include "core/lists/list_columns.h"
 
+#include <cctype>
 #include <charconv>
 #include <cmath>
 
@@ -28,8 +29,14 @@ std::string ShownCell(std::string_view title, std::string_view cell) {
     std::string_view title;
     int decimals;
   } kAmounts[] = {{"市值", 2}, {"股价", 2}, {"总股本", 4}, {"流通", 4}};
+  // The stock list's yearly columns carry the year's last two digits: 股价12 is 股价.
+  const auto yearless = [](std::string_view name) {
+    const bool year = name.size() > 2 && std::isdigit(static_cast<unsigned char>(name.back())) &&
+                      std::isdigit(static_cast<unsigned char>(name[name.size() - 2]));
+    return year ? name.substr(0, name.size() - 2) : name;
+  };
   for (const auto& amount : kAmounts) {
-    if (amount.title != title) continue;
+    if (amount.title != title && amount.title != yearless(title)) continue;
     double value = 0;
     const auto [end, error] = std::from_chars(cell.data(), cell.data() + cell.size(), value);
     if (cell.empty() || error != std::errc() || end != cell.data() + cell.size() ||

@@ -115,7 +115,7 @@ QWidget* CWeek52TopDlg::makeBuilders() {
   auto* grid = new QGridLayout(box);
   const DataYears years = panel_.years();
   const std::string monthlyTip =
-      Format("%d 到 %d 年的月度增长 (Week52Top)", years.growthFirst(), years.growthLast());
+      Format("%d 到 %d 年的月度增长, 写入月度增长表", years.growthFirst(), years.growthLast());
   const struct {
     const char* caption;
     int id;
@@ -124,8 +124,8 @@ QWidget* CWeek52TopDlg::makeBuilders() {
   } builders[] = {
       {"更新历史数据", 1506, GrowthBuild::Monthly, monthlyTip.c_str()},
       {"最近", 1508, GrowthBuild::ShortRecent, "最近 56 天和 31 天的增长"},
-      {"计算贝塔", 1512, GrowthBuild::Beta, "每只股票每年相对指数的贝塔 (Week52Top3)"},
-      {"更新历史数据新", 1513, GrowthBuild::SixtyDay, "每月末的 60 日增长 (Week52Top2)"},
+      {"计算贝塔", 1512, GrowthBuild::Beta, "每只股票每年相对指数的贝塔, 写入贝塔表"},
+      {"更新历史数据新", 1513, GrowthBuild::SixtyDay, "每月末的 60 日增长, 写入六十日增长表"},
       {"最近新", 1514, GrowthBuild::LongRecent, "最近 120 个交易日的增长和平均成交额"},
   };
   int column = 0;

@@ -141,6 +141,8 @@ TEST(ShownCellTest, AmountsInTheDecimalsOfTheirUnit) {
       {"流通", "4", "4.0000"},
       {"PE", "36.950000", "36.950000"},  // not an amount: as it is
       {"证券名称", "11.5", "11.5"},
+      {"股价12", "3.0", "3.00"},  // a yearly column
+      {"ROE12", "3.0", "3.0"},
   };
   for (const auto& c : cases) EXPECT_EQ(ShownCell(c.title, c.cell), c.shown) << c.title << c.cell;
 }
