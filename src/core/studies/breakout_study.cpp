@@ -134,6 +134,20 @@ std::string BreakoutSummary(const BreakoutCounts& totals) {
   return text;
 }
 
+std::string BreakoutSummaryInWords(const BreakoutCounts& totals) {
+  const int decided = totals.successes + totals.failures;
+  std::string text =
+      Format("新高之后先涨 20%% 的 %d 次, 先跌 20%% 的 %d 次", totals.successes, totals.failures);
+  if (decided > 0) {
+    text += Format(", 成功率 %.1f%%", 100.0 * totals.successes / static_cast<double>(decided));
+  }
+  if (totals.successes > 0) {
+    text += Format(", 成功平均用了 %.2f 个交易日",
+                   static_cast<double>(totals.successDays) / totals.successes);
+  }
+  return text;
+}
+
 std::vector<BreakoutDay> BreakoutStudy::days(const std::string& code) {
   std::vector<BreakoutDay> days;
   Recordset rows = database_.query(

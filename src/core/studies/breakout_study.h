@@ -35,6 +35,9 @@ BreakoutCounts WalkBreakouts(const std::string& code, const std::vector<Breakout
 // The summary lines: the counts, the success rate and the success-day rate ("-" for a rate
 // whose divisor is 0).
 std::string BreakoutSummary(const BreakoutCounts& totals);
+// The same in words, as the desktop program shows it above the log: "新高之后先涨 20% 的 29 次,
+// 先跌 20% 的 23 次, 成功率 55.8%, 成功平均用了 30.21 个交易日".
+std::string BreakoutSummaryInWords(const BreakoutCounts& totals);
 
 struct BreakoutOutcome {
   bool unreadable = false;  // stockdata could not be read at all: said once, nothing written

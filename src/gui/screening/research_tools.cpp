@@ -74,10 +74,9 @@ void RunBreakoutStudy(ResearchContext& c) {
   if (outcome.unreadable) return;
   // The summary and the log it was added to show inside the program; the program stays,
   // unlike a run that ended it.
-  QString summary = QString::fromStdString(outcome.summary);
-  summary.replace("\r\n", "\n");
+  const QString summary = QString::fromStdString(BreakoutSummaryInWords(outcome.totals));
   const QString log = QString::fromStdString(outcome.cumulative.string());
-  if (!CTextResultDlg::ShowFile(c.parent, log, summary.trimmed(), "智能筛选")) {
+  if (!CTextResultDlg::ShowFile(c.parent, log, summary, "智能筛选")) {
     c.prompter.message(outcome.summary);
   }
 }

@@ -92,6 +92,10 @@ TEST(BreakoutStudy, RatesWithoutADivisorAreDashes) {
   EXPECT_EQ(BreakoutSummary({3, 1, 10}),
             "successcount:3   failedcount:1\r\nsuccessrate:0.750\r\n"
             "successdayrate:3.33\r\n");
+  // In words, for the desktop program: a rate without a divisor is left out.
+  EXPECT_EQ(BreakoutSummaryInWords({}), "新高之后先涨 20% 的 0 次, 先跌 20% 的 0 次");
+  EXPECT_EQ(BreakoutSummaryInWords({3, 1, 10}),
+            "新高之后先涨 20% 的 3 次, 先跌 20% 的 1 次, 成功率 75.0%, 成功平均用了 3.33 个交易日");
 }
 
 TEST(BreakoutStudy, RunWritesTheThreeFilesAndAppendsTheSummary) {
