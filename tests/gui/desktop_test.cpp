@@ -231,7 +231,8 @@ class DesktopTest : public QObject {
       frame.close();  // waits for the worker, answering it
       QVERIFY(tookOver);
       QCOMPARE(f.state.startupDone.load(), 1);
-      QCOMPARE(f.prompter.opened.size(), std::size_t{serverVersion == 1034 ? 1u : 0u});
+      // The demo home sets no update page: the message only, nothing opened.
+      QVERIFY(f.prompter.opened.empty());
       QCOMPARE(f.prompter.messages.size(), std::size_t{serverVersion == 1034 ? 1u : 0u});
     }
   }

@@ -21,8 +21,13 @@ void RunStartupWorker(AppState& state, AppDatabase& database, Prompter& prompter
   }
   const int version = VersionNumber(ProgramFileVersion());
   if (version < state.login.serverVersion) {
-    prompter.message("发现新版本. 请您从网站" + updatePage + "下载覆盖安装即可!");
-    prompter.open(updatePage);
+    // Without a page set for this site there is no address to send the user to.
+    if (updatePage.empty()) {
+      prompter.message("发现新版本. 请向为您安装 Quillon 的人要新版本, 覆盖安装即可!");
+    } else {
+      prompter.message("发现新版本. 请您从网站" + updatePage + "下载覆盖安装即可!");
+      prompter.open(updatePage);
+    }
   }
   state.startupDone = 1;
 }

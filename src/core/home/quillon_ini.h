@@ -41,9 +41,9 @@ struct QuillonIni {
   int replyPauseMs = 1500;  // the wait for the address: this pause ...
   int replyLooks = 10;      // ... between this many looks
 
-  // [program]: the page a newer version is downloaded from; the support mail address and home
+  // [program]: the page a newer version is downloaded from, the support mail address and home
   // page the About box shows (none until a site sets them: no address that leads nowhere)
-  std::string updatePage = "http://www.quillon.invalid/download";
+  std::string updatePage;
   std::string supportMail;
   std::string homePage;
 

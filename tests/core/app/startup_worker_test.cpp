@@ -117,6 +117,11 @@ TEST_F(StartupWorkerTest, AnOlderProgramPointsToTheUpdatePage) {
   EXPECT_EQ(prompter_.messages,
             std::vector<std::string>{"发现新版本. 请您从网站http://update下载覆盖安装即可!"});
   EXPECT_EQ(prompter_.opened, std::vector<std::string>{"http://update"});
+  // No page set for the site (the default): no address that leads nowhere, nothing opened.
+  RunStartupWorker(state_, database_, prompter_, "", {});
+  EXPECT_EQ(prompter_.messages.back(),
+            "发现新版本. 请向为您安装 Quillon 的人要新版本, 覆盖安装即可!");
+  EXPECT_EQ(prompter_.opened.size(), 1u);
 }
 
 // The window's close and its destruction both wait; only the first waits, and a worker still
