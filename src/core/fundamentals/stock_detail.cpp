@@ -1,4 +1,5 @@
 #include "core/fundamentals/stock_detail.h"
+#include "core/lists/list_columns.h"
 
 #include <algorithm>
 
@@ -64,7 +65,10 @@ std::optional<StockDetail> BuildStockDetail(const Table& stockTable, std::string
   // Year Y (the first year column) shows slot 9, year Y-9 slot 0.
   const auto yearly = [&](std::string_view title, int series) {
     Row row = {title};
-    for (int slot = kYearSlots - 1; slot >= 0; --slot) row.push_back(Cell(stock, series + slot));
+    // Amounts in the decimals of their unit, as every list shows them (股价 in 元: two).
+    for (int slot = kYearSlots - 1; slot >= 0; --slot) {
+      row.push_back(ShownCell(title, Cell(stock, series + slot)));
+    }
     return row;
   };
   for (const auto name : kYearlyFieldNames)
@@ -86,8 +90,9 @@ std::optional<StockDetail> BuildStockDetail(const Table& stockTable, std::string
     const std::string shares =
         Format("%0.4f", static_cast<double>(Value(stock, equity + slot) / (perShare * 10000.0f)));
     capital.push_back(shares);
+    // 亿元 to the million, as the stock list shows 市值 (the original wrote four decimals).
     marketValue.push_back(Format(
-        "%0.4f",
+        "%0.2f",
         static_cast<double>(Value(stock, price + slot) * static_cast<float>(ReadDouble(shares)))));
   }
   detail.rows.push_back(capital);

@@ -40,9 +40,9 @@ TEST(StockDetail, TheTenYearTable) {
             (Row{"收入增长率", "g9", "g8", "g7", "g6", "g5", "g4", "g3", "g2", "g1", "g0"}));
   const Row& capital = detail->rows[24];
   EXPECT_EQ(capital[0], "股本:");
-  EXPECT_EQ(capital[1], "5.0000");  // 200000 / (4 × 10000)
-  EXPECT_EQ(capital[7], "-");       // slot 3: no book value
-  EXPECT_EQ(detail->rows[25][1], "50.0000");
+  EXPECT_EQ(capital[1], "5.0000");          // 200000 / (4 × 10000)
+  EXPECT_EQ(capital[7], "-");               // slot 3: no book value
+  EXPECT_EQ(detail->rows[25][1], "50.00");  // 市值 in 亿元, as the lists show it
   EXPECT_EQ(detail->rows[25][7], "-");
   EXPECT_EQ(detail->rows[26], Row(11));
   EXPECT_EQ(detail->rows[27], (Row{"ROE:", "18.5", "", "平均ROE(5年):", "35.00", "",
