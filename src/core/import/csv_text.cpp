@@ -64,7 +64,7 @@ Utf8Tally TallyUtf8(std::string_view text) {
   return tally;
 }
 
-// The line numbers (from 1) of a text's line ends up to `end`, found as the text is walked.
+// The line (from 1) of an offset of a text, found as the text is walked forward.
 class LineCounter {
  public:
   explicit LineCounter(std::string_view text) : text_(text) {}
@@ -85,10 +85,11 @@ void AddLine(std::vector<int>& lines, int line) {
   if (lines.empty() || lines.back() != line) lines.push_back(line);
 }
 
-// UTF-8 with each byte that is not part of a character replaced, its line named.
-DecodedText ReadUtf8(std::string_view bytes) {
+// UTF-8 with each byte that is not part of a character replaced, its line named; the tally of
+// the same bytes says whether there is any such byte.
+DecodedText ReadUtf8(std::string_view bytes, const Utf8Tally& tally) {
   DecodedText decoded;
-  if (TallyUtf8(bytes).badBytes == 0) {
+  if (tally.badBytes == 0) {
     decoded.text = std::string(bytes);
     return decoded;
   }
@@ -177,16 +178,16 @@ DecodedText DecodeText(std::string_view bytes, TextEncoding encoding) {
   }
   const bool marked = bytes.substr(0, kByteOrderMark.size()) == kByteOrderMark;
   if (marked) bytes.remove_prefix(kByteOrderMark.size());
-  if (encoding == TextEncoding::Utf8 || marked) return ReadUtf8(bytes);
+  if (encoding == TextEncoding::Utf8 || marked) return ReadUtf8(bytes, TallyUtf8(bytes));
   if (encoding == TextEncoding::Gbk) return ReadGbk(bytes);
   // A few bad bytes among many good characters are a UTF-8 file's faults; GBK text reads as
   // UTF-8 hardly ever and fails at nearly every character. A file that reads as neither is
   // taken as the one with fewer bad lines (UTF-8 on a tie), its bad lines named.
   const Utf8Tally tally = TallyUtf8(bytes);
-  if (tally.badBytes == 0 || tally.wellFormed > tally.badBytes) return ReadUtf8(bytes);
+  if (tally.badBytes == 0 || tally.wellFormed > tally.badBytes) return ReadUtf8(bytes, tally);
   DecodedText gbk = ReadGbk(bytes);
   if (gbk.badLines.empty()) return gbk;
-  DecodedText utf8 = ReadUtf8(bytes);
+  DecodedText utf8 = ReadUtf8(bytes, tally);
   return gbk.badLines.size() < utf8.badLines.size() ? std::move(gbk) : std::move(utf8);
 }
 

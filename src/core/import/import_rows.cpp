@@ -20,11 +20,6 @@ std::string Lower(std::string_view text) {
   return lower;
 }
 
-bool AllDigits(std::string_view text) {
-  return !text.empty() &&
-         std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
-}
-
 int Digits(std::string_view text) {
   int value = 0;
   std::from_chars(text.data(), text.data() + text.size(), value);
@@ -263,6 +258,11 @@ class KeySeen {
 };
 
 }  // namespace
+
+bool AllDigits(std::string_view text) {
+  return !text.empty() &&
+         std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
 
 ImportRows CheckImportRows(const CsvText& csv, const std::vector<ImportColumn>& columns,
                            const std::vector<std::size_t>& keyColumns) {

@@ -77,6 +77,9 @@ std::string ColumnNames(const std::vector<ImportColumn>& columns);
 // The index of a known column by its database name.
 std::size_t ColumnIndex(const std::vector<ImportColumn>& columns, std::string_view column);
 
+// Digits only, at least one.
+bool AllDigits(std::string_view text);
+
 // A checked value as a number or a text; nothing for no value.
 std::optional<double> NumberOf(const SqlParam& value);
 std::string TextOf(const SqlParam& value);

@@ -29,11 +29,6 @@ constexpr MeasureName kIndustryMeasureNames[] = {{"ROE", "roe"},
                                                  {"总资产周转率", "asset_turnover"},
                                                  {"毛利率", "gross_margin"}};
 
-bool AllDigits(std::string_view text) {
-  return !text.empty() &&
-         std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
-}
-
 // The year a column of the industry file names: "ROE2008", "roe_2008", or as the list titles
 // it, "ROE08" (a year from 1990 to 2089); none for another column.
 std::optional<int> IndustryColumnYear(std::string_view name) {
