@@ -68,7 +68,10 @@ CScreenBacktestDlg::CScreenBacktestDlg(const std::vector<BacktestYear>& years,
   returns_->setValueAxisTitle("%");
   // A year's screen is held from May of the year after to April of the one after that: the
   // titles say so, the labels stay short enough to read.
-  returns_->setTitle(QString::fromStdString(HoldingPeriodsTitle("每年的收益 %", screened)));
+  // The first year's months stand for all: a title of every period does not fit the chart.
+  const std::vector<const BacktestYear*> first(screened.begin(),
+                                               screened.begin() + (screened.empty() ? 0 : 1));
+  returns_->setTitle(QString::fromStdString(HoldingPeriodsTitle("每年的收益 %", first)));
   Fill(*returns_, screened,
        [&](std::size_t i, int column) { return ReturnOf(*screened[i], column) * 100; });
   compound_ = new CChartControl(this);
