@@ -49,7 +49,7 @@ class TextStatement final : public PreparedSql {
  public:
   TextStatement(DatabaseBackend& backend, std::string sql)
       : backend_(backend), sql_(std::move(sql)) {}
-  void execute(const SqlParams& params) override { backend_.execute(sql_, params); }
+  std::int64_t execute(const SqlParams& params) override { return backend_.execute(sql_, params); }
 
  private:
   DatabaseBackend& backend_;
@@ -94,9 +94,9 @@ AppDatabase::Statement AppDatabase::prepare(std::string_view sql) {
   return Statement(*this, idleBackend().prepare(TranslateSql(sql, dialect())));
 }
 
-void AppDatabase::Statement::execute(const SqlParams& params) {
+std::int64_t AppDatabase::Statement::execute(const SqlParams& params) {
   database_.idleBackend();  // in strict mode, refused while results are pending
-  prepared_->execute(params);
+  return prepared_->execute(params);
 }
 
 Recordset AppDatabase::query(std::string_view sql, const SqlParams& params) {

@@ -34,7 +34,8 @@ class AppDatabase {
   // backend keeps it prepared.
   class Statement {
    public:
-    void execute(const SqlParams& params);
+    // The number of rows it changed.
+    std::int64_t execute(const SqlParams& params);
 
    private:
     friend class AppDatabase;

@@ -34,7 +34,8 @@ class SqlCursor {
 class PreparedSql {
  public:
   virtual ~PreparedSql() = default;
-  virtual void execute(const SqlParams& params) = 0;
+  // The number of rows it changed.
+  virtual std::int64_t execute(const SqlParams& params) = 0;
 };
 
 // One connection to one kind of database.

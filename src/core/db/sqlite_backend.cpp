@@ -115,7 +115,7 @@ class SqlitePrepared final : public PreparedSql {
   SqlitePrepared(const SqlitePrepared&) = delete;
   SqlitePrepared& operator=(const SqlitePrepared&) = delete;
 
-  void execute(const SqlParams& params) override {
+  std::int64_t execute(const SqlParams& params) override {
     std::lock_guard guard(mutex_);
     Bind(db_, statement_, params, SQLITE_STATIC);
     int result = SQLITE_ROW;
@@ -126,6 +126,7 @@ class SqlitePrepared final : public PreparedSql {
       throw DatabaseError(text);
     }
     sqlite3_reset(statement_);
+    return sqlite3_changes64(db_);
   }
 
  private:

@@ -1,6 +1,10 @@
 #include "core/import/csv_text.h"
 
 #include <algorithm>
+#include <fstream>
+#include <iterator>
+
+#include "core/base/file_io.h"
 
 #include "core/base/gbk.h"
 
@@ -208,69 +212,307 @@ CsvText ReadCsvText(std::string_view bytes, TextEncoding encoding) {
 }
 
 CsvText ParseCsv(std::string_view text, const std::vector<int>& badLines) {
+  CsvParser parser;
+  std::vector<CsvRow> rows;
+  parser.feed(text, badLines, rows);
+  parser.finish(rows);
   CsvText csv;
-  csv.separator = SeparatorOf(text);
-  std::vector<std::string> cells;
-  std::string cell;
-  bool quoted = false;     // inside a quoted field
-  int quoteLine = 0;       // where the quoted field began
-  bool wasQuoted = false;  // the field began with a quote: its blanks are its own
-  int line = 1;
-  int rowLine = 1;
-  const auto endCell = [&] {
-    cells.push_back(wasQuoted ? cell : std::string(Trimmed(cell)));
-    cell.clear();
-    wasQuoted = false;
-  };
-  auto nextBad = badLines.begin();
-  // Whether a line from the row's first to `line` holds bad bytes.
-  const auto badText = [&] {
-    while (nextBad != badLines.end() && *nextBad < rowLine) ++nextBad;
-    return nextBad != badLines.end() && *nextBad <= line;
-  };
-  const auto endRow = [&] {
-    endCell();
-    const bool empty = cells.size() == 1 && cells.front().empty();
-    if (!empty) {
-      if (csv.header.empty() && csv.rows.empty()) {
-        csv.header = std::move(cells);
-        csv.headerBadText = badText();
-      } else {
-        csv.rows.push_back({rowLine, std::move(cells), badText()});
-      }
-    }
-    cells.clear();
-  };
+  csv.separator = parser.separator();
+  csv.openQuoteLine = parser.openQuoteLine();
+  if (rows.empty()) return csv;
+  csv.header = std::move(rows.front().cells);
+  csv.headerBadText = rows.front().badText;
+  csv.rows.reserve(rows.size() - 1);
+  std::move(rows.begin() + 1, rows.end(), std::back_inserter(csv.rows));
+  return csv;
+}
+
+void CsvParser::endCell() {
+  cells_.push_back(wasQuoted_ ? cell_ : std::string(Trimmed(cell_)));
+  cell_.clear();
+  wasQuoted_ = false;
+}
+
+void CsvParser::endRow(std::vector<CsvRow>& rows) {
+  endCell();
+  // Whether a line from the row's first to this one holds bad bytes.
+  while (!bad_.empty() && bad_.front() < rowLine_) bad_.pop_front();
+  const bool badText = !bad_.empty() && bad_.front() <= line_;
+  if (cells_.size() != 1 || !cells_.front().empty()) {
+    rows.push_back({rowLine_, std::move(cells_), badText});
+  }
+  cells_.clear();
+}
+
+void CsvParser::feed(std::string_view text, const std::vector<int>& badLines,
+                     std::vector<CsvRow>& rows) {
+  if (!started_) {
+    separator_ = SeparatorOf(text);
+    started_ = true;
+  }
+  bad_.insert(bad_.end(), badLines.begin(), badLines.end());
   for (std::size_t i = 0; i < text.size(); ++i) {
     const char c = text[i];
-    if (quoted) {
+    if (quoted_) {
       if (c == '"' && i + 1 < text.size() && text[i + 1] == '"') {
-        cell += '"';
+        cell_ += '"';
         ++i;
       } else if (c == '"') {
-        quoted = false;
+        quoted_ = false;
       } else {
-        if (c == '\n') ++line;
-        cell += c;
+        if (c == '\n') ++line_;
+        cell_ += c;
       }
-    } else if (c == '"' && Trimmed(cell).empty()) {
-      quoted = true;
-      quoteLine = line;
-      wasQuoted = true;
-      cell.clear();
-    } else if (c == csv.separator) {
+    } else if (c == '"' && Trimmed(cell_).empty()) {
+      quoted_ = true;
+      quoteLine_ = line_;
+      wasQuoted_ = true;
+      cell_.clear();
+    } else if (c == separator_) {
       endCell();
     } else if (c == '\n') {
-      endRow();
-      ++line;
-      rowLine = line;
+      endRow(rows);
+      ++line_;
+      rowLine_ = line_;
     } else if (c != '\r' || (i + 1 < text.size() && text[i + 1] != '\n')) {
-      cell += c;
+      cell_ += c;
     }
   }
-  if (quoted) csv.openQuoteLine = quoteLine;
-  if (!cell.empty() || !cells.empty() || wasQuoted) endRow();
-  return csv;
+}
+
+void CsvParser::finish(std::vector<CsvRow>& rows) {
+  if (!cell_.empty() || !cells_.empty() || wasQuoted_) endRow(rows);
+}
+
+namespace {
+
+// The rows of a parsed text, a few thousand at a time.
+class TextSource final : public CsvSource {
+ public:
+  explicit TextSource(const CsvText& csv) : csv_(csv) {
+    head_ = {csv.header, csv.separator, csv.headerBadText, csv.textError, csv.encoding};
+  }
+  void restart() override { next_ = 0; }
+  bool next(std::vector<CsvRow>& rows) override {
+    constexpr std::size_t kBatch = 4096;
+    rows.clear();
+    const std::size_t end = std::min(csv_.rows.size(), next_ + kBatch);
+    rows.assign(csv_.rows.begin() + static_cast<std::ptrdiff_t>(next_),
+                csv_.rows.begin() + static_cast<std::ptrdiff_t>(end));
+    next_ = end;
+    return !rows.empty();
+  }
+  int openQuoteLine() const override { return csv_.openQuoteLine; }
+  int stepsDone() const override { return static_cast<int>(next_ / 1024); }
+  int steps() const override { return static_cast<int>(csv_.rows.size() / 1024); }
+
+ private:
+  const CsvText& csv_;
+  std::size_t next_ = 0;
+};
+
+// A text source that owns its text: a UTF-16 file, read whole.
+class OwnedTextSource final : public CsvSource {
+ public:
+  explicit OwnedTextSource(CsvText csv) : csv_(std::move(csv)), rows_(csv_) { head_ = rows_.head(); }
+  void restart() override { rows_.restart(); }
+  bool next(std::vector<CsvRow>& rows) override { return rows_.next(rows); }
+  int openQuoteLine() const override { return rows_.openQuoteLine(); }
+  int stepsDone() const override { return rows_.stepsDone(); }
+  int steps() const override { return rows_.steps(); }
+
+ private:
+  CsvText csv_;
+  TextSource rows_;
+};
+
+// A file's bytes in pieces that end at a line end (the last piece at the file's end). A line
+// end is never part of a UTF-8 or GBK character, so each piece decodes on its own.
+class FilePieces {
+ public:
+  FilePieces(const std::filesystem::path& file, std::size_t pieceBytes)
+      : in_(file, std::ios::binary), pieceBytes_(pieceBytes) {
+    std::error_code error;
+    size_ = std::filesystem::file_size(file, error);
+  }
+  bool isOpen() const { return in_.is_open(); }
+  std::uintmax_t size() const { return size_; }
+  std::uintmax_t consumed() const { return consumed_; }
+
+  void rewind(std::size_t skip) {
+    in_.clear();
+    in_.seekg(static_cast<std::streamoff>(skip));
+    buffer_.clear();
+    start_ = 0;
+    consumed_ = skip;
+  }
+
+  // The next piece, or false at the end of the file.
+  bool next(std::string_view& piece) {
+    buffer_.erase(0, start_);
+    start_ = 0;
+    for (;;) {
+      const std::size_t end = buffer_.rfind('\n');
+      if (end != std::string::npos && (buffer_.size() >= pieceBytes_ || in_.eof())) {
+        return take(end + 1, piece);
+      }
+      if (in_.eof() || !in_) {
+        return buffer_.empty() ? false : take(buffer_.size(), piece);
+      }
+      const std::size_t had = buffer_.size();
+      buffer_.resize(had + pieceBytes_);
+      in_.read(buffer_.data() + had, static_cast<std::streamsize>(pieceBytes_));
+      buffer_.resize(had + static_cast<std::size_t>(in_.gcount()));
+      if (in_.bad()) throw std::ios_base::failure("read");
+    }
+  }
+
+ private:
+  bool take(std::size_t length, std::string_view& piece) {
+    piece = std::string_view(buffer_).substr(0, length);
+    start_ = length;
+    consumed_ += length;
+    return true;
+  }
+
+  std::ifstream in_;
+  std::size_t pieceBytes_;
+  std::uintmax_t size_ = 0;
+  std::uintmax_t consumed_ = 0;
+  std::string buffer_;
+  std::size_t start_ = 0;
+};
+
+// The lines of a piece, counted from `firstLine`.
+std::vector<int> Shifted(std::vector<int> lines, int firstLine) {
+  for (int& line : lines) line += firstLine - 1;
+  return lines;
+}
+
+// The encoding a whole file reads as, found as DecodeText finds it, a piece at a time.
+const char* FindFileEncoding(FilePieces& pieces, std::size_t skip) {
+  Utf8Tally tally;
+  std::string_view piece;
+  pieces.rewind(skip);
+  while (pieces.next(piece)) {
+    const Utf8Tally part = TallyUtf8(piece);
+    tally.wellFormed += part.wellFormed;
+    tally.badBytes += part.badBytes;
+  }
+  if (tally.badBytes == 0 || tally.wellFormed > tally.badBytes) return "UTF-8";
+  std::size_t gbkBad = 0;
+  std::size_t utf8Bad = 0;
+  pieces.rewind(skip);
+  while (pieces.next(piece)) {
+    gbkBad += ReadGbk(piece).badLines.size();
+    utf8Bad += ReadUtf8(piece, TallyUtf8(piece)).badLines.size();
+  }
+  return gbkBad == 0 || gbkBad < utf8Bad ? "GBK" : "UTF-8";
+}
+
+class FileSource final : public CsvSource {
+ public:
+  FileSource(std::unique_ptr<FilePieces> pieces, std::size_t skip, const char* encoding)
+      : pieces_(std::move(pieces)), skip_(skip), gbk_(std::string_view(encoding) == "GBK") {
+    head_.encoding = encoding;
+    restart();
+  }
+
+  void restart() override {
+    pieces_->rewind(skip_);
+    parser_ = CsvParser();
+    ended_ = false;
+    pending_.clear();
+    // The header: the first row, wherever blank lines put it.
+    while (pending_.empty() && readPiece()) {
+    }
+    if (pending_.empty()) return;
+    head_.header = std::move(pending_.front().cells);
+    head_.headerBadText = pending_.front().badText;
+    head_.separator = parser_.separator();
+    pending_.erase(pending_.begin());
+  }
+
+  bool next(std::vector<CsvRow>& rows) override {
+    rows.clear();
+    while (pending_.empty() && readPiece()) {
+    }
+    rows.swap(pending_);
+    return !rows.empty();
+  }
+
+  int openQuoteLine() const override { return ended_ ? parser_.openQuoteLine() : 0; }
+  int stepsDone() const override { return static_cast<int>(pieces_->consumed() >> 16); }
+  int steps() const override { return static_cast<int>(pieces_->size() >> 16); }
+
+ private:
+  // Parses the next piece into the pending rows; false at the file's end.
+  bool readPiece() {
+    if (ended_) return false;
+    std::string_view piece;
+    if (!pieces_->next(piece)) {
+      parser_.finish(pending_);
+      ended_ = true;
+      return !pending_.empty();
+    }
+    const int firstLine = parser_.line();
+    if (gbk_) {
+      const DecodedText decoded = ReadGbk(piece);
+      parser_.feed(decoded.text, Shifted(decoded.badLines, firstLine), pending_);
+      return true;
+    }
+    const Utf8Tally tally = TallyUtf8(piece);
+    if (tally.badBytes == 0) {
+      parser_.feed(piece, {}, pending_);
+    } else {
+      const DecodedText decoded = ReadUtf8(piece, tally);
+      parser_.feed(decoded.text, Shifted(decoded.badLines, firstLine), pending_);
+    }
+    return true;
+  }
+
+  std::unique_ptr<FilePieces> pieces_;
+  std::size_t skip_;
+  bool gbk_;
+  CsvParser parser_;
+  std::vector<CsvRow> pending_;
+  bool ended_ = false;
+};
+
+}  // namespace
+
+std::unique_ptr<CsvSource> CsvTextSource(const CsvText& csv) {
+  return std::make_unique<TextSource>(csv);
+}
+
+std::unique_ptr<CsvSource> OpenCsvFile(const std::filesystem::path& file, TextEncoding encoding,
+                                       std::string& error, std::size_t pieceBytes) {
+  auto pieces = std::make_unique<FilePieces>(file, pieceBytes);
+  if (!pieces->isOpen()) {
+    error = "无法读取 " + file.string();
+    return nullptr;
+  }
+  std::string head(1024, '\0');
+  {
+    std::ifstream in(file, std::ios::binary);
+    in.read(head.data(), static_cast<std::streamsize>(head.size()));
+    head.resize(static_cast<std::size_t>(in.gcount()));
+  }
+  const std::string_view mark = std::string_view(head).substr(0, 2);
+  if (mark == "\xFF\xFE" || mark == "\xFE\xFF" || LooksLikeUtf16(head)) {
+    const auto bytes = ReadWholeFile(file);
+    if (!bytes) {
+      error = "无法读取 " + file.string();
+      return nullptr;
+    }
+    return std::make_unique<OwnedTextSource>(ReadCsvText(*bytes, encoding));
+  }
+  const bool marked = head.substr(0, kByteOrderMark.size()) == kByteOrderMark;
+  const std::size_t skip = marked ? kByteOrderMark.size() : 0;
+  const char* found = encoding == TextEncoding::Gbk                      ? "GBK"
+                      : encoding == TextEncoding::Utf8 || marked          ? "UTF-8"
+                                                                          : FindFileEncoding(*pieces, skip);
+  return std::make_unique<FileSource>(std::move(pieces), skip, found);
 }
 
 }  // namespace quillon

@@ -51,9 +51,11 @@ ImportReport ImportFile(const ImportFileKind& kind, const std::filesystem::path&
                         const ImportOptions& options, const HomeFolder& home, AppDatabase* database,
                         StudyProgress& progress) {
   ImportReport report;
-  const auto csv = ReadImportFile(file, options.encoding, report);
-  if (!csv) return report;
-  if (kind.name == "industries") {
+  if (!kind.writesDatabase) {
+    // The data folder's files are written whole: their rows are read whole too.
+    const auto csv = ReadImportFile(file, options.encoding, report);
+    if (!csv) return report;
+    if (kind.name == "fhs") return ImportFhs(home, *csv, options);
     std::optional<int> year = database ? DatabaseDataYear(*database) : std::nullopt;
     if (!year || *year <= 0) year = ReadAppSettings(home.path()).dataYear;
     if (*year <= 0) {
@@ -62,17 +64,19 @@ ImportReport ImportFile(const ImportFileKind& kind, const std::filesystem::path&
     }
     return ImportIndustries(home, *csv, options, DataYears(*year));
   }
-  if (kind.name == "fhs") return ImportFhs(home, *csv, options);
   if (database == nullptr) {
     report.error = "没有打开数据库";
     return report;
   }
-  if (kind.name == "stocks") return ImportStocks(*database, *csv, options);
-  if (kind.name == "years") return ImportYears(*database, *csv, options, progress);
-  if (kind.name == "market") return ImportMarket(*database, *csv, options);
-  if (kind.name == "prices") return ImportPrices(*database, *csv, options, progress);
+  std::unique_ptr<CsvSource> source = OpenImportFile(file, options.encoding, report);
+  if (!source) return report;
+  CsvInput csv(std::move(source));
+  if (kind.name == "stocks") return ImportStocks(*database, std::move(csv), options);
+  if (kind.name == "years") return ImportYears(*database, std::move(csv), options, progress);
+  if (kind.name == "market") return ImportMarket(*database, std::move(csv), options);
+  if (kind.name == "prices") return ImportPrices(*database, std::move(csv), options, progress);
   if (const TableImport* table = FindImportableTable(kind.name)) {
-    return ImportTable(*database, *csv, options, *table, progress);
+    return ImportTable(*database, std::move(csv), options, *table, progress);
   }
   report.error = "不认识的导入种类 " + std::string(kind.name);
   return report;

@@ -5,6 +5,7 @@
 #include <chrono>
 #include <cmath>
 #include <unordered_map>
+#include <variant>
 
 #include "core/base/format.h"
 #include "core/base/gbk.h"
@@ -200,8 +201,58 @@ std::vector<int> MapHeader(const std::vector<std::string>& header,
   return known;
 }
 
-// A row's key: its key columns' values, each ended by a tab.
-void KeyOf(const SqlParams& values, const std::vector<std::size_t>& keyColumns, std::string& key) {
+}  // namespace
+
+bool AllDigits(std::string_view text) {
+  return !text.empty() &&
+         std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
+RowChecker::RowChecker(const CsvHead& head, const std::vector<ImportColumn>& columns)
+    : columns_(columns), width_(head.header.size()), encoding_(head.encoding) {
+  if (!head.textError.empty()) {
+    fileError_ = head.textError;
+  } else if (head.header.empty()) {
+    fileError_ = "文件是空的: 第 1 行应是列名";
+  } else if (head.headerBadText) {
+    fileError_ = Format("第 1 行: 含有按 %s 读不出的字节 (用 --encoding 指定文件的编码)",
+                        head.encoding.c_str());
+  } else {
+    known_ = MapHeader(head.header, columns, given_, fileError_);
+  }
+}
+
+bool RowChecker::check(const CsvRow& row, SqlParams& values, std::string& problem) const {
+  problem.clear();
+  if (row.cells.size() != width_) {
+    problem = Format("有 %zu 个值, 列名有 %zu 个", row.cells.size(), width_);
+    return false;
+  }
+  values.assign(columns_.size(), std::monostate());
+  if (row.badText) {
+    problem = Format("含有按 %s 读不出的字节 (用 --encoding 指定文件的编码)", encoding_.c_str());
+    return false;
+  }
+  for (std::size_t h = 0; h < row.cells.size() && problem.empty(); ++h) {
+    if (known_[h] < 0) {
+      if (!row.cells[h].empty()) problem = Format("第 %zu 列没有列名, 却有值", h + 1);
+      continue;
+    }
+    const auto c = static_cast<std::size_t>(known_[h]);
+    values[c] = CellValue(columns_[c], row.cells[h], problem);
+  }
+  for (std::size_t c = 0; c < columns_.size() && problem.empty(); ++c) {
+    const auto* text = std::get_if<std::string>(&values[c]);
+    if (columns_[c].required &&
+        (std::holds_alternative<std::monostate>(values[c]) || (text && NoText(*text)))) {
+      problem = Format("缺少%s", std::string(columns_[c].names.front()).c_str());
+    }
+  }
+  return problem.empty();
+}
+
+void KeyText(const SqlParams& values, const std::vector<std::size_t>& keyColumns,
+             std::string& key) {
   key.clear();
   for (const std::size_t k : keyColumns) {
     if (const auto* text = std::get_if<std::string>(&values[k])) {
@@ -213,123 +264,51 @@ void KeyOf(const SqlParams& values, const std::vector<std::size_t>& keyColumns, 
   }
 }
 
-// The rows whose key was seen before. A file in key order (the usual one) needs only its last
-// key; from the first key out of order on, every key is kept by its hash, two keys that share a
-// hash told apart by the keys themselves.
-class KeySeen {
- public:
-  explicit KeySeen(const std::vector<std::size_t>& keyColumns) : keyColumns_(keyColumns) {}
-
-  // The line of the earlier row with the same key, or none; the row is then remembered as the
-  // next good row of `rows`.
-  std::optional<int> seen(const SqlParams& values, int line, const ImportRows& rows) {
-    KeyOf(values, keyColumns_, key_);
-    if (inOrder_) {
-      if (rows.rows.empty() || key_ > last_) {
-        last_ = key_;
-        return std::nullopt;
+ImportRows CollectImportRows(CsvSource& source, const std::vector<ImportColumn>& columns,
+                             const std::vector<std::size_t>& keyColumns) {
+  ImportRows result;
+  const RowChecker checker(source.head(), columns);
+  result.fileError = checker.fileError();
+  result.given = checker.given();
+  if (!result.fileError.empty()) return result;
+  std::unordered_map<std::string, int> lineOfKey;
+  std::string key;
+  std::vector<CsvRow> rows;
+  source.restart();
+  while (source.next(rows)) {
+    for (const CsvRow& row : rows) {
+      SqlParams values;
+      std::string problem;
+      if (checker.check(row, values, problem) && !keyColumns.empty()) {
+        KeyText(values, keyColumns, key);
+        const auto [earlier, isNew] = lineOfKey.try_emplace(key, row.line);
+        if (!isNew) problem = Format("与第 %d 行重复", earlier->second);
       }
-      inOrder_ = false;
-      for (std::size_t i = 0; i < rows.rows.size(); ++i) remember(rows, i);
-    }
-    const auto [at, isNew] =
-        rowOfHash_.try_emplace(std::hash<std::string>{}(key_), rows.rows.size());
-    if (isNew) return std::nullopt;
-    KeyOf(rows.rows[at->second], keyColumns_, other_);
-    if (other_ == key_) return rows.lines[at->second];
-    const auto [collided, isNewKey] = collided_.try_emplace(key_, line);
-    return isNewKey ? std::nullopt : std::optional<int>(collided->second);
-  }
-
- private:
-  void remember(const ImportRows& rows, std::size_t index) {
-    KeyOf(rows.rows[index], keyColumns_, other_);
-    if (!rowOfHash_.try_emplace(std::hash<std::string>{}(other_), index).second) {
-      collided_.try_emplace(other_, rows.lines[index]);
+      if (!problem.empty()) {
+        result.bad.push_back({row.line, std::move(problem)});
+        continue;
+      }
+      result.lines.push_back(row.line);
+      result.rows.push_back(std::move(values));
     }
   }
-
-  const std::vector<std::size_t>& keyColumns_;
-  bool inOrder_ = true;
-  std::string last_;
-  std::unordered_map<std::size_t, std::size_t> rowOfHash_;
-  std::unordered_map<std::string, int> collided_;
-  std::string key_, other_;
-};
-
-}  // namespace
-
-bool AllDigits(std::string_view text) {
-  return !text.empty() &&
-         std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
+  if (const int quote = source.openQuoteLine(); quote > 0) {
+    // Everything after it would be read as one value.
+    result = {};
+    result.fileError = Format("第 %d 行: 引号没有结束", quote);
+  }
+  return result;
 }
 
 ImportRows CheckImportRows(const CsvText& csv, const std::vector<ImportColumn>& columns,
                            const std::vector<std::size_t>& keyColumns) {
-  ImportRows result;
-  if (!csv.textError.empty()) {
-    result.fileError = csv.textError;
-    return result;
-  }
-  if (csv.header.empty()) {
-    result.fileError = "文件是空的: 第 1 行应是列名";
-    return result;
-  }
-  if (csv.headerBadText) {
-    result.fileError = Format("第 1 行: 含有按 %s 读不出的字节 (用 --encoding 指定文件的编码)",
-                              csv.encoding.c_str());
-    return result;
-  }
-  if (csv.openQuoteLine > 0) {
-    // Everything after it would be read as one value.
+  if (csv.openQuoteLine > 0 && csv.textError.empty() && !csv.header.empty() &&
+      !csv.headerBadText) {
+    ImportRows result;
     result.fileError = Format("第 %d 行: 引号没有结束", csv.openQuoteLine);
     return result;
   }
-  const std::vector<int> known = MapHeader(csv.header, columns, result.given, result.fileError);
-  if (!result.fileError.empty()) return result;
-  KeySeen keys(keyColumns);
-  result.rows.reserve(csv.rows.size());
-  result.lines.reserve(csv.rows.size());
-  for (const CsvRow& row : csv.rows) {
-    if (row.cells.size() != csv.header.size()) {
-      result.bad.push_back(
-          {row.line, Format("有 %zu 个值, 列名有 %zu 个", row.cells.size(), csv.header.size())});
-      continue;
-    }
-    SqlParams values(columns.size());
-    std::string problem;
-    if (row.badText) {
-      problem =
-          Format("含有按 %s 读不出的字节 (用 --encoding 指定文件的编码)", csv.encoding.c_str());
-    }
-    for (std::size_t h = 0; h < row.cells.size() && problem.empty(); ++h) {
-      if (known[h] < 0) {
-        if (!row.cells[h].empty()) problem = Format("第 %zu 列没有列名, 却有值", h + 1);
-        continue;
-      }
-      const auto c = static_cast<std::size_t>(known[h]);
-      values[c] = CellValue(columns[c], row.cells[h], problem);
-    }
-    for (std::size_t c = 0; c < columns.size() && problem.empty(); ++c) {
-      const auto* text = std::get_if<std::string>(&values[c]);
-      if (columns[c].required &&
-          (std::holds_alternative<std::monostate>(values[c]) || (text && NoText(*text)))) {
-        problem = Format("缺少%s", std::string(columns[c].names.front()).c_str());
-      }
-    }
-    if (problem.empty() && !keyColumns.empty()) {
-      if (const auto earlier = keys.seen(values, row.line, result)) {
-        problem = Format("与第 %d 行重复", *earlier);
-      }
-    }
-    if (!problem.empty()) {
-      result.bad.push_back({row.line, problem});
-      continue;
-    }
-    result.lines.push_back(row.line);
-    result.rows.push_back(std::move(values));
-  }
-  return result;
+  return CollectImportRows(CsvInput(csv).source(), columns, keyColumns);
 }
 
 ImportColumn CodeColumn() {

@@ -55,10 +55,37 @@ struct ImportRows {
   std::string fileError;  // a header that cannot be read: nothing of the file is used
 };
 
-// Maps the header to the known columns and checks every row. An unknown or repeated column, or
-// a required one missing, is a file error; a row with a bad cell or the wrong number of cells is
-// a bad line. Rows whose key columns repeat an earlier row are bad lines too (no key columns: a
-// series, whose rows may repeat).
+// Checks the rows of a file one at a time: maps the header to the known columns (an unknown or
+// repeated column, or a required one missing, is a file error) and checks each row's cells (a
+// bad cell or the wrong number of cells makes a bad row).
+class RowChecker {
+ public:
+  RowChecker(const CsvHead& head, const std::vector<ImportColumn>& columns);
+  // Why nothing of the file can be used; empty when its header is fine.
+  const std::string& fileError() const { return fileError_; }
+  const std::vector<bool>& given() const { return given_; }  // per known column: the file has it
+  // The row's values, one per known column; false, with the problem, for a bad row.
+  bool check(const CsvRow& row, SqlParams& values, std::string& problem) const;
+
+ private:
+  const std::vector<ImportColumn>& columns_;
+  std::size_t width_;
+  std::string encoding_;
+  std::vector<int> known_;  // per header cell: its known column, or -1
+  std::vector<bool> given_;
+  std::string fileError_;
+};
+
+// A row's key: its key columns' values, each ended by a tab. Codes, dates and years compare in
+// their natural order.
+void KeyText(const SqlParams& values, const std::vector<std::size_t>& keyColumns,
+             std::string& key);
+
+// Every row of a file checked and kept in memory (for the files that become one file of the
+// data folder, which holds them all anyway). Rows whose key columns repeat an earlier good row
+// are bad lines too (no key columns: a series, whose rows may repeat).
+ImportRows CollectImportRows(CsvSource& source, const std::vector<ImportColumn>& columns,
+                             const std::vector<std::size_t>& keyColumns);
 ImportRows CheckImportRows(const CsvText& csv, const std::vector<ImportColumn>& columns,
                            const std::vector<std::size_t>& keyColumns);
 

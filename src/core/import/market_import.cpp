@@ -10,6 +10,7 @@
 #include "core/db/data_market_set.h"
 #include "core/db/database_error.h"
 #include "core/db/schema.h"
+#include "core/import/import_stream.h"
 #include "core/import/stock_import.h"
 
 namespace quillon {
@@ -160,9 +161,10 @@ const std::vector<ImportColumn>& MarketImportColumns() {
   return columns;
 }
 
-ImportReport ImportMarket(AppDatabase& database, const CsvText& csv, const ImportOptions& options) {
+ImportReport ImportMarket(AppDatabase& database, CsvInput csv, const ImportOptions& options) {
   ImportReport report;
-  ImportRows rows = CheckImportRows(csv, MarketImportColumns(), {0, 1});
+  // A market file has a few dozen rows: three indexes over the market's years.
+  ImportRows rows = CollectImportRows(csv.source(), MarketImportColumns(), {0, 1});
   try {
     const std::optional<int> dataYear = DatabaseDataYear(database);
     if (!dataYear) {
@@ -179,7 +181,7 @@ ImportReport ImportMarket(AppDatabase& database, const CsvText& csv, const Impor
                             return true;
                           });
   } catch (const DatabaseError& error) {
-    report.error = error.what();  // the data year could not be read
+    report.error = DatabaseFailureText(error.what());  // the data year could not be read
   }
   return report;
 }

@@ -17,7 +17,7 @@ const std::vector<ImportColumn>& MarketImportColumns();
 // file is refused). A figure the file does not give keeps its value; for an index the file
 // names, a missing current value is the data year's and a missing average the mean of the ten
 // years. A year outside the data year's ten is a bad row. The options' data year is not used.
-ImportReport ImportMarket(AppDatabase& database, const CsvText& csv, const ImportOptions& options);
+ImportReport ImportMarket(AppDatabase& database, CsvInput csv, const ImportOptions& options);
 
 // After the data year moved: every index's current value and average computed anew over the
 // new year's ten (empty where those years have no figure). False when the market tables hold

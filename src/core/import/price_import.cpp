@@ -13,17 +13,11 @@
 #include "core/db/database_error.h"
 #include "core/db/schema.h"
 #include "core/history/terminal_paths.h"
+#include "core/import/import_stream.h"
 #include "core/import/stock_import.h"
 
 namespace quillon {
 namespace {
-
-// One day of a stock, as stockdata keeps it.
-struct PriceDay {
-  std::string date;  // yyyy-mm-dd
-  double close = 0;
-  double lots = 0;  // 手
-};
 
 std::map<std::string, std::string> StockNames(AppDatabase& database) {
   std::map<std::string, std::string> names;
@@ -191,9 +185,16 @@ class BatchDelete {
   std::vector<std::string> codes_, dates_;
 };
 
+std::string WholeRangeNote(long long deleted) {
+  return Format("删除了 %lld 个文件没有的已存日期 (每只股票从文件的第一天到最后一天)", deleted);
+}
+
 // The first and the last stored day of a code; empty when it has none.
 struct StoredRange {
   std::string first, last;
+  bool holds(const std::string& date) const {
+    return !first.empty() && date >= first && date <= last;
+  }
 };
 StoredRange StoredRangeOf(AppDatabase& database, const std::string& code) {
   Recordset rows = database.query(
@@ -204,94 +205,137 @@ StoredRange StoredRangeOf(AppDatabase& database, const std::string& code) {
   return range;
 }
 
-// Replaces the stored days the file gives, by code and date; a day the file does not give
-// stays, unless the whole range is replaced: then each code's stored days from its first to
-// its last given one go, and `deleted` counts those the file did not give. False when
-// cancelled.
-bool WritePrices(AppDatabase& database, std::map<std::string, std::vector<PriceDay>>& byCode,
-                 PriceReplace replace, StudyProgress& progress, long long& deleted) {
-  const auto names = StockNames(database);
-  const int count = static_cast<int>(byCode.size());
-  BatchDelete stored(database);
-  for (auto& [code, days] : byCode) {
-    const auto byDate = [](const PriceDay& a, const PriceDay& b) { return a.date < b.date; };
-    if (!std::is_sorted(days.begin(), days.end(), byDate)) {
-      std::sort(days.begin(), days.end(), byDate);
+// Writes daily prices (rows of code, date, close and 手) into stockdata, replacing the stored
+// day of each code and date given; a day not given stays. A code's stored range is looked up
+// before its first row is written: only a day within it can be stored, so a new code or days
+// after its last one (the usual update) delete nothing.
+class PriceWriter {
+ public:
+  explicit PriceWriter(AppDatabase& database)
+      : database_(database),
+        names_(StockNames(database)),
+        stored_(database),
+        insert_(database, "[dbo].[stockdata]([date],[stockcode],[stockname],[today],[count])",
+                {"text", "text", "text", "float8", "float8"}) {}
+
+  // Rows whose keys repeat no row written before.
+  void write(const std::vector<SqlParams>& rows) {
+    for (const SqlParams& row : rows) {
+      const std::string& date = std::get<std::string>(row[1]);
+      if (codeOf(row).range.holds(date)) stored_.add(current_->code, date);
     }
-    // Only a day within the code's stored range can be stored: a new code or days after its
-    // last one (the usual update) delete nothing.
-    const StoredRange range = StoredRangeOf(database, code);
-    for (const PriceDay& day : days) {
-      if (!range.first.empty() && day.date >= range.first && day.date <= range.last) {
-        stored.add(code, day.date);
+    stored_.flush();
+    SqlParams values(5);
+    for (const SqlParams& row : rows) {
+      const Code& code = codeOf(row);
+      values[0] = row[1];
+      values[1] = code.code;
+      values[2] = code.name;
+      values[3] = row[2];
+      values[4] = NumberOf(row[3]).value_or(0);
+      insert_.add(values);
+    }
+  }
+
+  // A code's stored days from its first to its last given one go, before its rows are written.
+  long long clearRange(const std::string& code, const std::string& first,
+                       const std::string& last) {
+    return database_.execute(
+        "delete from [dbo].[stockdata] where [stockcode]=? and [date]>=? and [date]<=?",
+        {code, first, last});
+  }
+
+  void flush() { insert_.flush(); }
+
+ private:
+  struct Code {
+    std::string code, name;
+    StoredRange range;
+  };
+  // The code of a row, its name and stored range; the same as the row before's, mostly.
+  const Code& codeOf(const SqlParams& row) {
+    const std::string& code = std::get<std::string>(row[0]);
+    if (current_ != nullptr && current_->code == code) return *current_;
+    auto [at, isNew] = codes_.try_emplace(code);
+    if (isNew) {
+      const auto name = names_.find(code);
+      at->second = {code, name == names_.end() ? std::string() : name->second,
+                    StoredRangeOf(database_, code)};
+    }
+    current_ = &at->second;
+    return *current_;
+  }
+
+  AppDatabase& database_;
+  std::map<std::string, std::string> names_;
+  std::map<std::string, Code> codes_;
+  const Code* current_ = nullptr;
+  BatchDelete stored_;
+  BatchInsert insert_;
+};
+
+// A prices file's rows, written as they come. Replacing each code's whole range needs the
+// file's keys in importkeys: the stored days of the range the file does not give go at the end.
+class PriceFileWriter final : public RowWriter {
+ public:
+  PriceFileWriter(AppDatabase& database, PriceReplace replace)
+      : database_(database), replace_(replace) {}
+
+  bool needsKeyTable() const override { return replace_ == PriceReplace::WholeRange; }
+
+  void begin(bool /*keyTable*/) override {
+    PrepareSchema(database_, std::nullopt);
+    prices_.emplace(database_);
+    given_.clear();
+  }
+
+  void write(std::vector<SqlParams>& rows) override {
+    prices_->write(rows);
+    if (replace_ != PriceReplace::WholeRange) return;
+    for (const SqlParams& row : rows) {
+      const std::string& date = std::get<std::string>(row[1]);
+      auto [range, isNew] = given_.try_emplace(std::get<std::string>(row[0]), date, date);
+      range->second.first = std::min(range->second.first, date);
+      range->second.second = std::max(range->second.second, date);
+    }
+  }
+
+  bool finish(ImportReport& report, StudyProgress& /*progress*/) override {
+    prices_->flush();
+    if (replace_ == PriceReplace::WholeRange) {
+      long long deleted = 0;
+      for (const auto& [code, range] : given_) {
+        deleted += database_.execute(
+            std::string("delete from [dbo].[stockdata] where [stockcode]=? and [date]>=? and "
+                        "[date]<=? and not exists (select 1 from ") +
+                KeyLog::kTable +
+                " k where k.code=[stockdata].[stockcode] and k.date=[stockdata].[date])",
+            {code, range.first, range.second});
       }
+      report.notes.push_back(WholeRangeNote(deleted));
     }
-  }
-  stored.flush();
-  if (replace == PriceReplace::WholeRange) {
-    for (const auto& [code, days] : byCode) {
-      if (days.empty()) continue;
-      deleted += database.execute(
-          "delete from [dbo].[stockdata] where [stockcode]=? and [date]>=? and [date]<=?",
-          {code, days.front().date, days.back().date});
-    }
-  }
-  BatchInsert insert(database, "[dbo].[stockdata]([date],[stockcode],[stockname],[today],[count])",
-                     {"text", "text", "text", "float8", "float8"});
-  int done = 0;
-  SqlParams values(5);
-  for (const auto& [code, days] : byCode) {
-    if (!progress.step(done++, count, code)) return false;
-    const auto name = names.find(code);
-    values[1] = code;
-    values[2] = name == names.end() ? std::string() : name->second;
-    for (const PriceDay& day : days) {
-      values[0] = day.date;
-      values[3] = day.close;
-      values[4] = day.lots;
-      insert.add(values);
-    }
-  }
-  insert.flush();
-  return progress.step(count, count, "");
-}
-
-// Writes the days in one transaction and tells the report; a selection without a day writes
-// nothing.
-void WriteInTransaction(AppDatabase& database, std::map<std::string, std::vector<PriceDay>>& byCode,
-                        PriceReplace replace, StudyProgress& progress, ImportReport& report) {
-  long long rows = 0;
-  for (const auto& [code, days] : byCode) rows += static_cast<long long>(days.size());
-  if (rows == 0) {
-    report.error = "没有一天的价格可写入";
-    return;
-  }
-  long long deleted = 0;
-  WriteInOneTransaction(database, report, rows, [&](ImportReport& told) {
-    PrepareSchema(database, std::nullopt);
-    if (!WritePrices(database, byCode, replace, progress, deleted)) {
-      told.error = "已取消, 数据库保持原样";
-      told.cancelled = true;
-      return false;
-    }
-    MarkDataUpdated(database, std::nullopt);
+    MarkDataUpdated(database_, std::nullopt);
     return true;
-  });
-  if (report.written && replace == PriceReplace::WholeRange) {
-    report.notes.push_back(
-        Format("删除了 %lld 个文件没有的已存日期 (每只股票从文件的第一天到最后一天)", deleted));
   }
-}
 
-// The days of a day file: 32-byte records of the date (yyyymmdd), open, high, low and close in
-// hundredths, the amount and the volume in shares. A record whose date does not exist, a second
-// record of a day and a short tail are counted, not written.
-std::vector<PriceDay> DayFileDays(std::string_view bytes, const std::string& since,
-                                  long long& skipped) {
+ private:
+  AppDatabase& database_;
+  PriceReplace replace_;
+  std::optional<PriceWriter> prices_;
+  std::map<std::string, std::pair<std::string, std::string>> given_;  // each code's first, last
+};
+
+// The days of a day file as rows of code, date, close and 手: 32-byte records of the date
+// (yyyymmdd), open, high, low and close in hundredths, the amount and the volume in shares. A
+// record whose date does not exist, a second record of a day and a short tail are counted, not
+// written.
+std::vector<SqlParams> DayFileRows(const std::string& code, std::string_view bytes,
+                                   const std::string& since, long long& skipped) {
   constexpr std::size_t kRecord = 32;
-  std::vector<PriceDay> days;
+  std::vector<SqlParams> days;
   days.reserve(bytes.size() / kRecord);
   if (bytes.size() % kRecord != 0) ++skipped;
+  std::string last;
   for (std::size_t at = 0; at + kRecord <= bytes.size(); at += kRecord) {
     const char* record = bytes.data() + at;
     const std::uint32_t date = GetUInt32LE(record);
@@ -302,9 +346,9 @@ std::vector<PriceDay> DayFileDays(std::string_view bytes, const std::string& sin
       ++skipped;
       continue;
     }
-    const std::string text = Format("%04u-%02u-%02u", date / 10000, date / 100 % 100, date % 100);
+    std::string text = Format("%04u-%02u-%02u", date / 10000, date / 100 % 100, date % 100);
     if (!since.empty() && text < since) continue;
-    if (!days.empty() && days.back().date >= text) {
+    if (!last.empty() && last >= text) {
       ++skipped;  // the terminal writes its days in order, each once
       continue;
     }
@@ -314,7 +358,9 @@ std::vector<PriceDay> DayFileDays(std::string_view bytes, const std::string& sin
       ++skipped;  // a record without a price
       continue;
     }
-    days.push_back({text, std::round(close * 100) / 100, std::round(volume / 100)});
+    last = text;
+    days.push_back({code, std::move(text), std::round(close * 100) / 100,
+                    std::round(volume / 100)});
   }
   return days;
 }
@@ -347,17 +393,12 @@ const std::vector<ImportColumn>& PriceImportColumns() {
   return columns;
 }
 
-ImportReport ImportPrices(AppDatabase& database, const CsvText& csv, const ImportOptions& options,
+ImportReport ImportPrices(AppDatabase& database, CsvInput csv, const ImportOptions& options,
                           StudyProgress& progress) {
   ImportReport report;
-  ImportRows rows = CheckImportRows(csv, PriceImportColumns(), {0, 1});
-  if (!AcceptRows(rows, options, report)) return report;
-  std::map<std::string, std::vector<PriceDay>> byCode;
-  for (const SqlParams& row : rows.rows) {
-    byCode[TextOf(row[0])].push_back(
-        {TextOf(row[1]), *NumberOf(row[2]), NumberOf(row[3]).value_or(0)});
-  }
-  WriteInTransaction(database, byCode, options.priceReplace, progress, report);
+  PriceFileWriter writer(database, options.priceReplace);
+  ImportInOnePass(database, csv.source(), {PriceImportColumns(), {0, 1}, nullptr}, options,
+                  "日线价格", progress, writer, report);
   return report;
 }
 
@@ -383,25 +424,64 @@ ImportReport ImportDayFiles(AppDatabase& database, const TerminalFolders& folder
   } else {
     for (const std::string& code : selection.codes) files[code] = DayFilePath(code, folders);
   }
-  std::map<std::string, std::vector<PriceDay>> byCode;
+  std::erase_if(files, [&](const auto& file) {
+    std::error_code error;
+    if (std::filesystem::is_regular_file(file.second, error)) return false;
+    report.notes.push_back("文件未找到: " + file.second.string());
+    return true;
+  });
+  if (files.empty()) {
+    report.error = "没有可读的日线文件";
+    return report;
+  }
+  // One code's days at a time: memory holds one day file.
   long long skipped = 0;
-  for (const auto& [code, path] : files) {
-    const auto bytes = ReadWholeFile(path);
-    if (!bytes) {
-      report.notes.push_back("文件未找到: " + path.string());
-      continue;
-    }
-    byCode[code] = DayFileDays(*bytes, selection.since, skipped);
+  long long rows = 0;
+  long long deleted = 0;
+  try {
+    WriteInOneTransaction(database, report, 0, [&](ImportReport& told) {
+      PrepareSchema(database, std::nullopt);
+      PriceWriter prices(database);
+      int done = 0;
+      for (const auto& [code, path] : files) {
+        if (!progress.step(done++, static_cast<int>(files.size()), code)) {
+          told.error = "已取消, 数据库保持原样";
+          told.cancelled = true;
+          return false;
+        }
+        const auto bytes = ReadWholeFile(path);
+        if (!bytes) {
+          told.notes.push_back("无法读取 " + path.string());
+          continue;
+        }
+        const std::vector<SqlParams> days = DayFileRows(code, *bytes, selection.since, skipped);
+        if (days.empty()) continue;
+        if (selection.replace == PriceReplace::WholeRange) {
+          deleted += prices.clearRange(code, std::get<std::string>(days.front()[1]),
+                                       std::get<std::string>(days.back()[1]));
+        }
+        prices.write(days);
+        rows += static_cast<long long>(days.size());
+      }
+      if (rows == 0) {
+        told.error = "没有一天的价格可写入";
+        return false;
+      }
+      prices.flush();
+      MarkDataUpdated(database, std::nullopt);
+      return progress.step(static_cast<int>(files.size()), static_cast<int>(files.size()), "");
+    });
+  } catch (const std::bad_alloc&) {
+    report.error = kOutOfMemoryText;
   }
   if (skipped > 0) {
     report.notes.push_back(
         Format("%lld 条记录的日期不存在、重复、没有价格或不完整, 未写入", skipped));
   }
-  if (byCode.empty()) {
-    report.error = "没有可读的日线文件";
-    return report;
+  if (report.written) {
+    report.rowsWritten = rows;
+    if (selection.replace == PriceReplace::WholeRange) report.notes.push_back(WholeRangeNote(deleted));
   }
-  WriteInTransaction(database, byCode, selection.replace, progress, report);
   return report;
 }
 

@@ -20,7 +20,7 @@ const std::vector<ImportColumn>& PriceImportColumns();
 // day the file does not give stays (or, with PriceReplace::WholeRange, each code's stored days
 // from its first to its last given day go); the stock's name is taken from the stock table. A
 // close of 0 or less and a negative volume are bad rows.
-ImportReport ImportPrices(AppDatabase& database, const CsvText& csv, const ImportOptions& options,
+ImportReport ImportPrices(AppDatabase& database, CsvInput csv, const ImportOptions& options,
                           StudyProgress& progress);
 
 // The same from the terminal's day files (the folders quillon.ini names): the given codes, or

@@ -13,6 +13,7 @@
 #include "core/db/database_error.h"
 #include "core/db/schema.h"
 #include "core/import/derived_fields.h"
+#include "core/import/import_stream.h"
 #include "core/import/market_import.h"
 
 namespace quillon {
@@ -261,57 +262,256 @@ void FillYearlyFields(SqlParams& row, const SqlParams* previous) {
   fill("pb", Ratio(here("price"), here("bvps")));
 }
 
-// The rows of the database for the file's codes, by code and year, as the years file lays them.
-std::map<std::pair<std::string, int>, SqlParams> StoredYears(AppDatabase& database) {
+// A stored yearly row as the years file lays it: numbers as numbers, no value as none.
+SqlParams StoredYearRow(Recordset& rows, std::size_t firstColumn) {
   const auto& columns = YearColumns();
-  std::map<std::pair<std::string, int>, SqlParams> stored;
-  Recordset rows = database.query("select " + ColumnNames(columns) + " from yearfigures");
-  for (; !rows.isEOF(); rows.moveNext()) {
-    SqlParams row;
-    for (std::size_t c = 0; c < columns.size(); ++c) {
-      const std::string text = rows.text(static_cast<int>(c));
-      if (c == 0) {
-        row.emplace_back(text);
-      } else if (text.empty()) {
-        row.emplace_back(std::monostate());
-      } else if (c == 1) {
-        row.emplace_back(std::int64_t{ReadInt(text)});
-      } else {
-        row.emplace_back(ReadDouble(text));
-      }
+  SqlParams row;
+  row.reserve(columns.size());
+  for (std::size_t c = 0; c < columns.size(); ++c) {
+    const int at = static_cast<int>(firstColumn + c);
+    const std::string text = rows.text(at);
+    if (c == 0) {
+      row.emplace_back(text);
+    } else if (text.empty()) {
+      row.emplace_back(std::monostate());
+    } else if (c == 1) {
+      row.emplace_back(std::int64_t{ReadInt(text)});
+    } else {
+      row.emplace_back(rows.number(at));
     }
-    const int year = ReadInt(rows.text(1));
-    stored[{rows.text(0), year}] = std::move(row);
   }
-  return stored;
+  return row;
 }
 
 // The yearly PE and PB tables the rotation selects from: a row where the year has both.
-void WriteYearTables(AppDatabase& database, const std::vector<SqlParams>& rows,
-                     const std::set<int>& years) {
+class YearTables {
+ public:
+  explicit YearTables(AppDatabase& database) : database_(database) {}
+
+  void write(const SqlParams& row) {
+    const int year = static_cast<int>(std::get<std::int64_t>(row[1]));
+    auto found = byYear_.find(year);
+    if (found == byYear_.end()) {
+      database_.execute(
+          Format("create table if not exists [%d] (code text primary key, "
+                 "pb double precision, pe double precision)",
+                 year));
+      found = byYear_
+                  .emplace(year, Statements{database_.prepare(
+                                                Format("delete from [%d] where code=?", year)),
+                                            database_.prepare(Format(
+                                                "insert into [%d](code,pb,pe) values(?,?,?)", year))})
+                  .first;
+    }
+    found->second.clear.execute({row[0]});
+    if (NumberOf(row[pe_]) && NumberOf(row[pb_])) {
+      found->second.insert.execute({row[0], row[pb_], row[pe_]});
+    }
+  }
+  std::set<int> years() const {
+    std::set<int> years;
+    for (const auto& [year, statements] : byYear_) years.insert(year);
+    return years;
+  }
+
+ private:
   struct Statements {
     AppDatabase::Statement clear, insert;
   };
-  std::map<int, Statements> byYear;
-  for (const int year : years) {
-    database.execute(
-        Format("create table if not exists [%d] (code text primary key, "
-               "pb double precision, pe double precision)",
-               year));
-    byYear.emplace(
-        year,
-        Statements{database.prepare(Format("delete from [%d] where code=?", year)),
-                   database.prepare(Format("insert into [%d](code,pb,pe) values(?,?,?)", year))});
+  AppDatabase& database_;
+  std::map<int, Statements> byYear_;
+  std::size_t pe_ = ColumnIndex(YearColumns(), "pe");
+  std::size_t pb_ = ColumnIndex(YearColumns(), "pb");
+};
+
+// Whether a yearly row lacks a growth rate, which the year before it gives.
+bool LacksGrowth(const SqlParams& row) {
+  for (const char* name : {"revenuegrowth", "profitgrowth", "equitygrowth"}) {
+    if (std::holds_alternative<std::monostate>(row[ColumnIndex(YearColumns(), name)])) return true;
   }
-  const std::size_t pe = ColumnIndex(YearColumns(), "pe");
-  const std::size_t pb = ColumnIndex(YearColumns(), "pb");
-  for (const SqlParams& row : rows) {
-    Statements& statements = byYear.at(ReadInt(TextOf(row[1])));
-    statements.clear.execute({row[0]});
-    if (NumberOf(row[pe]) && NumberOf(row[pb]))
-      statements.insert.execute({row[0], row[pb], row[pe]});
-  }
+  return false;
 }
+
+// The years file's rows into yearfigures and the yearly tables. A row's missing figures come
+// from the row and the year before it, in the file or else in the database: in key order the
+// year before is the row before or a stored one; in any other order the rows are written as
+// given and filled once they all are.
+class YearWriter final : public RowWriter {
+ public:
+  YearWriter(AppDatabase& database, const ImportOptions& options)
+      : database_(database), options_(options) {}
+
+  void begin(bool keyTable) override {
+    keyTable_ = keyTable;
+    current_ = PrepareSchema(database_, std::nullopt);
+    upsert_.emplace(database_.prepare(UpsertSql("yearfigures", YearColumns(), "code,year")));
+    tables_.emplace(database_);
+    codes_.clear();
+    last_.clear();
+  }
+
+  void write(std::vector<SqlParams>& rows) override {
+    for (SqlParams& row : rows) {
+      if (!keyTable_) {
+        FillYearlyFields(row, previousOf(row));
+        tables_->write(row);
+      }
+      upsert_->execute(row);
+      const std::string& code = std::get<std::string>(row[0]);
+      if (codes_.empty() || *std::prev(codes_.end()) != code) codes_.insert(code);
+      if (!keyTable_) last_ = row;
+    }
+  }
+
+  bool finish(ImportReport& report, StudyProgress& progress) override {
+    if (keyTable_ && !fillWritten(progress)) return false;
+    // The data year follows the stocks of the database, the file's rows now among them.
+    std::optional<int> moved;
+    if (options_.dataYear > 0) {
+      moved = options_.dataYear;
+      if (moved != current_) {
+        report.notes.push_back(Format("数据年份改为 %d (--data-year)", *moved));
+      }
+    } else if (const auto found = FindYearOfMostStocks(database_);
+               found && (!current_ || found->year > *current_)) {
+      moved = found->year;
+      const std::string change = current_
+                                     ? Format("数据年份从 %d 改为 %d", *current_, found->year)
+                                     : Format("数据年份定为 %d", found->year);
+      report.notes.push_back(change +
+                             Format(": 数据库里有年度数据的 %lld 只股票中 %lld 只有 %d 年的数据",
+                                    static_cast<long long>(found->stocks),
+                                    static_cast<long long>(found->stocksOfYear), found->year));
+    }
+    const DataYears years(moved ? *moved : current_.value_or(0));
+    if (moved) CreateSchema(database_, years);
+    RecomputeDerivedFields(database_, years, moved ? nullptr : &codes_);
+    if (moved && moved != current_) RecomputeForNewYear(database_, years, report);
+    MarkDataUpdated(database_, moved);
+    report.dataYear = moved;
+    return true;
+  }
+
+ private:
+  // The year before a row's, when a missing growth rate needs it: the row before in the file,
+  // else the stored one.
+  const SqlParams* previousOf(const SqlParams& row) {
+    const std::int64_t year = std::get<std::int64_t>(row[1]);
+    if (!last_.empty() && last_[0] == row[0] && std::get<std::int64_t>(last_[1]) == year - 1) {
+      return &last_;
+    }
+    if (!LacksGrowth(row)) return nullptr;
+    Recordset stored = database_.query("select " + ColumnNames(YearColumns()) +
+                                           " from yearfigures where code=? and year=?",
+                                       {row[0], year - 1});
+    const bool found = !stored.isEOF();
+    if (found) stored_ = StoredYearRow(stored, 0);
+    stored.close();
+    return found ? &stored_ : nullptr;
+  }
+
+  // The rows of a file in no known order, written as given, filled now that every one is
+  // stored: a page at a time, in key order, each with the year before it.
+  bool fillWritten(StudyProgress& progress) {
+    const std::string columns = ColumnNames(YearColumns());
+    std::string selected;
+    for (const ImportColumn& column : YearColumns()) {
+      selected.append(selected.empty() ? "y." : ",y.").append(column.column);
+    }
+    const std::string page =
+        "select " + selected +
+        ",p.revenue,p.netprofit,p.equity from importkeys k join yearfigures y on "
+        "y.code=k.code and y.year=k.year left join yearfigures p on p.code=k.code and "
+        "p.year=k.year-1 where k.code>? or (k.code=? and k.year>?) order by k.code,k.year";
+    auto update = database_.prepare(
+        "update yearfigures set revenuegrowth=?,profitgrowth=?,equitygrowth=?,roe=?,pe=?,pb=? "
+        "where code=? and year=?");
+    const auto& all = YearColumns();
+    const std::size_t width = all.size();
+    SqlParam code = std::string();
+    SqlParam year = std::int64_t{0};
+    for (int pages = 0;; ++pages) {
+      if (!progress.step(pages, pages + 1, "年度数据")) return false;
+      std::vector<std::pair<SqlParams, SqlParams>> rows;  // a row and the year before
+      {
+        Recordset found = database_.query(page + Format(" limit %d", 5000), {code, code, year});
+        for (; !found.isEOF(); found.moveNext()) {
+          SqlParams row = StoredYearRow(found, 0);
+          SqlParams previous(width);
+          for (int k = 0; k < 3; ++k) {
+            const std::string text = found.text(static_cast<int>(width) + k);
+            if (!text.empty()) {
+              previous[ColumnIndex(all, k == 0 ? "revenue" : k == 1 ? "netprofit" : "equity")] =
+                  found.number(static_cast<int>(width) + k);
+            }
+          }
+          rows.emplace_back(std::move(row), std::move(previous));
+        }
+      }
+      if (rows.empty()) return true;
+      for (auto& [row, previous] : rows) {
+        FillYearlyFields(row, &previous);
+        SqlParams values;
+        for (const char* name : {"revenuegrowth", "profitgrowth", "equitygrowth", "roe", "pe", "pb"}) {
+          values.push_back(row[ColumnIndex(all, name)]);
+        }
+        values.push_back(row[0]);
+        values.push_back(row[1]);
+        update.execute(values);
+        tables_->write(row);
+      }
+      code = rows.back().first[0];
+      year = rows.back().first[1];
+    }
+  }
+
+  AppDatabase& database_;
+  const ImportOptions& options_;
+  bool keyTable_ = false;
+  std::optional<int> current_;
+  std::optional<AppDatabase::Statement> upsert_;
+  std::optional<YearTables> tables_;
+  std::set<std::string> codes_;
+  SqlParams last_, stored_;
+};
+
+// The stocks file's rows into stockinfo and its tables, their derived fields computed from the
+// yearly figures where the file lacks them.
+class StockWriter final : public RowWriter {
+ public:
+  StockWriter(AppDatabase& database, const ImportOptions& options)
+      : database_(database), options_(options) {}
+
+  void begin(bool /*keyTable*/) override {
+    moved_ = options_.dataYear > 0 ? std::optional<int>(options_.dataYear) : std::nullopt;
+    before_ = PrepareSchema(database_, std::nullopt);
+    years_ = DataYears(moved_ ? *moved_ : before_.value_or(0));
+    if (moved_) CreateSchema(database_, years_);
+    figures_ = LoadYearlyFigures(database_, years_.data() - 4, years_.data());
+  }
+
+  void write(std::vector<SqlParams>& rows) override {
+    std::vector<std::vector<std::string>> computed;
+    computed.reserve(rows.size());
+    for (SqlParams& row : rows) computed.push_back(FillDerivedFields(row, figures_, years_));
+    WriteStocks(database_, rows, computed);
+  }
+
+  bool finish(ImportReport& report, StudyProgress& /*progress*/) override {
+    if (moved_) RecomputeDerivedFields(database_, years_, nullptr);
+    if (moved_ && moved_ != before_) RecomputeForNewYear(database_, years_, report);
+    MarkDataUpdated(database_, moved_);
+    report.dataYear = moved_;
+    return true;
+  }
+
+ private:
+  AppDatabase& database_;
+  const ImportOptions& options_;
+  std::optional<int> moved_, before_;
+  DataYears years_{0};
+  YearlyFigures figures_;
+};
 
 }  // namespace
 
@@ -396,93 +596,21 @@ std::optional<int> PrepareSchema(AppDatabase& database, std::optional<int> dataY
   return dataYear;
 }
 
-ImportReport ImportStocks(AppDatabase& database, const CsvText& csv, const ImportOptions& options) {
+ImportReport ImportStocks(AppDatabase& database, CsvInput csv, const ImportOptions& options) {
   ImportReport report;
-  ImportRows rows = CheckImportRows(csv, StockColumns(), {0});
-  if (!AcceptRows(rows, options, report)) return report;
-  WriteInOneTransaction(
-      database, report, static_cast<long long>(rows.rows.size()), [&](ImportReport& told) {
-        const std::optional<int> moved =
-            options.dataYear > 0 ? std::optional<int>(options.dataYear) : std::nullopt;
-        const std::optional<int> before = PrepareSchema(database, std::nullopt);
-        const DataYears years(moved ? *moved : before.value_or(0));
-        if (moved) CreateSchema(database, years);
-        const YearlyFigures figures = LoadYearlyFigures(database, years.data() - 4, years.data());
-        std::vector<std::vector<std::string>> computed;
-        for (SqlParams& row : rows.rows) computed.push_back(FillDerivedFields(row, figures, years));
-        WriteStocks(database, rows.rows, computed);
-        if (moved) RecomputeDerivedFields(database, years, nullptr);
-        if (moved && moved != before) RecomputeForNewYear(database, years, told);
-        MarkDataUpdated(database, moved);
-        told.dataYear = moved;
-        return true;
-      });
+  StockWriter writer(database, options);
+  SilentProgress silent;
+  ImportInOnePass(database, csv.source(), {StockColumns(), {0}, nullptr}, options, "股票资料",
+                  silent, writer, report);
   return report;
 }
 
-ImportReport ImportYears(AppDatabase& database, const CsvText& csv, const ImportOptions& options,
+ImportReport ImportYears(AppDatabase& database, CsvInput csv, const ImportOptions& options,
                          StudyProgress& progress) {
   ImportReport report;
-  ImportRows rows = CheckImportRows(csv, YearColumns(), {0, 1});
-  if (!AcceptRows(rows, options, report)) return report;
-  WriteInOneTransaction(
-      database, report, static_cast<long long>(rows.rows.size()), [&](ImportReport& told) {
-        const std::optional<int> current = PrepareSchema(database, std::nullopt);
-
-        // Missing figures from the row and the year before it, in the file or in the database.
-        auto stored = StoredYears(database);
-        std::map<std::pair<std::string, int>, std::size_t> inFile;
-        for (std::size_t i = 0; i < rows.rows.size(); ++i) {
-          inFile[{TextOf(rows.rows[i][0]), ReadInt(TextOf(rows.rows[i][1]))}] = i;
-        }
-        std::set<std::string> codes;
-        std::set<int> fileYears;
-        for (const auto& [key, i] : inFile) {  // in code and year order: the year before is filled
-          const std::pair<std::string, int> before{key.first, key.second - 1};
-          const auto previousInFile = inFile.find(before);
-          const auto previousStored = stored.find(before);
-          const SqlParams* previous = previousInFile != inFile.end()
-                                          ? &rows.rows[previousInFile->second]
-                                      : previousStored != stored.end() ? &previousStored->second
-                                                                       : nullptr;
-          FillYearlyFields(rows.rows[i], previous);
-          codes.insert(key.first);
-          fileYears.insert(key.second);
-        }
-
-        auto yearly = database.prepare(UpsertSql("yearfigures", YearColumns(), "code,year"));
-        for (std::size_t i = 0; i < rows.rows.size(); ++i) {
-          if (!StepRows(progress, i, rows.rows.size(), "年度数据", told)) return false;
-          yearly.execute(rows.rows[i]);
-        }
-
-        // The data year follows the stocks of the database, the file's rows now among them.
-        std::optional<int> moved;
-        if (options.dataYear > 0) {
-          moved = options.dataYear;
-          if (moved != current) {
-            told.notes.push_back(Format("数据年份改为 %d (--data-year)", *moved));
-          }
-        } else if (const auto found = FindYearOfMostStocks(database);
-                   found && (!current || found->year > *current)) {
-          moved = found->year;
-          const std::string change = current
-                                         ? Format("数据年份从 %d 改为 %d", *current, found->year)
-                                         : Format("数据年份定为 %d", found->year);
-          told.notes.push_back(change +
-                               Format(": 数据库里有年度数据的 %lld 只股票中 %lld 只有 %d 年的数据",
-                                      static_cast<long long>(found->stocks),
-                                      static_cast<long long>(found->stocksOfYear), found->year));
-        }
-        const DataYears years(moved ? *moved : current.value_or(0));
-        if (moved) CreateSchema(database, years);
-        WriteYearTables(database, rows.rows, fileYears);
-        RecomputeDerivedFields(database, years, moved ? nullptr : &codes);
-        if (moved && moved != current) RecomputeForNewYear(database, years, told);
-        MarkDataUpdated(database, moved);
-        told.dataYear = moved;
-        return true;
-      });
+  YearWriter writer(database, options);
+  ImportInOnePass(database, csv.source(), {YearColumns(), {0, 1}, nullptr}, options, "年度数据",
+                  progress, writer, report);
   return report;
 }
 

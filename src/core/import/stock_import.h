@@ -16,13 +16,13 @@ const std::vector<ImportColumn>& YearColumns();
 // 002…). A stock's row is replaced whole; its derived fields (股价, 市值, PE, ROE, PB, 市销率,
 // 负债率, 毛利率 and the four averages) are taken from the file where it gives them, else
 // computed from the stock's yearly figures, and computed again by every later years import.
-ImportReport ImportStocks(AppDatabase& database, const CsvText& csv, const ImportOptions& options);
+ImportReport ImportStocks(AppDatabase& database, CsvInput csv, const ImportOptions& options);
 
 // One row per stock and year into yearfigures and the yearly PE and PB tables. Missing growth
 // rates, ROE, PE and PB are computed from the row and the year before it. The data year becomes
 // the newest year that half of the file's stocks have, when that is newer (or the one the
 // options give), with its market columns and yearly tables.
-ImportReport ImportYears(AppDatabase& database, const CsvText& csv, const ImportOptions& options,
+ImportReport ImportYears(AppDatabase& database, CsvInput csv, const ImportOptions& options,
                          StudyProgress& progress);
 
 // The data year and the update time move together, so that the next start refreshes: the

@@ -4,6 +4,7 @@
 #include <chrono>
 #include <set>
 
+#include "core/import/import_stream.h"
 #include "core/import/stock_import.h"
 
 namespace quillon {
@@ -81,10 +82,50 @@ std::string MonthEndPrice(const SqlParams& row) {
   return "";
 }
 
-// Rows with a problem of their table's own become bad lines.
-void CheckTableRows(const TableImport& table, ImportRows& rows) {
-  if (table.rowProblem != nullptr) RefuseRows(rows, table.rowProblem);
-}
+// A table's rows, each replacing the stored rows of its key; a series clears a key once, before
+// its first row.
+class TableWriter final : public RowWriter {
+ public:
+  TableWriter(AppDatabase& database, const TableImport& table) : database_(database), table_(table) {}
+
+  void begin(bool /*keyTable*/) override {
+    PrepareSchema(database_, std::nullopt);
+    const std::string name(table_.table);
+    clear_.emplace(database_.prepare("delete from " + name + " where " + KeyCondition(table_)));
+    std::string marks = "?";
+    for (std::size_t c = 1; c < table_.columns.size(); ++c) marks += ",?";
+    insert_.emplace(database_.prepare("insert into " + name + "(" + ColumnNames(table_.columns) +
+                                      ") values(" + marks + ")"));
+    cleared_.clear();
+  }
+
+  void write(std::vector<SqlParams>& rows) override {
+    std::string key;
+    for (const SqlParams& row : rows) {
+      const SqlParams keyValues = KeyOf(table_, row);
+      if (table_.series) {
+        key.clear();
+        for (const SqlParam& value : keyValues) key += TextOf(value) + '\t';
+        if (cleared_.insert(key).second) clear_->execute(keyValues);
+      } else {
+        clear_->execute(keyValues);  // a key is never given twice
+      }
+      insert_->execute(row);
+    }
+    if (table_.table == "block3") WriteSectorNames(database_, rows);
+  }
+
+  bool finish(ImportReport& /*report*/, StudyProgress& /*progress*/) override {
+    MarkDataUpdated(database_, std::nullopt);
+    return true;
+  }
+
+ private:
+  AppDatabase& database_;
+  const TableImport& table_;
+  std::optional<AppDatabase::Statement> clear_, insert_;
+  std::set<std::string> cleared_;  // a series' keys: a few per stock
+};
 
 }  // namespace
 
@@ -146,39 +187,16 @@ const TableImport* FindImportableTable(std::string_view name) {
   return nullptr;
 }
 
-ImportReport ImportTable(AppDatabase& database, const CsvText& csv, const ImportOptions& options,
+ImportReport ImportTable(AppDatabase& database, CsvInput csv, const ImportOptions& options,
                          const TableImport& table, StudyProgress& progress) {
   ImportReport report;
-  const std::vector<std::size_t> unique =
-      table.series ? std::vector<std::size_t>{} : table.replaceKey;
-  ImportRows rows = CheckImportRows(csv, table.columns, unique);
-  CheckTableRows(table, rows);
-  if (!AcceptRows(rows, options, report)) return report;
-  WriteInOneTransaction(
-      database, report, static_cast<long long>(rows.rows.size()), [&](ImportReport&) {
-        PrepareSchema(database, std::nullopt);
-        const std::string name(table.table);
-        auto clear = database.prepare("delete from " + name + " where " + KeyCondition(table));
-        std::string marks = "?";
-        for (std::size_t c = 1; c < table.columns.size(); ++c) marks += ",?";
-        auto insert = database.prepare("insert into " + name + "(" + ColumnNames(table.columns) +
-                                       ") values(" + marks + ")");
-        // A series is cleared once, before its first row.
-        std::set<std::string> cleared;
-        for (std::size_t i = 0; i < rows.rows.size(); ++i) {
-          const SqlParams& row = rows.rows[i];
-          if (!StepRows(progress, i, rows.rows.size(), std::string(table.name), report)) {
-            return false;
-          }
-          std::string key;
-          for (const SqlParam& value : KeyOf(table, row)) key += TextOf(value) + '\t';
-          if (cleared.insert(key).second) clear.execute(KeyOf(table, row));
-          insert.execute(row);
-        }
-        if (table.table == "block3") WriteSectorNames(database, rows.rows);
-        MarkDataUpdated(database, std::nullopt);
-        return true;
-      });
+  TableWriter writer(database, table);
+  std::function<std::string(const SqlParams&)> problem;
+  if (table.rowProblem != nullptr) problem = table.rowProblem;
+  ImportInOnePass(database, csv.source(),
+                  {table.columns, table.series ? std::vector<std::size_t>{} : table.replaceKey,
+                   problem},
+                  options, std::string(table.name), progress, writer, report);
   return report;
 }
 

@@ -33,7 +33,7 @@ const TableImport* FindImportableTable(std::string_view name);
 
 // One of them from a checked file, in one transaction; the progress may cancel it, and then
 // nothing is written.
-ImportReport ImportTable(AppDatabase& database, const CsvText& csv, const ImportOptions& options,
+ImportReport ImportTable(AppDatabase& database, CsvInput csv, const ImportOptions& options,
                          const TableImport& table, StudyProgress& progress);
 
 }  // namespace quillon
