@@ -28,7 +28,7 @@ PassEnd RunPass(AppDatabase& database, CsvSource& source, const RowRules& rules,
                 const RowChecker& checker, const ImportOptions& options, const std::string& what,
                 StudyProgress& progress, RowWriter& writer, ImportReport& report, bool keyTable) {
   AppDatabase::Transaction transaction(database);
-  KeyLog keys(database, rules, keyTable);
+  KeyLog keys(database, rules, keyTable, writer.keyOrder());
   writer.begin(keyTable);
   source.restart();
   std::vector<CsvRow> rows;
@@ -102,9 +102,16 @@ std::string DatabaseFailureText(const std::string& text) {
   return text;
 }
 
-KeyLog::KeyLog(AppDatabase& database, const RowRules& rules, bool staged)
-    : database_(database), rules_(rules), staged_(staged && !rules.keyColumns.empty()) {
-  if (!staged_) return;
+KeyLog::KeyLog(AppDatabase& database, const RowRules& rules, bool staged, KeyOrder order)
+    : database_(database), rules_(rules), staged_(staged && !rules.keyColumns.empty()),
+      order_(order) {
+  if (!staged_) {
+    if (order_ == KeyOrder::Runs) {
+      runs_.resize(rules.keyColumns.size());
+      for (std::size_t by = 0; by < runs_.size(); ++by) runs_[by].by = by;
+    }
+    return;
+  }
   std::string columns;
   std::string names;
   std::string marks;
@@ -124,8 +131,15 @@ KeyLog::KeyLog(AppDatabase& database, const RowRules& rules, bool staged)
 KeyLog::Seen KeyLog::see(const SqlParams& values, int line) {
   if (!staged_) {
     KeyText(values, rules_.keyColumns, key_);
+    // In either order a repeat is the row before's key again.
     if (lastLine_ > 0 && key_ == last_) return {lastLine_, false};
-    if (lastLine_ > 0 && key_ < last_) return {std::nullopt, true};
+    if (order_ == KeyOrder::Ascending) {
+      if (lastLine_ > 0 && key_ < last_) return {std::nullopt, true};
+    } else {
+      bool any = false;
+      for (Runs& runs : runs_) any = inRuns(runs, values) || any;
+      if (!any) return {std::nullopt, true};
+    }
     last_.swap(key_);
     lastLine_ = line;
     return {};
@@ -145,6 +159,38 @@ KeyLog::Seen KeyLog::see(const SqlParams& values, int line) {
   const int earlierLine = earlier.isEOF() ? 0 : static_cast<int>(earlier.number(0));
   earlier.close();
   return {earlierLine, false};
+}
+
+// Whether the keys so far still come in runs of the column: a run that ended never comes back,
+// and within a run the other columns go one way.
+bool KeyLog::inRuns(Runs& runs, const SqlParams& values) {
+  if (!runs.possible) return false;
+  std::string run = TextOf(values[rules_.keyColumns[runs.by]]);
+  std::string within;
+  for (std::size_t k = 0; k < rules_.keyColumns.size(); ++k) {
+    if (k != runs.by) within.append(TextOf(values[rules_.keyColumns[k]])).append("\t");
+  }
+  if (lastLine_ > 0 && run == runs.run) {
+    const int direction = within > runs.within ? 1 : -1;
+    if (runs.direction != 0 && direction != runs.direction) {
+      runs.possible = false;
+      runs.ended = {};
+      return false;
+    }
+    runs.direction = direction;
+    runs.within = std::move(within);
+    return true;
+  }
+  if (lastLine_ > 0) runs.ended.insert(std::move(runs.run));
+  if (runs.ended.contains(run)) {
+    runs.possible = false;
+    runs.ended = {};
+    return false;
+  }
+  runs.run = std::move(run);
+  runs.within = std::move(within);
+  runs.direction = 0;
+  return true;
 }
 
 void KeyLog::drop() {

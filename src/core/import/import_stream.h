@@ -4,6 +4,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 #include "core/base/study_progress.h"
@@ -22,15 +23,20 @@ struct RowRules {
   std::function<std::string(const SqlParams&)> rowProblem;  // empty: nothing more is checked
 };
 
-// The keys a file's rows have given, to find a row that repeats an earlier one. A file in key
-// order (the usual one) needs only its last key; in any other order every key goes into a table
-// of the import's own, "importkeys" (its columns named as the key columns, and the line), which
-// lives only as long as the import's transaction.
+// The orders of keys a writer takes without a key table: keys ascending (a stock's years one
+// after the other), or keys in runs (all the rows of a stock, or of a day, together, each run in
+// one direction: a market's days one after another, a stock's days newest first).
+enum class KeyOrder { Ascending, Runs };
+
+// The keys a file's rows have given, to find a row that repeats an earlier one. A file in one
+// of the usual orders needs only its last key and the runs it has ended; in any other order
+// every key goes into a table of the import's own, "importkeys" (its columns named as the key
+// columns, and the line), which lives only as long as the import's transaction.
 class KeyLog {
  public:
   static constexpr const char* kTable = "importkeys";
 
-  KeyLog(AppDatabase& database, const RowRules& rules, bool staged);
+  KeyLog(AppDatabase& database, const RowRules& rules, bool staged, KeyOrder order);
 
   struct Seen {
     std::optional<int> earlier;  // the line of the earlier row with the same key
@@ -42,11 +48,23 @@ class KeyLog {
   void drop();
 
  private:
+  // Runs of one key column's value, the other column's values in one direction within a run.
+  struct Runs {
+    std::size_t by = 0;  // the key column the runs are of
+    bool possible = true;
+    std::string run, within;
+    int direction = 0;  // within the run: 1 ascending, -1 descending, 0 not yet known
+    std::unordered_set<std::string> ended;
+  };
+  bool inRuns(Runs& runs, const SqlParams& values);
+
   AppDatabase& database_;
   const RowRules& rules_;
   bool staged_;
+  KeyOrder order_;
   std::string key_, last_;
   int lastLine_ = 0;
+  std::vector<Runs> runs_;
   std::optional<AppDatabase::Statement> insert_;
   SqlParams params_;
 };
@@ -57,6 +75,8 @@ class RowWriter {
   virtual ~RowWriter() = default;
   // Whether the rows must reach the writer with their keys in importkeys whatever their order.
   virtual bool needsKeyTable() const { return false; }
+  // The order of keys the writer takes without a key table.
+  virtual KeyOrder keyOrder() const { return KeyOrder::Runs; }
   // Before the first batch. `keyTable`: the file's keys are in importkeys and its rows come in
   // no known order; else they come in key order.
   virtual void begin(bool keyTable) = 0;

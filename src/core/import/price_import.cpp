@@ -122,7 +122,8 @@ class BatchInsert {
 };
 
 // Stored days deleted by their code and date, many at a time. PostgreSQL takes the keys as two
-// arrays; the others a statement per code with many dates, which every server understands.
+// arrays; the others a statement of many "code and date" terms joined by "or", which every
+// server understands and SQLite looks up term by term in the index, whatever the codes' order.
 class BatchDelete {
  public:
   explicit BatchDelete(AppDatabase& database)
@@ -132,8 +133,6 @@ class BatchDelete {
         full_(database.prepare(statement(rows_))) {}
 
   void add(const std::string& code, const std::string& date) {
-    if (!arrays_ && code != code_) flush();
-    code_ = code;
     codes_.push_back(code);
     dates_.push_back(date);
     if (dates_.size() == rows_) flush();
@@ -145,8 +144,10 @@ class BatchDelete {
     if (arrays_) {
       params = {ArrayOf(codes_), ArrayOf(dates_)};
     } else {
-      params.emplace_back(code_);
-      params.insert(params.end(), dates_.begin(), dates_.end());
+      for (std::size_t i = 0; i < dates_.size(); ++i) {
+        params.emplace_back(codes_[i]);
+        params.emplace_back(dates_[i]);
+      }
     }
     if (dates_.size() == rows_) {
       full_.execute(params);
@@ -163,9 +164,9 @@ class BatchDelete {
       return "delete from [dbo].[stockdata] where ([stockcode],[date]) in "
              "(select * from unnest(?::text array,?::text array))";
     }
-    std::string marks = "?";
-    for (std::size_t r = 1; r < rows; ++r) marks += ",?";
-    return "delete from [dbo].[stockdata] where [stockcode]=? and [date] in (" + marks + ")";
+    std::string terms = "([stockcode]=? and [date]=?)";
+    for (std::size_t r = 1; r < rows; ++r) terms += " or ([stockcode]=? and [date]=?)";
+    return "delete from [dbo].[stockdata] where " + terms;
   }
 
   static SqlParam ArrayOf(const std::vector<std::string>& texts) {
@@ -181,7 +182,6 @@ class BatchDelete {
   bool arrays_;
   std::size_t rows_;
   AppDatabase::Statement full_;
-  std::string code_;
   std::vector<std::string> codes_, dates_;
 };
 

@@ -297,26 +297,24 @@ class YearTables {
                  "pb double precision, pe double precision)",
                  year));
       found = byYear_
-                  .emplace(year, Statements{database_.prepare(
-                                                Format("delete from [%d] where code=?", year)),
-                                            database_.prepare(Format(
-                                                "insert into [%d](code,pb,pe) values(?,?,?)", year))})
+                  .emplace(year,
+                           Statements{
+                               database_.prepare(Format("delete from [%d] where code=?", year)),
+                               database_.prepare(Format(
+                                   "insert into [%d](code,pb,pe) values(?,?,?) on conflict(code) "
+                                   "do update set pb=excluded.pb,pe=excluded.pe",
+                                   year))})
                   .first;
     }
-    found->second.clear.execute({row[0]});
     if (NumberOf(row[pe_]) && NumberOf(row[pb_])) {
-      found->second.insert.execute({row[0], row[pb_], row[pe_]});
+      found->second.put.execute({row[0], row[pb_], row[pe_]});
+    } else {
+      found->second.clear.execute({row[0]});
     }
   }
-  std::set<int> years() const {
-    std::set<int> years;
-    for (const auto& [year, statements] : byYear_) years.insert(year);
-    return years;
-  }
-
  private:
   struct Statements {
-    AppDatabase::Statement clear, insert;
+    AppDatabase::Statement clear, put;
   };
   AppDatabase& database_;
   std::map<int, Statements> byYear_;
@@ -340,6 +338,9 @@ class YearWriter final : public RowWriter {
  public:
   YearWriter(AppDatabase& database, const ImportOptions& options)
       : database_(database), options_(options) {}
+
+  // The year before a row's must come before it.
+  KeyOrder keyOrder() const override { return KeyOrder::Ascending; }
 
   void begin(bool keyTable) override {
     keyTable_ = keyTable;

@@ -4,6 +4,7 @@
 
 #include "core/base/gbk.h"
 #include "core/import/import_rows.h"
+#include "support/temp_home.h"
 
 namespace quillon {
 namespace {
@@ -216,6 +217,54 @@ TEST(ImportRows, BadRowsAreNamedWithTheirLines) {
   };
   for (const auto& header : headers) {
     EXPECT_EQ(CheckImportRows(ParseCsv(header.text), columns, {0}).fileError, header.error);
+  }
+}
+
+// A file read a piece at a time gives what the whole text gives: the same header, rows, lines,
+// bad lines and open quote, whatever the pieces' size, a quoted field going on across pieces.
+TEST(CsvText, AFileReadInPiecesReadsAsTheWholeText) {
+  const std::string utf8 = "代码,名称\n600000,\"浦发\n银行\"\r\n\n600001,\"a,\"\"b\"\"\"\n600002,x";
+  struct Case {
+    const char* name;
+    std::string bytes;
+    TextEncoding encoding;
+  };
+  const Case cases[] = {
+      {"utf-8", utf8, TextEncoding::Detect},
+      {"gbk", ToGbk(utf8), TextEncoding::Detect},
+      {"gbk, a line not gbk", ToGbk(utf8) + "\n600003,\x81\x20\n", TextEncoding::Gbk},
+      {"utf-8, a stray byte", utf8 + "\n600003,caf\xe9\n600004,y\n", TextEncoding::Detect},
+      {"byte order mark, tabs", "\xEF\xBB\xBF" "代码\t名称\n600000\t浦发银行\n",
+       TextEncoding::Detect},
+      {"quote never closed", "代码,名称\n600000,\"浦发\n600001,x\n", TextEncoding::Detect},
+      {"utf-16", "\xFF\xFE" + std::string("c\0,\0n\0\n\0001\0,\0x\0", 16), TextEncoding::Detect},
+  };
+  test::TempHome folder;
+  for (const Case& c : cases) {
+    const CsvText whole = ReadCsvText(c.bytes, c.encoding);
+    folder.writeFile("file.csv", c.bytes);
+    for (const std::size_t piece : {std::size_t{1}, std::size_t{5}, std::size_t{1} << 16}) {
+      SCOPED_TRACE(std::string(c.name) + ", pieces of " + std::to_string(piece));
+      std::string error;
+      const auto source = OpenCsvFile(folder.path() / "file.csv", c.encoding, error, piece);
+      ASSERT_TRUE(source) << error;
+      for (int pass = 0; pass < 2; ++pass) {  // a second pass after restart reads the same
+        source->restart();
+        EXPECT_EQ(source->head().header, whole.header);
+        EXPECT_EQ(source->head().encoding, whole.encoding);
+        EXPECT_EQ(source->head().separator, whole.separator);
+        std::vector<CsvRow> rows;
+        std::vector<CsvRow> all;
+        while (source->next(rows)) all.insert(all.end(), rows.begin(), rows.end());
+        ASSERT_EQ(all.size(), whole.rows.size());
+        for (std::size_t i = 0; i < all.size(); ++i) {
+          EXPECT_EQ(all[i].cells, whole.rows[i].cells);
+          EXPECT_EQ(all[i].line, whole.rows[i].line);
+          EXPECT_EQ(all[i].badText, whole.rows[i].badText) << all[i].line;
+        }
+        EXPECT_EQ(source->openQuoteLine(), whole.openQuoteLine);
+      }
+    }
   }
 }
 

@@ -4,6 +4,7 @@
 
 #include <functional>
 
+#include "core/base/format.h"
 #include "core/base/numbers.h"
 #include "core/import/market_import.h"
 #include "core/import/price_import.h"
@@ -261,6 +262,118 @@ TEST_P(ImportTest, NothingWrittenLeavesTheUpdateTime) {
     EXPECT_FALSE(report.written);
     EXPECT_EQ(report.error, c.error);
     EXPECT_EQ(scalar("select updatetime from inuse"), "2000-01-01 00:00:00");
+  }
+}
+
+// Rows in any order write the same: prices by stock, by day (a market's days one after another),
+// newest first or shuffled; years backwards fill the same figures. A repeat is named by its
+// earlier line whatever the order, and a range replaced from a shuffled file loses only the days
+// it lacks.
+TEST_P(ImportTest, AFileInAnyOrderWritesTheSame) {
+  SilentProgress silent;
+  const char* header = "code,date,close,volume\n";
+  std::vector<std::string> byStock;
+  for (const char* code : {"000001", "600000", "600001"}) {
+    for (const char* day : {"2024-01-02", "2024-01-03", "2024-01-04", "2024-01-05"}) {
+      byStock.push_back(std::string(code) + "," + day + "," + std::to_string(code[5] - '0' + 2) +
+                        "." + day[9] + ",7\n");
+    }
+  }
+  const auto file = [&](const std::vector<std::size_t>& order) {
+    std::string text = header;
+    for (const std::size_t i : order) text += byStock[i];
+    return text;
+  };
+  const auto stored = [&] {
+    std::string text;
+    Recordset rows = database_.query(
+        "select stockcode,date,today,count from stockdata order by stockcode,date");
+    for (; !rows.isEOF(); rows.moveNext()) {
+      text += rows.text(0) + rows.text(1) + rows.text(2) + rows.text(3) + "\n";
+    }
+    return text;
+  };
+  const std::vector<std::vector<std::size_t>> orders = {
+      {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11},   // by stock
+      {0, 4, 8, 1, 5, 9, 2, 6, 10, 3, 7, 11},   // by day
+      {3, 2, 1, 0, 7, 6, 5, 4, 11, 10, 9, 8},   // newest first
+      {5, 0, 11, 3, 8, 1, 10, 6, 2, 9, 4, 7}};  // shuffled
+  std::string first;
+  for (const auto& order : orders) {
+    database_.execute("delete from stockdata");
+    const ImportReport report = ImportPrices(database_, ParseCsv(file(order)), {}, silent);
+    ASSERT_TRUE(report.written) << report.error;
+    EXPECT_EQ(report.rowsWritten, 12);
+    if (first.empty()) first = stored();
+    EXPECT_EQ(stored(), first);
+  }
+  // A repeat, shuffled: line 8 gives line 2's code and day again.
+  std::string repeated = file(orders[3]);
+  repeated += byStock[5];
+  const ImportReport refused = ImportPrices(database_, ParseCsv(repeated), {}, silent);
+  EXPECT_FALSE(refused.written);
+  ASSERT_EQ(refused.bad.size(), 1u);
+  EXPECT_EQ(refused.bad[0].line, 14);
+  EXPECT_EQ(refused.bad[0].reason, "与第 2 行重复");
+
+  // The whole range of a shuffled file: 600000's 2024-01-03 and 01-04 go, 01-02 and 01-05 are
+  // given again, 000001 keeps its days outside nothing.
+  ImportOptions range;
+  range.priceReplace = PriceReplace::WholeRange;
+  const ImportReport replaced = ImportPrices(
+      database_, ParseCsv(std::string(header) + "600000,2024-01-05,9,1\n000001,2024-01-03,8,1\n" +
+                          "600000,2024-01-02,9,1\n"),
+      range, silent);
+  ASSERT_TRUE(replaced.written) << replaced.error;
+  ASSERT_EQ(replaced.notes.size(), 1u);
+  EXPECT_NE(replaced.notes[0].find("删除了 2 个文件没有的已存日期"), std::string::npos)
+      << replaced.notes[0];
+  EXPECT_EQ(scalar("select count(*) from stockdata where stockcode='600000'"), "2");
+  EXPECT_EQ(scalar("select count(*) from stockdata where stockcode='000001'"), "4");
+
+  // Years backwards: the same growth rates from the year before, which comes after.
+  ASSERT_TRUE(years(years_).written);
+  const std::string forwards = everything();
+  database_.execute("delete from yearfigures");
+  ASSERT_TRUE(years("code,year,revenue,net_profit,equity,eps,bvps,price,debt_ratio\n"
+                    "002001,2024,2160,588,3100,1.91,10.1,20.6,30.1\n"
+                    "600000,2024,17078,4526,72000,1.54,23.0,9.2,91.3\n"
+                    "600000,2023,17343,3670,70000,1.25,22.0,6.8,91.5\n")
+                  .written);
+  EXPECT_EQ(everything(), forwards);
+}
+
+// A file refused at its last row leaves every table as it was, though its first rows were
+// written before that row was read; so does one out of order.
+TEST_P(ImportTest, AFileRefusedAtItsEndLeavesEveryTable) {
+  SilentProgress silent;
+  ASSERT_TRUE(ImportPrices(database_, ParseCsv("代码,日期,收盘,成交量\n600000,2013-06-03,9,1\n"),
+                           {}, silent)
+                  .written);
+  ASSERT_TRUE(years(years_).written);
+  const std::string before = everything() + scalar("select count(*) from stockdata") +
+                             scalar("select updatetime from inuse");
+  for (const bool shuffled : {false, true}) {
+    SCOPED_TRACE(shuffled ? "out of order" : "in order");
+    std::vector<std::string> rows;
+    for (int s = 0; s < 20; ++s) {
+      for (int m = 1; m <= 12; ++m) {
+        for (int d = 1; d <= 28; ++d) {
+          rows.push_back(Format("%06d,2014-%02d-%02d,%d,1\n", 600000 + s, m, d, d));
+        }
+      }
+    }
+    std::string text = "代码,日期,收盘,成交量\n";
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+      text += rows[shuffled ? i * 7919 % rows.size() : i];  // 7919 is prime: every row once
+    }
+    text += "600000,2015-01-02,-1,1\n";  // a close below zero
+    const ImportReport report = ImportPrices(database_, ParseCsv(text), {}, silent);
+    EXPECT_FALSE(report.written);
+    EXPECT_EQ(report.badCount, 1);
+    EXPECT_EQ(everything() + scalar("select count(*) from stockdata") +
+                  scalar("select updatetime from inuse"),
+              before);
   }
 }
 
