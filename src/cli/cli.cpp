@@ -1,6 +1,7 @@
 #include "cli/cli.h"
 
 #include <CLI/CLI.hpp>
+#include <new>
 #include <ostream>
 #include <sstream>
 
@@ -127,6 +128,9 @@ int RunCli(int argc, const char* const* argv, std::ostream& out, std::ostream& e
   } catch (const CliFailure& failure) {
     // An empty failure has been reported already.
     if (*failure.what() != '\0') err << "quillon-cli: " << failure.what() << '\n';
+    return 1;
+  } catch (const std::bad_alloc&) {
+    err << "quillon-cli: 内存不够, 命令没有完成\n";
     return 1;
   } catch (const std::exception& failure) {
     err << "quillon-cli: " << failure.what() << '\n';

@@ -117,10 +117,25 @@ void DemoImport(const char* what, const ImportReport& report) {
   }
 }
 
+void WriteOrThrow(const std::filesystem::path& path, std::string_view bytes) {
+  std::error_code error;
+  if (!WriteFileAtomically(path, bytes, error)) {
+    throw std::runtime_error("cannot write " + path.string() + ": " + error.message());
+  }
+}
+
+// Whether a file's text has a line after its header.
+bool HasRows(std::string_view text) {
+  const std::size_t end = text.find('\n');
+  return end != std::string_view::npos && end + 1 < text.size();
+}
+
 class DemoWriter {
  public:
-  DemoWriter(AppDatabase& database, const DemoUniverse& universe, const DemoOptions& options)
+  DemoWriter(AppDatabase& database, const DemoUniverse& universe, const DemoOptions& options,
+             std::filesystem::path importFolder)
       : database_(database),
+        importFolder_(std::move(importFolder)),
         universe_(universe),
         options_(options),
         years_(universe.era.dataYear),
@@ -148,16 +163,16 @@ class DemoWriter {
       std::string& file = tableFiles_[std::string(table.name)];
       SilentProgress silent;
       // A file of no rows has nothing to write (a small demo may leave a table empty).
-      if (const CsvText csv = ParseCsv(file); !csv.rows.empty()) {
-        DemoImport(table.table.data(), ImportTable(database_, csv, {}, table, silent));
+      const bool hasRows = HasRows(file);
+      CsvInput csv = saved(std::string(table.name) + ".csv", file);
+      if (hasRows) {
+        DemoImport(table.table.data(), ImportTable(database_, std::move(csv), {}, table, silent));
       }
-      files_.emplace_back(std::string(table.name) + ".csv", std::move(file));
     }
     SilentProgress silent;
-    if (const CsvText csv = ParseCsv(prices_); !csv.rows.empty()) {
-      DemoImport("prices", ImportPrices(database_, csv, {}, silent));
-    }
-    files_.emplace_back("prices.csv", std::move(prices_));
+    const bool hasRows = HasRows(prices_);
+    CsvInput prices = saved("prices.csv", prices_);
+    if (hasRows) DemoImport("prices", ImportPrices(database_, std::move(prices), {}, silent));
   }
 
   // Adds a file's line and counts it as a row of the database.
@@ -166,13 +181,22 @@ class DemoWriter {
     ++rows_;
   }
 
-  // The files the demo imported, by name.
-  const std::vector<std::pair<std::string, std::string>>& importFiles() const { return files_; }
-
   long long rows() const { return rows_; }
   const std::vector<std::array<float, 6>>& fhsFigures() const { return fhs_; }
 
  private:
+  // A demo file written into the import folder and let go, read back through the import a piece
+  // at a time, as a user's file is read.
+  CsvInput saved(const std::string& name, std::string& text) {
+    const std::filesystem::path file = importFolder_ / name;
+    WriteOrThrow(file, text);
+    std::string().swap(text);
+    ImportReport report;
+    std::unique_ptr<CsvSource> source = OpenImportFile(file, TextEncoding::Utf8, report);
+    if (!source) throw std::runtime_error("the demo cannot read " + file.string() + ": " + report.error);
+    return CsvInput(std::move(source));
+  }
+
   void inTransaction(const std::function<void()>& write) {
     AppDatabase::Transaction transaction(database_);
     write();
@@ -238,11 +262,9 @@ class DemoWriter {
         rows_ += year.pe && year.pb ? 2 : 1;  // yearfigures and the year's PE and PB table
       }
     }
-    DemoImport("stocks", ImportStocks(database_, ParseCsv(stocks), {}));
+    DemoImport("stocks", ImportStocks(database_, saved("stocks.csv", stocks), {}));
     SilentProgress silent;
-    DemoImport("years", ImportYears(database_, ParseCsv(years), {}, silent));
-    files_.emplace_back("stocks.csv", std::move(stocks));
-    files_.emplace_back("years.csv", std::move(years));
+    DemoImport("years", ImportYears(database_, saved("years.csv", years), {}, silent));
   }
 
   // Each index's PE, PB and ROE per year, from the sums of its members: the CSI 300 and the
@@ -291,8 +313,7 @@ class DemoWriter {
         line(std::to_string(year), std::to_string(year));
       }
     }
-    DemoImport("market", ImportMarket(database_, ParseCsv(file), {}));
-    files_.emplace_back("market.csv", std::move(file));
+    DemoImport("market", ImportMarket(database_, saved("market.csv", file), {}));
     rows_ += 2;  // market and market2
   }
 
@@ -475,6 +496,7 @@ class DemoWriter {
   }
 
   AppDatabase& database_;
+  std::filesystem::path importFolder_;
   const DemoUniverse& universe_;
   const DemoOptions& options_;
   const DataYears years_;
@@ -484,16 +506,8 @@ class DemoWriter {
   std::vector<std::string> stockdataCodes_;
   std::string prices_ = CsvHeader(PriceImportColumns());
   std::map<std::string, std::string, std::less<>> tableFiles_;
-  std::vector<std::pair<std::string, std::string>> files_;
   std::vector<std::array<float, 6>> fhs_;
 };
-
-void WriteOrThrow(const std::filesystem::path& path, std::string_view bytes) {
-  std::error_code error;
-  if (!WriteFileAtomically(path, bytes, error)) {
-    throw std::runtime_error("cannot write " + path.string() + ": " + error.message());
-  }
-}
 
 // Per industry: the averages of ROE, ROA, net margin, asset turnover and gross margin, then each
 // of them for the years four before the data year down to nine before it.
@@ -575,14 +589,13 @@ DemoSummary CreateDemoHome(const std::filesystem::path& home, const DemoOptions&
   AppDatabase database;
   database.open(OpenHomeDatabase(demoHome, "", MissingDatabase::Create));
   CreateSchema(database, DataYears(options.dataYear));
-  DemoWriter writer(database, universe, options);
+  // The import files go where the options say, else into a folder of the home's own that goes.
+  const std::filesystem::path importFolder =
+      options.importFiles.empty() ? home / "demo-import.tmp" : options.importFiles;
+  std::filesystem::create_directories(importFolder);
+  DemoWriter writer(database, universe, options, importFolder);
   writer.writeAll();
-  if (!options.importFiles.empty()) {
-    std::filesystem::create_directories(options.importFiles);
-    for (const auto& [name, text] : writer.importFiles()) {
-      WriteOrThrow(options.importFiles / name, text);
-    }
-  }
+  if (options.importFiles.empty()) std::filesystem::remove_all(importFolder);
 
   const int histories = WriteDemoTerminalFiles(universe, demoHome.terminal(), options.priceStocks);
   const Table industries = IndustryRows(universe);
