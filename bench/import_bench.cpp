@@ -4,6 +4,9 @@
 // environment's QUILLON_TEST_PG, as scripts/test-postgres prints it), into PostgreSQL through
 // ODBC against psql's \copy of the same CSV as the peer.
 // Run: build/bench/import_bench [stocks] [price-stocks] [days]
+// Or, for one file as the command line imports it (a piece at a time), into a fresh SQLite file or,
+// without one, into the PostgreSQL of QUILLON_TEST_PG (bench/import_memory_bench.sh runs this
+// under /usr/bin/time): build/bench/import_bench file prices|years FILE [SQLITE-FILE]
 // Every figure is end to end: the file read, checked and written in one transaction.
 // Goals: the years import under 1 s; the prices import at 500,000 rows a second or more on
 // SQLite; on PostgreSQL within 3x of \copy.
@@ -102,11 +105,47 @@ double ImportPricesSeconds(AppDatabase& database, const std::filesystem::path& f
   SilentProgress silent;
   const auto start = std::chrono::steady_clock::now();
   ImportReport report;
-  const auto csv = ReadImportFile(file, TextEncoding::Detect, report);
-  if (csv) report = ImportPrices(database, *csv, {}, silent);
+  auto source = OpenImportFile(file, TextEncoding::Detect, report);
+  if (source) report = ImportPrices(database, CsvInput(std::move(source)), {}, silent);
   const double seconds = Seconds(start);
   if (!report.written) std::fprintf(stderr, "prices import failed: %s\n", report.error.c_str());
   return seconds;
+}
+
+// One file into a fresh database, as the command line imports it.
+int ImportOneFile(const std::string& kind, const std::filesystem::path& file, const char* sqlite) {
+  AppDatabase database;
+  const char* connect = std::getenv("QUILLON_TEST_PG");
+  if (sqlite != nullptr) {
+    std::filesystem::remove(sqlite);
+    database.open(std::make_unique<SqliteBackend>(sqlite));
+  } else if (connect != nullptr && *connect != '\0') {
+    database.open(std::make_unique<OdbcBackend>(connect));
+  } else {
+    std::fprintf(stderr, "no SQLite file and no QUILLON_TEST_PG\n");
+    return 2;
+  }
+  CreateSchema(database, DataYears(2025));
+  database.execute("delete from stockdata");
+  database.execute("delete from yearfigures");
+  SilentProgress silent;
+  const auto start = std::chrono::steady_clock::now();
+  ImportReport report;
+  auto source = OpenImportFile(file, TextEncoding::Detect, report);
+  if (source) {
+    CsvInput csv(std::move(source));
+    report = kind == "years" ? ImportYears(database, std::move(csv), {}, silent)
+                             : ImportPrices(database, std::move(csv), {}, silent);
+  }
+  const double seconds = Seconds(start);
+  std::printf("%s: %lld rows in %.3f s, %.0f rows/s%s%s\n", kind.c_str(), report.rowsWritten,
+              seconds, static_cast<double>(report.rowsWritten) / seconds,
+              report.written ? "" : "; refused: ", report.error.c_str());
+  if (sqlite == nullptr) {
+    database.execute("delete from stockdata");
+    database.execute("delete from yearfigures");
+  }
+  return report.written ? 0 : 1;
 }
 
 }  // namespace
@@ -114,6 +153,9 @@ double ImportPricesSeconds(AppDatabase& database, const std::filesystem::path& f
 
 int main(int argc, char** argv) {
   using namespace quillon;
+  if (argc >= 4 && std::string(argv[1]) == "file") {
+    return quillon::ImportOneFile(argv[2], argv[3], argc > 4 ? argv[4] : nullptr);
+  }
   const int stocks = argc > 1 ? std::atoi(argv[1]) : 5000;
   const int priceStocks = argc > 2 ? std::atoi(argv[2]) : 1000;
   const int days = argc > 3 ? std::atoi(argv[3]) : 2500;
@@ -131,9 +173,9 @@ int main(int argc, char** argv) {
     CreateSchema(database, DataYears(2025));
     const auto start = std::chrono::steady_clock::now();
     ImportReport report;
-    const auto csv = ReadImportFile(folder / "years.csv", TextEncoding::Detect, report);
+    auto csv = OpenImportFile(folder / "years.csv", TextEncoding::Detect, report);
     SilentProgress silent;
-    report = ImportYears(database, *csv, {}, silent);
+    report = ImportYears(database, CsvInput(std::move(csv)), {}, silent);
     std::printf("years import, %d stocks x 10 years on SQLite: %.3f s (%lld rows)\n", stocks,
                 Seconds(start), report.rowsWritten);
   }
