@@ -175,7 +175,7 @@ int main(int argc, char** argv) {
     ImportReport report;
     auto csv = OpenImportFile(folder / "years.csv", TextEncoding::Detect, report);
     SilentProgress silent;
-    report = ImportYears(database, CsvInput(std::move(csv)), {}, silent);
+    if (csv) report = ImportYears(database, CsvInput(std::move(csv)), {}, silent);
     std::printf("years import, %d stocks x 10 years on SQLite: %.3f s (%lld rows)\n", stocks,
                 Seconds(start), report.rowsWritten);
   }

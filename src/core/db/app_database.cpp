@@ -122,8 +122,9 @@ AppDatabase::Transaction::~Transaction() {
 }
 
 void AppDatabase::Transaction::commit() {
-  open_ = false;
+  // A commit that fails (the disk full, the database busy) leaves the transaction to roll back.
   database_.idleBackend().endTransaction(true);
+  open_ = false;
 }
 
 }  // namespace quillon

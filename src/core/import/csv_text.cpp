@@ -251,9 +251,14 @@ void CsvParser::feed(std::string_view text, const std::vector<int>& badLines,
     started_ = true;
   }
   bad_.insert(bad_.end(), badLines.begin(), badLines.end());
-  for (std::size_t i = 0; i < text.size(); ++i) {
+  constexpr std::size_t kLongestQuotedField = 1 << 20;
+  for (std::size_t i = 0; i < text.size() && !runaway_; ++i) {
     const char c = text[i];
     if (quoted_) {
+      if (cell_.size() > kLongestQuotedField) {
+        runaway_ = true;
+        break;
+      }
       if (c == '"' && i + 1 < text.size() && text[i + 1] == '"') {
         cell_ += '"';
         ++i;
@@ -281,6 +286,7 @@ void CsvParser::feed(std::string_view text, const std::vector<int>& badLines,
 }
 
 void CsvParser::finish(std::vector<CsvRow>& rows) {
+  if (runaway_) return;
   if (!cell_.empty() || !cells_.empty() || wasQuoted_) endRow(rows);
 }
 
@@ -351,8 +357,9 @@ class FilePieces {
   bool next(std::string_view& piece) {
     buffer_.erase(0, start_);
     start_ = 0;
+    // The last line end, looked for only in the bytes read since: a long line costs no more.
+    std::size_t end = buffer_.rfind('\n');
     for (;;) {
-      const std::size_t end = buffer_.rfind('\n');
       if (end != std::string::npos && (buffer_.size() >= pieceBytes_ || in_.eof())) {
         return take(end + 1, piece);
       }
@@ -364,6 +371,10 @@ class FilePieces {
       in_.read(buffer_.data() + had, static_cast<std::streamsize>(pieceBytes_));
       buffer_.resize(had + static_cast<std::size_t>(in_.gcount()));
       if (in_.bad()) throw std::ios_base::failure("read");
+      if (const std::size_t found = std::string_view(buffer_).substr(had).rfind('\n');
+          found != std::string_view::npos) {
+        end = had + found;
+      }
     }
   }
 
@@ -450,7 +461,7 @@ class FileSource final : public CsvSource {
   bool readPiece() {
     if (ended_) return false;
     std::string_view piece;
-    if (!pieces_->next(piece)) {
+    if (parser_.runaway() || !pieces_->next(piece)) {
       parser_.finish(pending_);
       ended_ = true;
       return !pending_.empty();
@@ -509,9 +520,10 @@ std::unique_ptr<CsvSource> OpenCsvFile(const std::filesystem::path& file, TextEn
   }
   const bool marked = head.substr(0, kByteOrderMark.size()) == kByteOrderMark;
   const std::size_t skip = marked ? kByteOrderMark.size() : 0;
-  const char* found = encoding == TextEncoding::Gbk                      ? "GBK"
-                      : encoding == TextEncoding::Utf8 || marked          ? "UTF-8"
-                                                                          : FindFileEncoding(*pieces, skip);
+  // A byte order mark wins over what the user says, as DecodeText has it.
+  const char* found = marked || encoding == TextEncoding::Utf8 ? "UTF-8"
+                      : encoding == TextEncoding::Gbk          ? "GBK"
+                                                               : FindFileEncoding(*pieces, skip);
   return std::make_unique<FileSource>(std::move(pieces), skip, found);
 }
 

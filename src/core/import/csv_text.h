@@ -66,6 +66,9 @@ class CsvParser {
   char separator() const { return separator_; }
   // The line of a quote the text never closed, once it has ended; 0 when every one is closed.
   int openQuoteLine() const { return quoted_ ? quoteLine_ : 0; }
+  // A quoted field has grown past any real one: its quote is taken as never closed and the
+  // rest of the text is not read.
+  bool runaway() const { return runaway_; }
   // The line a piece fed next starts on.
   int line() const { return line_; }
 
@@ -82,6 +85,7 @@ class CsvParser {
   bool wasQuoted_ = false;  // the field began with a quote: its blanks are its own
   int line_ = 1;
   int rowLine_ = 1;
+  bool runaway_ = false;
   std::deque<int> bad_;  // the bad lines from the row under way on
 };
 

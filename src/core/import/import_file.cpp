@@ -1,11 +1,14 @@
 #include "core/import/import_file.h"
 
 #include <algorithm>
+#include <ios>
+#include <new>
 
 #include "core/base/format.h"
 
 #include "core/db/schema.h"
 #include "core/home/app_settings.h"
+#include "core/import/import_stream.h"
 #include "core/import/local_file_import.h"
 #include "core/import/market_import.h"
 #include "core/import/price_import.h"
@@ -47,9 +50,11 @@ const ImportFileKind* FindImportFileKind(std::string_view name) {
   return nullptr;
 }
 
-ImportReport ImportFile(const ImportFileKind& kind, const std::filesystem::path& file,
-                        const ImportOptions& options, const HomeFolder& home, AppDatabase* database,
-                        StudyProgress& progress) {
+namespace {
+
+ImportReport ImportReadFile(const ImportFileKind& kind, const std::filesystem::path& file,
+                            const ImportOptions& options, const HomeFolder& home,
+                            AppDatabase* database, StudyProgress& progress) {
   ImportReport report;
   if (!kind.writesDatabase) {
     // The data folder's files are written whole: their rows are read whole too.
@@ -80,6 +85,24 @@ ImportReport ImportFile(const ImportFileKind& kind, const std::filesystem::path&
   }
   report.error = "不认识的导入种类 " + std::string(kind.name);
   return report;
+}
+
+}  // namespace
+
+ImportReport ImportFile(const ImportFileKind& kind, const std::filesystem::path& file,
+                        const ImportOptions& options, const HomeFolder& home, AppDatabase* database,
+                        StudyProgress& progress) {
+  try {
+    return ImportReadFile(kind, file, options, home, database, progress);
+  } catch (const std::bad_alloc&) {
+    ImportReport report;
+    report.error = kOutOfMemoryText;
+    return report;
+  } catch (const std::ios_base::failure&) {
+    ImportReport report;
+    report.error = "读文件时出错, 没有写入: " + file.string();
+    return report;
+  }
 }
 
 const ImportFileKind* KindOfFileName(const std::filesystem::path& file) {

@@ -268,7 +268,9 @@ ImportRows CollectImportRows(CsvSource& source, const std::vector<ImportColumn>&
                              const std::vector<std::size_t>& keyColumns) {
   ImportRows result;
   const RowChecker checker(source.head(), columns);
-  result.fileError = checker.fileError();
+  result.fileError = source.openQuoteLine() > 0
+                         ? Format("第 %d 行: 引号没有结束", source.openQuoteLine())
+                         : checker.fileError();
   result.given = checker.given();
   if (!result.fileError.empty()) return result;
   std::unordered_map<std::string, int> lineOfKey;

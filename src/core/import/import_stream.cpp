@@ -46,10 +46,6 @@ PassEnd RunPass(AppDatabase& database, CsvSource& source, const RowRules& rules,
     good.clear();
     for (const CsvRow& row : rows) {
       bool ok = checker.check(row, values, problem);
-      if (ok && rules.rowProblem) {
-        problem = rules.rowProblem(values);
-        ok = problem.empty();
-      }
       if (ok && !rules.keyColumns.empty()) {
         const KeyLog::Seen seen = keys.see(values, row.line);
         if (seen.outOfOrder) return PassEnd::OutOfOrder;
@@ -57,6 +53,10 @@ PassEnd RunPass(AppDatabase& database, CsvSource& source, const RowRules& rules,
           problem = Format("与第 %d 行重复", *seen.earlier);
           ok = false;
         }
+      }
+      if (ok && rules.rowProblem) {
+        problem = rules.rowProblem(values);
+        ok = problem.empty();
       }
       if (!ok) {
         AddBadLine(report, row.line, std::move(problem));
@@ -202,6 +202,11 @@ void KeyLog::drop() {
 void ImportInOnePass(AppDatabase& database, CsvSource& source, const RowRules& rules,
                      const ImportOptions& options, const std::string& what,
                      StudyProgress& progress, RowWriter& writer, ImportReport& report) {
+  if (const int quote = source.openQuoteLine(); quote > 0) {
+    // The header itself never ended.
+    report.error = Format("第 %d 行: 引号没有结束", quote);
+    return;
+  }
   const RowChecker checker(source.head(), rules.columns);
   if (!checker.fileError().empty()) {
     report.error = checker.fileError();

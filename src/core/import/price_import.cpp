@@ -218,13 +218,21 @@ class PriceWriter {
         insert_(database, "[dbo].[stockdata]([date],[stockcode],[stockname],[today],[count])",
                 {"text", "text", "text", "float8", "float8"}) {}
 
-  // Rows whose keys repeat no row written before.
+  // Rows whose keys repeat no row written before: their stored days go, then they are written.
   void write(const std::vector<SqlParams>& rows) {
+    deleteGiven(rows);
+    insert(rows);
+  }
+
+  void deleteGiven(const std::vector<SqlParams>& rows) {
     for (const SqlParams& row : rows) {
       const std::string& date = std::get<std::string>(row[1]);
       if (codeOf(row).range.holds(date)) stored_.add(current_->code, date);
     }
     stored_.flush();
+  }
+
+  void insert(const std::vector<SqlParams>& rows) {
     SqlParams values(5);
     for (const SqlParams& row : rows) {
       const Code& code = codeOf(row);
@@ -456,11 +464,13 @@ ImportReport ImportDayFiles(AppDatabase& database, const TerminalFolders& folder
         }
         const std::vector<SqlParams> days = DayFileRows(code, *bytes, selection.since, skipped);
         if (days.empty()) continue;
+        // The given days first, so that the range counts only the days the file lacks.
+        prices.deleteGiven(days);
         if (selection.replace == PriceReplace::WholeRange) {
           deleted += prices.clearRange(code, std::get<std::string>(days.front()[1]),
                                        std::get<std::string>(days.back()[1]));
         }
-        prices.write(days);
+        prices.insert(days);
         rows += static_cast<long long>(days.size());
       }
       if (rows == 0) {
@@ -469,7 +479,12 @@ ImportReport ImportDayFiles(AppDatabase& database, const TerminalFolders& folder
       }
       prices.flush();
       MarkDataUpdated(database, std::nullopt);
-      return progress.step(static_cast<int>(files.size()), static_cast<int>(files.size()), "");
+      if (progress.step(static_cast<int>(files.size()), static_cast<int>(files.size()), "")) {
+        return true;
+      }
+      told.error = "已取消, 数据库保持原样";
+      told.cancelled = true;
+      return false;
     });
   } catch (const std::bad_alloc&) {
     report.error = kOutOfMemoryText;

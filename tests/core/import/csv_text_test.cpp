@@ -268,5 +268,32 @@ TEST(CsvText, AFileReadInPiecesReadsAsTheWholeText) {
   }
 }
 
+// A quote never closed is named by its line, not read on to the end of a large file: in a row
+// and in the header.
+TEST(CsvText, AQuoteNeverClosedStopsTheReading) {
+  const std::string rest(3 << 20, 'x');
+  const std::vector<ImportColumn> columns = {{"name", {"名称"}, ImportKind::Text}};
+  struct Case {
+    const char* name;
+    std::string bytes;
+    const char* error;
+  };
+  const Case cases[] = {
+      {"a row", "名称\nok\n\"open\n" + rest + "\n", "第 3 行: 引号没有结束"},
+      {"the header", "\"名称\n" + rest + "\n", "第 1 行: 引号没有结束"},
+  };
+  test::TempHome folder;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    folder.writeFile("file.csv", c.bytes);
+    std::string error;
+    const auto source = OpenCsvFile(folder.path() / "file.csv", TextEncoding::Utf8, error);
+    ASSERT_TRUE(source) << error;
+    const ImportRows rows = CollectImportRows(*source, columns, {});
+    EXPECT_EQ(rows.fileError, c.error);
+    EXPECT_TRUE(rows.rows.empty());
+  }
+}
+
 }  // namespace
 }  // namespace quillon
