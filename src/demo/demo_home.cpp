@@ -193,7 +193,8 @@ class DemoWriter {
     std::string().swap(text);
     ImportReport report;
     std::unique_ptr<CsvSource> source = OpenImportFile(file, TextEncoding::Utf8, report);
-    if (!source) throw std::runtime_error("the demo cannot read " + file.string() + ": " + report.error);
+    if (!source)
+      throw std::runtime_error("the demo cannot read " + file.string() + ": " + report.error);
     return CsvInput(std::move(source));
   }
 

@@ -320,7 +320,9 @@ class TextSource final : public CsvSource {
 // A text source that owns its text: a UTF-16 file, read whole.
 class OwnedTextSource final : public CsvSource {
  public:
-  explicit OwnedTextSource(CsvText csv) : csv_(std::move(csv)), rows_(csv_) { head_ = rows_.head(); }
+  explicit OwnedTextSource(CsvText csv) : csv_(std::move(csv)), rows_(csv_) {
+    head_ = rows_.head();
+  }
   void restart() override { rows_.restart(); }
   bool next(std::vector<CsvRow>& rows) override { return rows_.next(rows); }
   int openQuoteLine() const override { return rows_.openQuoteLine(); }

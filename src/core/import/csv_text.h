@@ -58,9 +58,9 @@ CsvText ReadCsvText(std::string_view bytes, TextEncoding encoding);
 // at a line end; a quoted field may go on into the next piece. The first row is the header.
 class CsvParser {
  public:
-  // `badLines`: the lines of the piece (counted in the whole text) that hold bytes that are not
-  // text, ascending. The rows the piece completes are added to `rows`.
-  void feed(std::string_view piece, const std::vector<int>& badLines, std::vector<CsvRow>& rows);
+  // `text`: the piece. `badLines`: the lines of the piece (counted in the whole text) that hold
+  // bytes that are not text, ascending. The rows the piece completes are added to `rows`.
+  void feed(std::string_view text, const std::vector<int>& badLines, std::vector<CsvRow>& rows);
   // The text has ended: its last row, when it has no line end.
   void finish(std::vector<CsvRow>& rows);
   char separator() const { return separator_; }

@@ -55,8 +55,8 @@ std::optional<CsvText> ReadImportFile(const std::filesystem::path& file, TextEnc
   return ReadCsvText(*bytes, encoding);
 }
 
-std::unique_ptr<CsvSource> OpenImportFile(const std::filesystem::path& file,
-                                          TextEncoding encoding, ImportReport& report) {
+std::unique_ptr<CsvSource> OpenImportFile(const std::filesystem::path& file, TextEncoding encoding,
+                                          ImportReport& report) {
   if (RefuseIrregular(file, report)) return nullptr;
   try {
     return OpenCsvFile(file, encoding, report.error);

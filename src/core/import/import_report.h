@@ -55,8 +55,8 @@ std::optional<CsvText> ReadImportFile(const std::filesystem::path& file, TextEnc
 
 // A file as the imports read it, a piece at a time; nothing (and the report's error) when it
 // cannot be read.
-std::unique_ptr<CsvSource> OpenImportFile(const std::filesystem::path& file,
-                                          TextEncoding encoding, ImportReport& report);
+std::unique_ptr<CsvSource> OpenImportFile(const std::filesystem::path& file, TextEncoding encoding,
+                                          ImportReport& report);
 
 // Runs an import's writing in one transaction. The writer returns false when the user cancelled
 // (having said so in the report's error); a cancel or a database failure writes nothing. When

@@ -304,8 +304,7 @@ ImportRows CollectImportRows(CsvSource& source, const std::vector<ImportColumn>&
 
 ImportRows CheckImportRows(const CsvText& csv, const std::vector<ImportColumn>& columns,
                            const std::vector<std::size_t>& keyColumns) {
-  if (csv.openQuoteLine > 0 && csv.textError.empty() && !csv.header.empty() &&
-      !csv.headerBadText) {
+  if (csv.openQuoteLine > 0 && csv.textError.empty() && !csv.header.empty() && !csv.headerBadText) {
     ImportRows result;
     result.fileError = Format("第 %d 行: 引号没有结束", csv.openQuoteLine);
     return result;

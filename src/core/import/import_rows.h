@@ -78,8 +78,7 @@ class RowChecker {
 
 // A row's key: its key columns' values, each ended by a tab. Codes, dates and years compare in
 // their natural order.
-void KeyText(const SqlParams& values, const std::vector<std::size_t>& keyColumns,
-             std::string& key);
+void KeyText(const SqlParams& values, const std::vector<std::size_t>& keyColumns, std::string& key);
 
 // Every row of a file checked and kept in memory (for the files that become one file of the
 // data folder, which holds them all anyway). Rows whose key columns repeat an earlier good row

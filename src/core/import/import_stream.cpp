@@ -103,7 +103,9 @@ std::string DatabaseFailureText(const std::string& text) {
 }
 
 KeyLog::KeyLog(AppDatabase& database, const RowRules& rules, bool staged, KeyOrder order)
-    : database_(database), rules_(rules), staged_(staged && !rules.keyColumns.empty()),
+    : database_(database),
+      rules_(rules),
+      staged_(staged && !rules.keyColumns.empty()),
       order_(order) {
   if (!staged_) {
     if (order_ == KeyOrder::Runs) {
@@ -151,11 +153,13 @@ KeyLog::Seen KeyLog::see(const SqlParams& values, int line) {
   // A repeat: the earlier line is looked up (rare, so not prepared).
   std::string condition;
   for (const std::size_t k : rules_.keyColumns) {
-    condition.append(condition.empty() ? "" : " and ").append(rules_.columns[k].column).append("=?");
+    condition.append(condition.empty() ? "" : " and ")
+        .append(rules_.columns[k].column)
+        .append("=?");
   }
   params_.pop_back();
-  Recordset earlier = database_.query(
-      std::string("select line from ") + kTable + " where " + condition, params_);
+  Recordset earlier =
+      database_.query(std::string("select line from ") + kTable + " where " + condition, params_);
   const int earlierLine = earlier.isEOF() ? 0 : static_cast<int>(earlier.number(0));
   earlier.close();
   return {earlierLine, false};
@@ -200,8 +204,8 @@ void KeyLog::drop() {
 }
 
 void ImportInOnePass(AppDatabase& database, CsvSource& source, const RowRules& rules,
-                     const ImportOptions& options, const std::string& what,
-                     StudyProgress& progress, RowWriter& writer, ImportReport& report) {
+                     const ImportOptions& options, const std::string& what, StudyProgress& progress,
+                     RowWriter& writer, ImportReport& report) {
   if (const int quote = source.openQuoteLine(); quote > 0) {
     // The header itself never ended.
     report.error = Format("第 %d 行: 引号没有结束", quote);

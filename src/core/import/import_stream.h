@@ -90,8 +90,8 @@ class RowWriter {
 // a quote never closed), a cancel or a failure of the database roll back: the database stays as
 // it was. A file not in key order is read a second time, its keys kept in the database.
 void ImportInOnePass(AppDatabase& database, CsvSource& source, const RowRules& rules,
-                     const ImportOptions& options, const std::string& what,
-                     StudyProgress& progress, RowWriter& writer, ImportReport& report);
+                     const ImportOptions& options, const std::string& what, StudyProgress& progress,
+                     RowWriter& writer, ImportReport& report);
 
 // Why an import stopped when the memory or the disk ran out, or the database's own text.
 std::string DatabaseFailureText(const std::string& text);

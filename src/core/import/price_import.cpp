@@ -226,7 +226,7 @@ class PriceWriter {
 
   void deleteGiven(const std::vector<SqlParams>& rows) {
     for (const SqlParams& row : rows) {
-      const std::string& date = std::get<std::string>(row[1]);
+      const auto& date = std::get<std::string>(row[1]);
       if (codeOf(row).range.holds(date)) stored_.add(current_->code, date);
     }
     stored_.flush();
@@ -246,8 +246,7 @@ class PriceWriter {
   }
 
   // A code's stored days from its first to its last given one go, before its rows are written.
-  long long clearRange(const std::string& code, const std::string& first,
-                       const std::string& last) {
+  long long clearRange(const std::string& code, const std::string& first, const std::string& last) {
     return database_.execute(
         "delete from [dbo].[stockdata] where [stockcode]=? and [date]>=? and [date]<=?",
         {code, first, last});
@@ -262,7 +261,7 @@ class PriceWriter {
   };
   // The code of a row, its name and stored range; the same as the row before's, mostly.
   const Code& codeOf(const SqlParams& row) {
-    const std::string& code = std::get<std::string>(row[0]);
+    const auto& code = std::get<std::string>(row[0]);
     if (current_ != nullptr && current_->code == code) return *current_;
     auto [at, isNew] = codes_.try_emplace(code);
     if (isNew) {
@@ -301,7 +300,7 @@ class PriceFileWriter final : public RowWriter {
     prices_->write(rows);
     if (replace_ != PriceReplace::WholeRange) return;
     for (const SqlParams& row : rows) {
-      const std::string& date = std::get<std::string>(row[1]);
+      const auto& date = std::get<std::string>(row[1]);
       auto [range, isNew] = given_.try_emplace(std::get<std::string>(row[0]), date, date);
       range->second.first = std::min(range->second.first, date);
       range->second.second = std::max(range->second.second, date);
@@ -367,8 +366,8 @@ std::vector<SqlParams> DayFileRows(const std::string& code, std::string_view byt
       continue;
     }
     last = text;
-    days.push_back({code, std::move(text), std::round(close * 100) / 100,
-                    std::round(volume / 100)});
+    days.push_back(
+        {code, std::move(text), std::round(close * 100) / 100, std::round(volume / 100)});
   }
   return days;
 }
@@ -495,7 +494,8 @@ ImportReport ImportDayFiles(AppDatabase& database, const TerminalFolders& folder
   }
   if (report.written) {
     report.rowsWritten = rows;
-    if (selection.replace == PriceReplace::WholeRange) report.notes.push_back(WholeRangeNote(deleted));
+    if (selection.replace == PriceReplace::WholeRange)
+      report.notes.push_back(WholeRangeNote(deleted));
   }
   return report;
 }

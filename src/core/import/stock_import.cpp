@@ -1,6 +1,7 @@
 #include "core/import/stock_import.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <functional>
 #include <map>
@@ -297,13 +298,13 @@ class YearTables {
                  "pb double precision, pe double precision)",
                  year));
       found = byYear_
-                  .emplace(year,
-                           Statements{
-                               database_.prepare(Format("delete from [%d] where code=?", year)),
-                               database_.prepare(Format(
-                                   "insert into [%d](code,pb,pe) values(?,?,?) on conflict(code) "
-                                   "do update set pb=excluded.pb,pe=excluded.pe",
-                                   year))})
+                  .emplace(
+                      year,
+                      Statements{database_.prepare(Format("delete from [%d] where code=?", year)),
+                                 database_.prepare(Format(
+                                     "insert into [%d](code,pb,pe) values(?,?,?) on conflict(code) "
+                                     "do update set pb=excluded.pb,pe=excluded.pe",
+                                     year))})
                   .first;
     }
     if (NumberOf(row[pe_]) && NumberOf(row[pb_])) {
@@ -312,6 +313,7 @@ class YearTables {
       found->second.clear.execute({row[0]});
     }
   }
+
  private:
   struct Statements {
     AppDatabase::Statement clear, put;
@@ -324,10 +326,11 @@ class YearTables {
 
 // Whether a yearly row lacks a growth rate, which the year before it gives.
 bool LacksGrowth(const SqlParams& row) {
-  for (const char* name : {"revenuegrowth", "profitgrowth", "equitygrowth"}) {
-    if (std::holds_alternative<std::monostate>(row[ColumnIndex(YearColumns(), name)])) return true;
-  }
-  return false;
+  static const std::array<const char*, 3> growths = {"revenuegrowth", "profitgrowth",
+                                                     "equitygrowth"};
+  return std::ranges::any_of(growths, [&](const char* name) {
+    return std::holds_alternative<std::monostate>(row[ColumnIndex(YearColumns(), name)]);
+  });
 }
 
 // The years file's rows into yearfigures and the yearly tables. A row's missing figures come
@@ -376,9 +379,8 @@ class YearWriter final : public RowWriter {
     } else if (const auto found = FindYearOfMostStocks(database_);
                found && (!current_ || found->year > *current_)) {
       moved = found->year;
-      const std::string change = current_
-                                     ? Format("数据年份从 %d 改为 %d", *current_, found->year)
-                                     : Format("数据年份定为 %d", found->year);
+      const std::string change = current_ ? Format("数据年份从 %d 改为 %d", *current_, found->year)
+                                          : Format("数据年份定为 %d", found->year);
       report.notes.push_back(change +
                              Format(": 数据库里有年度数据的 %lld 只股票中 %lld 只有 %d 年的数据",
                                     static_cast<long long>(found->stocks),
@@ -402,9 +404,9 @@ class YearWriter final : public RowWriter {
       return &last_;
     }
     if (!LacksGrowth(row)) return nullptr;
-    Recordset stored = database_.query("select " + ColumnNames(YearColumns()) +
-                                           " from yearfigures where code=? and year=?",
-                                       {row[0], year - 1});
+    Recordset stored = database_.query(
+        "select " + ColumnNames(YearColumns()) + " from yearfigures where code=? and year=?",
+        {row[0], year - 1});
     const bool found = !stored.isEOF();
     if (found) stored_ = StoredYearRow(stored, 0);
     stored.close();
@@ -442,7 +444,9 @@ class YearWriter final : public RowWriter {
           for (int k = 0; k < 3; ++k) {
             const std::string text = found.text(static_cast<int>(width) + k);
             if (!text.empty()) {
-              previous[ColumnIndex(all, k == 0 ? "revenue" : k == 1 ? "netprofit" : "equity")] =
+              previous[ColumnIndex(all, k == 0   ? "revenue"
+                                        : k == 1 ? "netprofit"
+                                                 : "equity")] =
                   found.number(static_cast<int>(width) + k);
             }
           }
@@ -453,7 +457,8 @@ class YearWriter final : public RowWriter {
       for (auto& [row, previous] : rows) {
         FillYearlyFields(row, &previous);
         SqlParams values;
-        for (const char* name : {"revenuegrowth", "profitgrowth", "equitygrowth", "roe", "pe", "pb"}) {
+        for (const char* name :
+             {"revenuegrowth", "profitgrowth", "equitygrowth", "roe", "pe", "pb"}) {
           values.push_back(row[ColumnIndex(all, name)]);
         }
         values.push_back(row[0]);

@@ -86,7 +86,8 @@ std::string MonthEndPrice(const SqlParams& row) {
 // its first row.
 class TableWriter final : public RowWriter {
  public:
-  TableWriter(AppDatabase& database, const TableImport& table) : database_(database), table_(table) {}
+  TableWriter(AppDatabase& database, const TableImport& table)
+      : database_(database), table_(table) {}
 
   void begin(bool /*keyTable*/) override {
     PrepareSchema(database_, std::nullopt);
@@ -193,10 +194,10 @@ ImportReport ImportTable(AppDatabase& database, CsvInput csv, const ImportOption
   TableWriter writer(database, table);
   std::function<std::string(const SqlParams&)> problem;
   if (table.rowProblem != nullptr) problem = table.rowProblem;
-  ImportInOnePass(database, csv.source(),
-                  {table.columns, table.series ? std::vector<std::size_t>{} : table.replaceKey,
-                   problem},
-                  options, std::string(table.name), progress, writer, report);
+  ImportInOnePass(
+      database, csv.source(),
+      {table.columns, table.series ? std::vector<std::size_t>{} : table.replaceKey, problem},
+      options, std::string(table.name), progress, writer, report);
   return report;
 }
 

@@ -234,7 +234,9 @@ TEST(CsvText, AFileReadInPiecesReadsAsTheWholeText) {
       {"gbk", ToGbk(utf8), TextEncoding::Detect},
       {"gbk, a line not gbk", ToGbk(utf8) + "\n600003,\x81\x20\n", TextEncoding::Gbk},
       {"utf-8, a stray byte", utf8 + "\n600003,caf\xe9\n600004,y\n", TextEncoding::Detect},
-      {"byte order mark, tabs", "\xEF\xBB\xBF" "代码\t名称\n600000\t浦发银行\n",
+      {"byte order mark, tabs",
+       "\xEF\xBB\xBF"
+       "代码\t名称\n600000\t浦发银行\n",
        TextEncoding::Detect},
       {"quote never closed", "代码,名称\n600000,\"浦发\n600001,x\n", TextEncoding::Detect},
       {"utf-16", "\xFF\xFE" + std::string("c\0,\0n\0\n\0001\0,\0x\0", 16), TextEncoding::Detect},

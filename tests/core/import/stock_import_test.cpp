@@ -286,8 +286,8 @@ TEST_P(ImportTest, AFileInAnyOrderWritesTheSame) {
   };
   const auto stored = [&] {
     std::string text;
-    Recordset rows = database_.query(
-        "select stockcode,date,today,count from stockdata order by stockcode,date");
+    Recordset rows =
+        database_.query("select stockcode,date,today,count from stockdata order by stockcode,date");
     for (; !rows.isEOF(); rows.moveNext()) {
       text += rows.text(0) + rows.text(1) + rows.text(2) + rows.text(3) + "\n";
     }
@@ -320,10 +320,11 @@ TEST_P(ImportTest, AFileInAnyOrderWritesTheSame) {
   // given again, 000001 keeps its days outside nothing.
   ImportOptions range;
   range.priceReplace = PriceReplace::WholeRange;
-  const ImportReport replaced = ImportPrices(
-      database_, ParseCsv(std::string(header) + "600000,2024-01-05,9,1\n000001,2024-01-03,8,1\n" +
-                          "600000,2024-01-02,9,1\n"),
-      range, silent);
+  const ImportReport replaced =
+      ImportPrices(database_,
+                   ParseCsv(std::string(header) + "600000,2024-01-05,9,1\n000001,2024-01-03,8,1\n" +
+                            "600000,2024-01-02,9,1\n"),
+                   range, silent);
   ASSERT_TRUE(replaced.written) << replaced.error;
   ASSERT_EQ(replaced.notes.size(), 1u);
   EXPECT_NE(replaced.notes[0].find("删除了 2 个文件没有的已存日期"), std::string::npos)
