@@ -402,8 +402,13 @@ std::vector<int> Shifted(std::vector<int> lines, int firstLine) {
   return lines;
 }
 
-// The encoding a whole file reads as, found as DecodeText finds it, a piece at a time.
-const char* FindFileEncoding(FilePieces& pieces, std::size_t skip) {
+// How a whole file reads, found as DecodeText finds it, a piece at a time: its encoding, and
+// whether it is UTF-8 without a byte that is not (then its pieces need no second look).
+struct FileEncoding {
+  const char* name = "UTF-8";
+  bool cleanUtf8 = false;
+};
+FileEncoding FindFileEncoding(FilePieces& pieces, std::size_t skip) {
   Utf8Tally tally;
   std::string_view piece;
   pieces.rewind(skip);
@@ -412,7 +417,9 @@ const char* FindFileEncoding(FilePieces& pieces, std::size_t skip) {
     tally.wellFormed += part.wellFormed;
     tally.badBytes += part.badBytes;
   }
-  if (tally.badBytes == 0 || tally.wellFormed > tally.badBytes) return "UTF-8";
+  if (tally.badBytes == 0 || tally.wellFormed > tally.badBytes) {
+    return {"UTF-8", tally.badBytes == 0};
+  }
   std::size_t gbkBad = 0;
   std::size_t utf8Bad = 0;
   pieces.rewind(skip);
@@ -420,14 +427,17 @@ const char* FindFileEncoding(FilePieces& pieces, std::size_t skip) {
     gbkBad += ReadGbk(piece).badLines.size();
     utf8Bad += ReadUtf8(piece, TallyUtf8(piece)).badLines.size();
   }
-  return gbkBad == 0 || gbkBad < utf8Bad ? "GBK" : "UTF-8";
+  return {gbkBad == 0 || gbkBad < utf8Bad ? "GBK" : "UTF-8", false};
 }
 
 class FileSource final : public CsvSource {
  public:
-  FileSource(std::unique_ptr<FilePieces> pieces, std::size_t skip, const char* encoding)
-      : pieces_(std::move(pieces)), skip_(skip), gbk_(std::string_view(encoding) == "GBK") {
-    head_.encoding = encoding;
+  FileSource(std::unique_ptr<FilePieces> pieces, std::size_t skip, FileEncoding encoding)
+      : pieces_(std::move(pieces)),
+        skip_(skip),
+        gbk_(std::string_view(encoding.name) == "GBK"),
+        cleanUtf8_(encoding.cleanUtf8) {
+    head_.encoding = encoding.name;
     restart();
   }
 
@@ -474,7 +484,7 @@ class FileSource final : public CsvSource {
       parser_.feed(decoded.text, Shifted(decoded.badLines, firstLine), pending_);
       return true;
     }
-    const Utf8Tally tally = TallyUtf8(piece);
+    const Utf8Tally tally = cleanUtf8_ ? Utf8Tally{} : TallyUtf8(piece);
     if (tally.badBytes == 0) {
       parser_.feed(piece, {}, pending_);
     } else {
@@ -487,6 +497,7 @@ class FileSource final : public CsvSource {
   std::unique_ptr<FilePieces> pieces_;
   std::size_t skip_;
   bool gbk_;
+  bool cleanUtf8_;
   CsvParser parser_;
   std::vector<CsvRow> pending_;
   bool ended_ = false;
@@ -523,9 +534,9 @@ std::unique_ptr<CsvSource> OpenCsvFile(const std::filesystem::path& file, TextEn
   const bool marked = head.substr(0, kByteOrderMark.size()) == kByteOrderMark;
   const std::size_t skip = marked ? kByteOrderMark.size() : 0;
   // A byte order mark wins over what the user says, as DecodeText has it.
-  const char* found = marked || encoding == TextEncoding::Utf8 ? "UTF-8"
-                      : encoding == TextEncoding::Gbk          ? "GBK"
-                                                               : FindFileEncoding(*pieces, skip);
+  const FileEncoding found = marked || encoding == TextEncoding::Utf8 ? FileEncoding{"UTF-8"}
+                             : encoding == TextEncoding::Gbk          ? FileEncoding{"GBK"}
+                                                             : FindFileEncoding(*pieces, skip);
   return std::make_unique<FileSource>(std::move(pieces), skip, found);
 }
 

@@ -81,14 +81,9 @@ void WriteInOneTransaction(AppDatabase& database, ImportReport& report, long lon
   report.rowsWritten = rows;
 }
 
-bool StepRows(StudyProgress& progress, std::size_t done, std::size_t count, const std::string& what,
-              ImportReport& report) {
-  constexpr std::size_t kRowsAStep = 2000;
-  if (done % kRowsAStep != 0) return true;
-  if (progress.step(static_cast<int>(done), static_cast<int>(count), what)) return true;
+void ReportCancelled(ImportReport& report) {
   report.error = "已取消, 数据库保持原样";
   report.cancelled = true;
-  return false;
 }
 
 void AddBadLine(ImportReport& report, int line, std::string reason) {

@@ -38,6 +38,9 @@ struct ImportReport {
   bool cancelled = false;          // the user stopped it: nothing was written
 };
 
+// The user stopped the import: nothing was written.
+void ReportCancelled(ImportReport& report);
+
 // A refused row: the first thousand are kept with their reason, every one is counted.
 void AddBadLine(ImportReport& report, int line, std::string reason);
 
@@ -63,11 +66,6 @@ std::unique_ptr<CsvSource> OpenImportFile(const std::filesystem::path& file, Tex
 // it is committed the report counts the rows.
 void WriteInOneTransaction(AppDatabase& database, ImportReport& report, long long rows,
                            const std::function<bool(ImportReport&)>& write);
-
-// A step of the progress every few thousand rows while they are written; false (and the report
-// says it was cancelled) when the user cancels.
-bool StepRows(StudyProgress& progress, std::size_t done, std::size_t count, const std::string& what,
-              ImportReport& report);
 
 // The checked rows decide whether the import goes on: false (and the report says why) for a
 // file error, or for bad rows that are not skipped.

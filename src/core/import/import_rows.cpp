@@ -264,13 +264,14 @@ void KeyText(const SqlParams& values, const std::vector<std::size_t>& keyColumns
   }
 }
 
+std::string OpenQuoteError(int line) { return Format("第 %d 行: 引号没有结束", line); }
+
 ImportRows CollectImportRows(CsvSource& source, const std::vector<ImportColumn>& columns,
                              const std::vector<std::size_t>& keyColumns) {
   ImportRows result;
   const RowChecker checker(source.head(), columns);
-  result.fileError = source.openQuoteLine() > 0
-                         ? Format("第 %d 行: 引号没有结束", source.openQuoteLine())
-                         : checker.fileError();
+  result.fileError =
+      source.openQuoteLine() > 0 ? OpenQuoteError(source.openQuoteLine()) : checker.fileError();
   result.given = checker.given();
   if (!result.fileError.empty()) return result;
   std::unordered_map<std::string, int> lineOfKey;
@@ -297,7 +298,7 @@ ImportRows CollectImportRows(CsvSource& source, const std::vector<ImportColumn>&
   if (const int quote = source.openQuoteLine(); quote > 0) {
     // Everything after it would be read as one value.
     result = {};
-    result.fileError = Format("第 %d 行: 引号没有结束", quote);
+    result.fileError = OpenQuoteError(quote);
   }
   return result;
 }
@@ -306,7 +307,7 @@ ImportRows CheckImportRows(const CsvText& csv, const std::vector<ImportColumn>& 
                            const std::vector<std::size_t>& keyColumns) {
   if (csv.openQuoteLine > 0 && csv.textError.empty() && !csv.header.empty() && !csv.headerBadText) {
     ImportRows result;
-    result.fileError = Format("第 %d 行: 引号没有结束", csv.openQuoteLine);
+    result.fileError = OpenQuoteError(csv.openQuoteLine);
     return result;
   }
   return CollectImportRows(CsvInput(csv).source(), columns, keyColumns);

@@ -80,6 +80,9 @@ class RowChecker {
 // their natural order.
 void KeyText(const SqlParams& values, const std::vector<std::size_t>& keyColumns, std::string& key);
 
+// The file error of a quote never closed: everything after it would be read as one value.
+std::string OpenQuoteError(int line);
+
 // Every row of a file checked and kept in memory (for the files that become one file of the
 // data folder, which holds them all anyway). Rows whose key columns repeat an earlier good row
 // are bad lines too (no key columns: a series, whose rows may repeat).

@@ -39,8 +39,7 @@ PassEnd RunPass(AppDatabase& database, CsvSource& source, const RowRules& rules,
   bool writing = true;  // until a bad row that is not to be skipped
   while (source.next(rows)) {
     if (!progress.step(source.stepsDone(), source.steps(), what)) {
-      report.error = "已取消, 数据库保持原样";
-      report.cancelled = true;
+      ReportCancelled(report);
       return PassEnd::Cancelled;
     }
     good.clear();
@@ -72,13 +71,12 @@ PassEnd RunPass(AppDatabase& database, CsvSource& source, const RowRules& rules,
     // Everything after it was read as one value.
     report.bad.clear();
     report.badCount = 0;
-    report.error = Format("第 %d 行: 引号没有结束", quote);
+    report.error = OpenQuoteError(quote);
     return PassEnd::Refused;
   }
   if (!AcceptCounts(report, goodRows, options)) return PassEnd::Refused;
   if (!writer.finish(report, progress)) {
-    report.error = "已取消, 数据库保持原样";
-    report.cancelled = true;
+    ReportCancelled(report);
     return PassEnd::Cancelled;
   }
   keys.drop();
@@ -208,7 +206,7 @@ void ImportInOnePass(AppDatabase& database, CsvSource& source, const RowRules& r
                      RowWriter& writer, ImportReport& report) {
   if (const int quote = source.openQuoteLine(); quote > 0) {
     // The header itself never ended.
-    report.error = Format("第 %d 行: 引号没有结束", quote);
+    report.error = OpenQuoteError(quote);
     return;
   }
   const RowChecker checker(source.head(), rules.columns);

@@ -452,8 +452,7 @@ ImportReport ImportDayFiles(AppDatabase& database, const TerminalFolders& folder
       int done = 0;
       for (const auto& [code, path] : files) {
         if (!progress.step(done++, static_cast<int>(files.size()), code)) {
-          told.error = "已取消, 数据库保持原样";
-          told.cancelled = true;
+          ReportCancelled(told);
           return false;
         }
         const auto bytes = ReadWholeFile(path);
@@ -481,8 +480,7 @@ ImportReport ImportDayFiles(AppDatabase& database, const TerminalFolders& folder
       if (progress.step(static_cast<int>(files.size()), static_cast<int>(files.size()), "")) {
         return true;
       }
-      told.error = "已取消, 数据库保持原样";
-      told.cancelled = true;
+      ReportCancelled(told);
       return false;
     });
   } catch (const std::bad_alloc&) {
