@@ -14,6 +14,7 @@
 #include "core/data/cache_files.h"
 #include "core/db/database_error.h"
 #include "core/lists/cell_compare.h"
+#include "core/lists/list_columns.h"
 #include "core/lists/table_text.h"
 #include "core/screening/project_record.h"
 #include "core/screening/screening_panel.h"
@@ -81,7 +82,10 @@ void WriteList(const CliContext& context, const ReportList& list, const std::str
   out.push_back(header);
   for (const Row& row : list.rows()) {
     Row cells;
-    for (const std::size_t column : picked) cells.push_back(column < row.size() ? row[column] : "");
+    for (const std::size_t column : picked) {
+      const std::string_view cell = column < row.size() ? std::string_view(row[column]) : "";
+      cells.push_back(ShownCell(list.columns()[column].title, cell));  // as the window shows it
+    }
     out.push_back(std::move(cells));
   }
   WriteTable(context.out, out, format);

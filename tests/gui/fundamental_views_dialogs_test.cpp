@@ -67,6 +67,8 @@ class FundamentalViewsDialogsTest : public QObject {
     panel.findChild<QLineEdit*>("search")->setText(code);
     panel.query();
     QCOMPARE(panel.stocks().currentRow(), 5);
+    QTest::keySequence(&panel.stocks(), QKeySequence::Copy);  // the found stock, code and name
+    QVERIFY(QApplication::clipboard()->text().startsWith(code + "\t"));
     CChartControl& roe = panel.chart(0);
     QCOMPARE(roe.rowCount(), 6);
     QCOMPARE(roe.columnCount(), 4);

@@ -188,9 +188,10 @@ class LongWorkTest : public QObject {
     window.show();
     QtPrompter prompter(&window);
     prompter.setFileOpener("false");  // never reached
-    prompter.open(path.toStdString());
+    prompter.showText(path.toStdString(), "柱线回测 600000");
     auto* shown = window.findChild<CTextResultDlg*>("textResult");
     QVERIFY(shown != nullptr && shown->isVisible());
+    QCOMPARE(shown->windowTitle(), QString("柱线回测 600000 - 600000.txt"));  // what it shows
     QVERIFY(shown->text().startsWith("2012年 收益 12.5%"));
     shown->findChild<QPushButton*>("copy")->click();
     QCOMPARE(QApplication::clipboard()->text(), shown->text());
@@ -198,6 +199,10 @@ class LongWorkTest : public QObject {
     QVERIFY(shown->saveAs(copy));
     QCOMPARE(QFileInfo(copy).size(), static_cast<qint64>(bytes.size()));
     QVERIFY(QFile::exists(path));  // the file stays
+    // A copy that cannot be made leaves what the target held.
+    QVERIFY(QFile::remove(path));
+    QVERIFY(!shown->saveAs(copy));
+    QCOMPARE(QFileInfo(copy).size(), static_cast<qint64>(bytes.size()));
   }
 
   // A report nothing opens: its path is told, and can be copied.

@@ -69,7 +69,8 @@ class ReportListViewTest : public QObject {
     QVERIFY(left.horizontalHeader()->isSortIndicatorShown());
     QVERIFY(ArrowPointsUp(*left.horizontalHeader(), 1));  // ascending: the arrow points up
     emit right.horizontalHeader()->sectionClicked(1);     // the other list: descending
-    QCOMPARE(right.model().data(right.model().index(0, 1)).toString(), QString("3"));
+    // (a price shows in two decimals)
+    QCOMPARE(right.model().data(right.model().index(0, 1)).toString(), QString("3.00"));
     QVERIFY(!ArrowPointsUp(*right.horizontalHeader(), 1));
     emit left.horizontalHeader()->sectionClicked(1);  // both lists share the direction
     QCOMPARE(left.model().data(left.model().index(0, 1)).toString(), QString("7"));

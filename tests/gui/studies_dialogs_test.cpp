@@ -171,6 +171,10 @@ class StudiesDialogsTest : public QObject {
     dialog->findChild<QPushButton*>("id1502")->click();  // 载入
     QCOMPARE(Texts(dialog->picks()), QStringList{"600000"});
     QCOMPARE(dialog->findChild<QLabel*>("id1135")->text(), QString("数量:1"));
+    // A pick copies as its code, name and state, a column each.
+    QTest::keyClick(&dialog->picks(), Qt::Key_C, Qt::ControlModifier);
+    QCOMPARE(QApplication::clipboard()->text().split('\t').size(), 3);
+    QVERIFY(QApplication::clipboard()->text().startsWith("600000\t"));
   }
 
   void theCodeDialogWantsSixDigits() {

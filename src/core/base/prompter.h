@@ -25,6 +25,9 @@ class Prompter {
   }
   // Opens a file or web page with the system's viewer.
   virtual void open(const std::string& target) = 0;
+  // Shows a text report the program wrote, under what it holds ("柱线回测 600000"); where there
+  // is no window for it, as open() does.
+  virtual void showText(const std::string& path, const std::string& /*title*/) { open(path); }
 };
 
 }  // namespace quillon

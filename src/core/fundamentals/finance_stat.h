@@ -72,6 +72,7 @@ class FinanceStatPanel {
   // search text is not empty, shows the first entry holding it. The index of that entry.
   std::optional<std::size_t> refill(Source source, const std::string& search);
   const std::vector<std::string>& entries() const { return entries_; }
+  const std::vector<StockRef>& listed() const { return listed_; }  // the entries' stocks
 
   // Shows the stock of an entry; false beyond the list or when the stock table lacks it.
   bool show(std::size_t entry);

@@ -28,7 +28,7 @@ std::string ShownCell(std::string_view title, std::string_view cell) {
   static constexpr struct {
     std::string_view title;
     int decimals;
-  } kAmounts[] = {{"市值", 2}, {"股价", 2}, {"总股本", 4}, {"流通", 4}};
+  } kAmounts[] = {{"市值", 2}, {"股价", 2}, {"价格", 2}, {"总股本", 4}, {"流通", 4}};
   // The stock list's yearly columns carry the year's last two digits: 股价12 is 股价.
   const auto yearless = [](std::string_view name) {
     const bool year = name.size() > 2 && std::isdigit(static_cast<unsigned char>(name.back())) &&

@@ -435,7 +435,8 @@ void ScreeningPanel::doubleClickStockList(std::size_t column) {
     prompter_.error("文件未找到: " + file.string());
     return;
   }
-  prompter_.open(file.string());
+  const std::string name = row.size() > 1 ? std::string(row[1]) : std::string();
+  prompter_.showText(file.string(), std::string(row[0]) + " " + name + " 资料");
 }
 
 void ScreeningPanel::doubleClickIndustryList() {

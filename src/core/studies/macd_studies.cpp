@@ -55,7 +55,7 @@ std::optional<std::filesystem::path> WriteMacdReport(MacdReport report, const st
     prompter.error("无法写入 " + path.string() + ": " + error.message());
     return std::nullopt;
   }
-  prompter.open(path.string());
+  prompter.showText(path.string(), (indicator ? "MACD 指标报告 " : "柱线回测 ") + code);
   return path;
 }
 

@@ -109,6 +109,17 @@ RotationResult Week52TopPanel::runRotation(StudyProgress& progress) {
   return result;
 }
 
+Table Week52TopPanel::pickRows() const {
+  Table rows;
+  for (const std::string& pick : picks_) {
+    const std::string code = PickCode(pick);
+    std::string state = listed(bought_, code) ? "持有" : "";
+    if (listed(sold_, code)) state += state.empty() ? "已卖" : " 已卖";
+    rows.push_back({code, nameOf(code), state});
+  }
+  return rows;
+}
+
 std::string Week52TopPanel::picksCountText() const {
   return Format("数量:%d", static_cast<int>(picks_.size()));
 }
@@ -123,7 +134,8 @@ std::filesystem::path Week52TopPanel::exportPicks() {
     services_.prompter.error("无法写入 " + path.string() + ": " + error.message());
     return {};
   }
-  services_.prompter.open(path.string());
+  services_.prompter.showText(path.string(),
+                              Format("选股 %d 年 %d 月", settings_.year, settings_.month));
   return path;
 }
 

@@ -126,17 +126,24 @@ void QtPrompter::open(const std::string& target) {
       }
       return;
     }
-    const QString path = url.toLocalFile();
-    // A text report shows inside the program, where it can be read, copied and saved; the
-    // file stays.
-    if (path.endsWith(".txt", Qt::CaseInsensitive) && CTextResultDlg::ShowFile(parent_, path)) {
-      return;
-    }
-    QPointer<QWidget> parent = parent_;
-    const QString opener = opener_;
-    StartOpener(opener, path,
-                [parent, path, opener] { AnnounceWrittenFile(parent, path, opener); });
+    openLocal(url.toLocalFile(), {});
   });
+}
+
+void QtPrompter::showText(const std::string& path, const std::string& title) {
+  RunOnGuiThread([&] { openLocal(QString::fromStdString(path), QString::fromStdString(title)); });
+}
+
+void QtPrompter::openLocal(const QString& path, const QString& title) {
+  // A text report shows inside the program, where it can be read, copied and saved; the file
+  // stays.
+  if (path.endsWith(".txt", Qt::CaseInsensitive) &&
+      CTextResultDlg::ShowFile(parent_, path, {}, title)) {
+    return;
+  }
+  QPointer<QWidget> parent = parent_;
+  const QString opener = opener_;
+  StartOpener(opener, path, [parent, path, opener] { AnnounceWrittenFile(parent, path, opener); });
 }
 
 }  // namespace quillon

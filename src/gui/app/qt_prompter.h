@@ -27,8 +27,10 @@ class QtPrompter final : public Prompter {
   bool confirm(const std::string& text, const std::string& caption) override;
   bool confirmKeep(const std::string& text, const std::string& caption) override;
   void open(const std::string& target) override;
+  void showText(const std::string& path, const std::string& title) override;
 
  private:
+  void openLocal(const QString& path, const QString& title);
   void show(bool failure, const std::string& text);
   bool ask(const std::string& text, const std::string& caption, bool yesByDefault);
 

@@ -133,7 +133,7 @@ void CFinanceStatDlg::query() {
   const auto found = panel_.refill(source, search_->text().toStdString());
   {
     const QSignalBlocker quiet(stocks_);
-    stocks_->setEntries(panel_.entries());
+    SetStockEntries(*stocks_, panel_.listed(), "   ");
     if (found) stocks_->setCurrentRow(static_cast<int>(*found));
   }
   if (found) drawCharts();

@@ -22,7 +22,8 @@ CRotationMonthsDlg::CRotationMonthsDlg(const RotationResult& result, int year, P
     QPushButton* journal = buttons->addButton("交易流水", QDialogButtonBox::ActionRole);
     journal->setObjectName("journal");
     const std::string report = result.report.string();
-    connect(journal, &QPushButton::clicked, this, [&prompter, report] { prompter.open(report); });
+    connect(journal, &QPushButton::clicked, this,
+            [&prompter, report] { prompter.showText(report, "月度轮动的交易流水"); });
   }
   connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
   auto* layout = new QVBoxLayout(this);

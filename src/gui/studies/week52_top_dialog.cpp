@@ -277,7 +277,7 @@ void CWeek52TopDlg::runRotation() {
 }
 
 void CWeek52TopDlg::showPicks() {
-  picks_->setEntries(panel_.picks());
+  picks_->setEntries(panel_.picks(), panel_.pickRows(), {"代码", "名称", "状态"});
   picksCount_->setText(QString::fromStdString(panel_.picksCountText()));
 }
 

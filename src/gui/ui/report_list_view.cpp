@@ -156,10 +156,9 @@ void CReportListView::fitColumns() {
     for (std::size_t row = 0; row < screenful; ++row) {
       const Row& cells = list_.rows()[row];
       if (column >= cells.size()) continue;
-      const std::string_view cell = cells[column];
-      width = std::max(width, cellFont.horizontalAdvance(QString::fromUtf8(
-                                  cell.data(), static_cast<qsizetype>(cell.size()))) +
-                                  padding);
+      // Measured as shown: an amount's decimals, not the database's text.
+      const std::string cell = ShownCell(list_.columns()[column].title, cells[column]);
+      width = std::max(width, cellFont.horizontalAdvance(QString::fromStdString(cell)) + padding);
     }
     setColumnWidth(static_cast<int>(column), width);
   }

@@ -4,7 +4,6 @@
 #include <QClipboard>
 #include <QDesktopServices>
 #include <QDialogButtonBox>
-#include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QFontDatabase>
@@ -85,9 +84,11 @@ void CTextResultDlg::copyAll() const { QApplication::clipboard()->setText(text_-
 
 bool CTextResultDlg::saveAs(const QString& target) const {
   if (QFileInfo(target).absoluteFilePath() == QFileInfo(path_).absoluteFilePath()) return true;
-  // The bytes as written: the file keeps the program's encoding.
-  QFile::remove(target);
-  return QFile::copy(path_, target);
+  // The bytes as written: the file keeps the program's encoding. A copy that fails leaves
+  // whatever the target held.
+  const auto bytes = ReadWholeFile(path_.toStdString());
+  std::error_code error;
+  return bytes && WriteFileAtomically(target.toStdString(), *bytes, error);
 }
 
 }  // namespace quillon

@@ -223,6 +223,9 @@ TEST(ImportRows, BadRowsAreNamedWithTheirLines) {
 // A file read a piece at a time gives what the whole text gives: the same header, rows, lines,
 // bad lines and open quote, whatever the pieces' size, a quoted field going on across pieces.
 TEST(CsvText, AFileReadInPiecesReadsAsTheWholeText) {
+  static constexpr char kUtf16Body[] =
+      "c\0,\0n\0\n\0"
+      "1\0,\0x\0";
   const std::string utf8 = "代码,名称\n600000,\"浦发\n银行\"\r\n\n600001,\"a,\"\"b\"\"\"\n600002,x";
   struct Case {
     const char* name;
@@ -239,7 +242,7 @@ TEST(CsvText, AFileReadInPiecesReadsAsTheWholeText) {
        "代码\t名称\n600000\t浦发银行\n",
        TextEncoding::Detect},
       {"quote never closed", "代码,名称\n600000,\"浦发\n600001,x\n", TextEncoding::Detect},
-      {"utf-16", "\xFF\xFE" + std::string("c\0,\0n\0\n\0001\0,\0x\0", 16), TextEncoding::Detect},
+      {"utf-16", "\xFF\xFE" + std::string(kUtf16Body, sizeof kUtf16Body - 1), TextEncoding::Detect},
   };
   test::TempHome folder;
   for (const Case& c : cases) {
