@@ -175,6 +175,22 @@ class LongWorkTest : public QObject {
     QVERIFY(height < QGuiApplication::primaryScreen()->availableGeometry().height());
   }
 
+  // Esc on a question that keeps the user's work keeps it; on any other question it is No.
+  void escKeepsTheWorkOnlyWhereYesKeepsIt() {
+    QtPrompter prompter;
+    const auto escapeNextQuestion = [] {
+      QTimer::singleShot(50, [] {
+        if (QWidget* modal = QApplication::activeModalWidget()) {
+          QTest::keyClick(modal, Qt::Key_Escape);
+        }
+      });
+    };
+    escapeNextQuestion();
+    QVERIFY(prompter.confirmKeep("日记 2012-03-07 尚未保存, 是否保存?", "确认"));
+    escapeNextQuestion();
+    QVERIFY(!prompter.confirm("提醒!!! 是否删除?", "确认"));
+  }
+
   // A text report shows inside the program: its text (from the file's GBK), copied whole.
   void aTextReportShowsInsideTheProgram() {
     QTemporaryDir folder;

@@ -19,7 +19,8 @@ class Prompter {
   virtual void flash(const std::string& text) = 0;
   // A Yes/No question; anything but Yes is false.
   virtual bool confirm(const std::string& text, const std::string& caption) = 0;
-  // A question whose Yes keeps the user's work ("save the note?"): Enter answers Yes there.
+  // A question whose Yes keeps the user's work ("save the note?"): Enter and Esc answer Yes
+  // there; only a No said on purpose drops the work.
   virtual bool confirmKeep(const std::string& text, const std::string& caption) {
     return confirm(text, caption);
   }

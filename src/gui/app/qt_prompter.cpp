@@ -101,10 +101,12 @@ bool QtPrompter::ask(const std::string& text, const std::string& caption, bool y
   bool yes = false;
   RunOnGuiThread([&] {
     if (CLongWork* work = CLongWork::Current()) work->putAway();
-    yes = QMessageBox::question(parent_, QString::fromStdString(caption),
-                                QString::fromStdString(text), QMessageBox::Yes | QMessageBox::No,
-                                yesByDefault ? QMessageBox::Yes : QMessageBox::No) ==
-          QMessageBox::Yes;
+    QMessageBox box(QMessageBox::Question, QString::fromStdString(caption),
+                    QString::fromStdString(text), QMessageBox::Yes | QMessageBox::No, parent_);
+    box.setDefaultButton(yesByDefault ? QMessageBox::Yes : QMessageBox::No);
+    // Where Yes keeps the user's work, Esc and the window's close keep it too.
+    box.setEscapeButton(yesByDefault ? QMessageBox::Yes : QMessageBox::No);
+    yes = box.exec() == QMessageBox::Yes;
   });
   return yes;
 }

@@ -276,7 +276,12 @@ void CChartControl::applyValueAxis() {
   const AxisBounds bounds = RoundAxis(span->first, span->second, room);
   valueAxis_->setRange(bounds.minimum, bounds.maximum);
   valueAxis_->setTickCount(bounds.ticks);
-  valueAxis_->setLabelFormat("%g");
+  // Labels of one figure leave the axis title no room (the charts cut "数值" to "⋮"): whole
+  // ticks under 10 show one decimal.
+  const bool oneFigure =
+      bounds.minimum > -1 && bounds.maximum < 10 && bounds.ticks > 1 &&
+      std::fmod(bounds.maximum - bounds.minimum, static_cast<double>(bounds.ticks - 1)) == 0;
+  valueAxis_->setLabelFormat(oneFigure ? "%.1f" : "%g");
 }
 
 void CChartControl::resizeEvent(QResizeEvent* event) {
