@@ -113,6 +113,16 @@ double ImportPricesSeconds(AppDatabase& database, const std::filesystem::path& f
 }
 
 // One file into a fresh database, as the command line imports it.
+// The tables an import fills, empty as a new server's, their storage too: a server's table
+// emptied row by row keeps its pages and index entries until it is vacuumed, which slows the
+// next import (\copy, its peer, loads into a table made anew).
+void EmptyImportTables(AppDatabase& database) {
+  const bool truncate = database.dialect() == SqlDialect::Postgres;
+  for (const char* table : {"stockdata", "yearfigures"}) {
+    database.execute(std::string(truncate ? "truncate table " : "delete from ") + table);
+  }
+}
+
 int ImportOneFile(const std::string& kind, const std::filesystem::path& file, const char* sqlite) {
   AppDatabase database;
   const char* connect = std::getenv("QUILLON_TEST_PG");
@@ -126,8 +136,7 @@ int ImportOneFile(const std::string& kind, const std::filesystem::path& file, co
     return 2;
   }
   CreateSchema(database, DataYears(2025));
-  database.execute("delete from stockdata");
-  database.execute("delete from yearfigures");
+  EmptyImportTables(database);
   SilentProgress silent;
   const auto start = std::chrono::steady_clock::now();
   ImportReport report;
@@ -141,10 +150,7 @@ int ImportOneFile(const std::string& kind, const std::filesystem::path& file, co
   std::printf("%s: %lld rows in %.3f s, %.0f rows/s%s%s\n", kind.c_str(), report.rowsWritten,
               seconds, static_cast<double>(report.rowsWritten) / seconds,
               report.written ? "" : "; refused: ", report.error.c_str());
-  if (sqlite == nullptr) {
-    database.execute("delete from stockdata");
-    database.execute("delete from yearfigures");
-  }
+  if (sqlite == nullptr) EmptyImportTables(database);
   return report.written ? 0 : 1;
 }
 

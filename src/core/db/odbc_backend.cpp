@@ -23,6 +23,11 @@ using WideText = std::basic_string<SQLWCHAR>;
 static_assert(sizeof(SQLWCHAR) == sizeof(char16_t), "ODBC's wide characters are UTF-16 units");
 
 WideText ToWide(const std::string& utf8) {
+  // Plain ASCII (numbers, codes, dates: most of a bulk insert's text) widens byte by byte.
+  if (std::all_of(utf8.begin(), utf8.end(),
+                  [](char c) { return static_cast<unsigned char>(c) < 0x80; })) {
+    return WideText(utf8.begin(), utf8.end());
+  }
   const std::u16string wide = ToUtf16(utf8);
   return WideText(wide.begin(), wide.end());
 }

@@ -117,6 +117,11 @@ class SqlitePrepared final : public PreparedSql {
 
   std::int64_t execute(const SqlParams& params) override {
     std::lock_guard guard(mutex_);
+    // The connection's own lock once for the run, not once for every value bound.
+    sqlite3_mutex* connection = sqlite3_db_mutex(db_);
+    sqlite3_mutex_enter(connection);
+    const std::unique_ptr<sqlite3_mutex, decltype(&sqlite3_mutex_leave)> held(connection,
+                                                                              &sqlite3_mutex_leave);
     Bind(db_, statement_, params, SQLITE_STATIC);
     int result = SQLITE_ROW;
     while (result == SQLITE_ROW) result = sqlite3_step(statement_);

@@ -1,7 +1,15 @@
 #include "core/import/import_stream.h"
 
+#include <algorithm>
+#include <charconv>
+#include <condition_variable>
+#include <deque>
+#include <exception>
 #include <ios>
+#include <iterator>
+#include <mutex>
 #include <new>
+#include <thread>
 
 #include "core/base/format.h"
 #include "core/db/database_error.h"
@@ -23,6 +31,103 @@ const char* KeyType(ImportKind kind) {
 
 enum class PassEnd { Written, Refused, OutOfOrder, Cancelled };
 
+// A row as read and checked: its values, or the problem of its cells; the problem of the whole
+// row is told apart, as a repeated key is told before it.
+struct CheckedRow {
+  int line = 0;
+  bool cellsOk = false;
+  SqlParams values;
+  std::string problem;
+};
+
+struct CheckedBatch {
+  std::vector<CheckedRow> rows;
+  int stepsDone = 0;
+  int steps = 0;
+};
+
+// Reads and checks a file's rows on a thread of its own, a few batches ahead of the one writing
+// them: the two halves of an import run side by side, and only those batches are held. What
+// the reading throws is thrown again by next().
+class CheckedReader {
+ public:
+  CheckedReader(CsvSource& source, const RowChecker& checker, const RowRules& rules)
+      : source_(source), checker_(checker), rules_(rules) {
+    source_.restart();
+    thread_ = std::thread([this] { read(); });
+  }
+  ~CheckedReader() {
+    {
+      const std::lock_guard lock(mutex_);
+      stop_ = true;
+    }
+    changed_.notify_all();
+    thread_.join();
+  }
+  CheckedReader(const CheckedReader&) = delete;
+  CheckedReader& operator=(const CheckedReader&) = delete;
+
+  // The next batch; false at the end of the file.
+  bool next(CheckedBatch& batch) {
+    std::unique_lock lock(mutex_);
+    changed_.wait(lock, [this] { return !ready_.empty() || done_; });
+    if (ready_.empty()) {
+      if (failure_) std::rethrow_exception(failure_);
+      return false;
+    }
+    batch = std::move(ready_.front());
+    ready_.pop_front();
+    lock.unlock();
+    changed_.notify_all();
+    return true;
+  }
+
+ private:
+  static constexpr std::size_t kAhead = 2;
+
+  void read() {
+    try {
+      std::vector<CsvRow> rows;
+      while (source_.next(rows)) {
+        CheckedBatch batch{{}, source_.stepsDone(), source_.steps()};
+        batch.rows.resize(rows.size());
+        for (std::size_t i = 0; i < rows.size(); ++i) check(rows[i], batch.rows[i]);
+        std::unique_lock lock(mutex_);
+        changed_.wait(lock, [this] { return ready_.size() < kAhead || stop_; });
+        if (stop_) return;
+        ready_.push_back(std::move(batch));
+        lock.unlock();
+        changed_.notify_all();
+      }
+    } catch (...) {
+      const std::lock_guard lock(mutex_);
+      failure_ = std::current_exception();
+    }
+    {
+      const std::lock_guard lock(mutex_);
+      done_ = true;
+    }
+    changed_.notify_all();
+  }
+
+  void check(const CsvRow& row, CheckedRow& checked) const {
+    checked.line = row.line;
+    checked.cellsOk = checker_.check(row, checked.values, checked.problem);
+    if (checked.cellsOk && rules_.rowProblem) checked.problem = rules_.rowProblem(checked.values);
+  }
+
+  CsvSource& source_;
+  const RowChecker& checker_;
+  const RowRules& rules_;
+  std::mutex mutex_;
+  std::condition_variable changed_;
+  std::deque<CheckedBatch> ready_;
+  bool done_ = false;
+  bool stop_ = false;
+  std::exception_ptr failure_;
+  std::thread thread_;
+};
+
 // A pass over the file in one transaction, the keys in order or in importkeys.
 PassEnd RunPass(AppDatabase& database, CsvSource& source, const RowRules& rules,
                 const RowChecker& checker, const ImportOptions& options, const std::string& what,
@@ -30,42 +135,35 @@ PassEnd RunPass(AppDatabase& database, CsvSource& source, const RowRules& rules,
   AppDatabase::Transaction transaction(database);
   KeyLog keys(database, rules, keyTable, writer.keyOrder());
   writer.begin(keyTable);
-  source.restart();
-  std::vector<CsvRow> rows;
+  CheckedBatch batch;
   std::vector<SqlParams> good;
-  SqlParams values;
-  std::string problem;
   long long goodRows = 0;
   bool writing = true;  // until a bad row that is not to be skipped
-  while (source.next(rows)) {
-    if (!progress.step(source.stepsDone(), source.steps(), what)) {
-      ReportCancelled(report);
-      return PassEnd::Cancelled;
-    }
-    good.clear();
-    for (const CsvRow& row : rows) {
-      bool ok = checker.check(row, values, problem);
-      if (ok && !rules.keyColumns.empty()) {
-        const KeyLog::Seen seen = keys.see(values, row.line);
-        if (seen.outOfOrder) return PassEnd::OutOfOrder;
-        if (seen.earlier) {
-          problem = Format("与第 %d 行重复", *seen.earlier);
-          ok = false;
+  {
+    CheckedReader reader(source, checker, rules);
+    while (reader.next(batch)) {
+      if (!progress.step(batch.stepsDone, batch.steps, what)) {
+        ReportCancelled(report);
+        return PassEnd::Cancelled;
+      }
+      good.clear();
+      for (CheckedRow& row : batch.rows) {
+        bool ok = row.cellsOk;
+        if (ok && !rules.keyColumns.empty()) {
+          const KeyLog::Seen seen = keys.see(row.values, row.line);
+          if (seen.outOfOrder) return PassEnd::OutOfOrder;
+          if (seen.earlier) row.problem = Format("与第 %d 行重复", *seen.earlier);
         }
+        if (!row.problem.empty()) {
+          AddBadLine(report, row.line, std::move(row.problem));
+          writing = writing && options.skipBad;
+          continue;
+        }
+        good.push_back(std::move(row.values));
       }
-      if (ok && rules.rowProblem) {
-        problem = rules.rowProblem(values);
-        ok = problem.empty();
-      }
-      if (!ok) {
-        AddBadLine(report, row.line, std::move(problem));
-        writing = writing && options.skipBad;
-        continue;
-      }
-      good.push_back(std::move(values));
+      goodRows += static_cast<long long>(good.size());
+      if (writing && !good.empty()) writer.write(good);
     }
-    goodRows += static_cast<long long>(good.size());
-    if (writing && !good.empty()) writer.write(good);
   }
   if (const int quote = source.openQuoteLine(); quote > 0) {
     // Everything after it was read as one value.
@@ -87,6 +185,98 @@ PassEnd RunPass(AppDatabase& database, CsvSource& source, const RowRules& rules,
 }
 
 }  // namespace
+
+// A value as an element of a PostgreSQL array literal: texts in double quotes with their quotes
+// and backslashes escaped, numbers in their shortest exact form, NULL for no value.
+void AppendArrayElement(std::string& literal, const SqlParam& value) {
+  if (std::holds_alternative<std::monostate>(value)) {
+    literal += "NULL";
+  } else if (const auto* text = std::get_if<std::string>(&value)) {
+    literal += '"';
+    // Whole stretches between the characters to escape: most texts have none.
+    std::string_view rest = *text;
+    for (auto special = rest.find_first_of("\"\\"); special != std::string_view::npos;
+         special = rest.find_first_of("\"\\")) {
+      literal.append(rest.substr(0, special)).append(1, '\\').append(1, rest[special]);
+      rest.remove_prefix(special + 1);
+    }
+    literal.append(rest);
+    literal += '"';
+  } else {
+    char digits[32];
+    const double number = std::holds_alternative<double>(value)
+                              ? std::get<double>(value)
+                              : static_cast<double>(std::get<std::int64_t>(value));
+    literal.append(digits, std::to_chars(std::begin(digits), std::end(digits), number).ptr);
+  }
+}
+
+BatchInsert::BatchInsert(AppDatabase& database, std::string table, std::vector<std::string> types,
+                         std::string onConflict)
+    : database_(database),
+      table_(std::move(table)),
+      types_(std::move(types)),
+      onConflict_(std::move(onConflict)),
+      arrays_(database.dialect() == SqlDialect::Postgres),
+      rows_(arrays_ ? 20000 : std::max<std::size_t>(1, 1000 / types_.size())),
+      full_(database.prepare(statement(rows_))) {
+  values_.reserve(rows_ * types_.size());
+}
+
+void BatchInsert::add(const SqlParams& row) {
+  values_.insert(values_.end(), row.begin(), row.end());
+  if (values_.size() == rows_ * types_.size()) flush();
+}
+
+void BatchInsert::flush() {
+  if (values_.empty()) return;
+  const std::size_t rows = values_.size() / types_.size();
+  const SqlParams params = arrays_ ? columnArrays() : SqlParams();
+  const SqlParams& given = arrays_ ? params : values_;
+  if (rows == rows_) {
+    full_.execute(given);
+  } else {
+    database_.prepare(statement(rows)).execute(given);
+  }
+  values_.clear();
+}
+
+std::string BatchInsert::statement(std::size_t rows) const {
+  const std::string conflict = onConflict_.empty() ? "" : " " + onConflict_;
+  if (arrays_) {
+    std::string arrays;
+    for (const std::string& type : types_) {
+      // "text array", not "text[]": brackets are the statements' quoted names.
+      arrays += (arrays.empty() ? "?::" : ",?::") + type + " array";
+    }
+    return "insert into " + table_ + " select * from unnest(" + arrays + ")" + conflict;
+  }
+  std::string marks = "(?";
+  for (std::size_t c = 1; c < types_.size(); ++c) marks += ",?";
+  marks += ")";
+  std::string sql = "insert into " + table_ + " values" + marks;
+  for (std::size_t r = 1; r < rows; ++r) sql += "," + marks;
+  return sql + conflict;
+}
+
+// One array literal per column: "{...}".
+SqlParams BatchInsert::columnArrays() const {
+  SqlParams arrays;
+  arrays.reserve(types_.size());
+  const std::size_t rows = values_.size() / types_.size();
+  for (std::size_t c = 0; c < types_.size(); ++c) {
+    std::string literal;
+    literal.reserve(rows * 12);  // a number or a code and a comma, mostly
+    literal += '{';
+    for (std::size_t at = c; at < values_.size(); at += types_.size()) {
+      if (at != c) literal += ',';
+      AppendArrayElement(literal, values_[at]);
+    }
+    literal += '}';
+    arrays.emplace_back(std::move(literal));
+  }
+  return arrays;
+}
 
 const char* const kOutOfMemoryText = "内存不够, 导入没有完成: 数据库保持原样";
 

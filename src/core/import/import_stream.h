@@ -85,6 +85,38 @@ class RowWriter {
   virtual bool finish(ImportReport& report, StudyProgress& progress) = 0;
 };
 
+// A value as an element of a PostgreSQL array literal: texts in double quotes with their quotes
+// and backslashes escaped, numbers in their shortest exact form, NULL for no value.
+void AppendArrayElement(std::string& literal, const SqlParam& value);
+
+// Rows inserted many at a time: one statement for many rows costs one round trip to a server
+// and one statement's set-up. PostgreSQL takes each column as one array parameter (unnest),
+// which its ODBC driver passes whole; the others take a statement of many rows of parameters.
+// The rows wait until there are enough of them, or until flush().
+class BatchInsert {
+ public:
+  // The table with its columns ("t(a,b)"), each column's PostgreSQL type, and what a row whose
+  // key is there already does ("on conflict(a) do update set b=excluded.b"; empty: none is).
+  BatchInsert(AppDatabase& database, std::string table, std::vector<std::string> types,
+              std::string onConflict = {});
+
+  void add(const SqlParams& row);
+  void flush();
+
+ private:
+  std::string statement(std::size_t rows) const;
+  SqlParams columnArrays() const;
+
+  AppDatabase& database_;
+  std::string table_;
+  std::vector<std::string> types_;
+  std::string onConflict_;
+  bool arrays_;
+  std::size_t rows_;
+  AppDatabase::Statement full_;
+  SqlParams values_;
+};
+
 // Reads, checks and writes a file in one pass, a piece at a time, in one transaction: memory
 // holds a piece, whatever the file's size. A file refused (a bad row not skipped, no good row,
 // a quote never closed), a cancel or a failure of the database roll back: the database stays as

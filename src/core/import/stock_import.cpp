@@ -26,20 +26,33 @@ SqlParam Value(const std::optional<double>& value) {
   return value ? SqlParam(*value) : SqlParam(std::monostate());
 }
 
-// "insert … on conflict (key) do update": the row of a key is replaced, and keeps its place.
-std::string UpsertSql(const std::string& table, const std::vector<ImportColumn>& columns,
-                      const std::string& key) {
-  std::string marks;
+// "on conflict(key) do update set" every column but the key's.
+std::string UpsertClause(const std::vector<ImportColumn>& columns, const std::string& key) {
   std::string updates;
   for (const ImportColumn& column : columns) {
     const std::string name(column.column);
-    marks += marks.empty() ? "?" : ",?";
     if (key.find(name) == std::string::npos) {
       updates.append(updates.empty() ? "" : ",").append(name).append("=excluded.").append(name);
     }
   }
-  return "insert into " + table + "(" + ColumnNames(columns) + ") values(" + marks +
-         ") on conflict(" + key + ") do update set " + updates;
+  return "on conflict(" + key + ") do update set " + updates;
+}
+
+// The yearly columns' types as the server knows them: the code, the year, then numbers.
+std::vector<std::string> YearTypes() {
+  std::vector<std::string> types(YearColumns().size(), "double precision");
+  types[0] = "text";
+  types[1] = "integer";
+  return types;
+}
+
+// "insert … on conflict (key) do update": the row of a key is replaced, and keeps its place.
+std::string UpsertSql(const std::string& table, const std::vector<ImportColumn>& columns,
+                      const std::string& key) {
+  std::string marks;
+  for (std::size_t i = 0; i < columns.size(); ++i) marks += i == 0 ? "?" : ",?";
+  return "insert into " + table + "(" + ColumnNames(columns) + ") values(" + marks + ") " +
+         UpsertClause(columns, key);
 }
 
 // The yearly figures a stock's derived fields are computed from.
@@ -239,28 +252,38 @@ void RecomputeForNewYear(AppDatabase& database, const DataYears& years, ImportRe
 
 // A yearly row's missing growth rates, ROE, PE and PB, from the row and the year before it.
 void FillYearlyFields(SqlParams& row, const SqlParams* previous) {
-  const auto& columns = YearColumns();
-  const auto index = [&](std::string_view name) { return ColumnIndex(columns, name); };
-  const auto fill = [&](std::string_view name, std::optional<double> value) {
-    SqlParam& cell = row[index(name)];
+  // Looked up once: this runs for every row of a years file.
+  static const struct {
+    std::size_t revenue, netprofit, equity, price, eps, bvps;
+    std::size_t revenueGrowth, profitGrowth, equityGrowth, roe, pe, pb;
+  } at = [] {
+    const auto index = [](std::string_view name) { return ColumnIndex(YearColumns(), name); };
+    return decltype(at){index("revenue"),       index("netprofit"),    index("equity"),
+                        index("price"),         index("eps"),          index("bvps"),
+                        index("revenuegrowth"), index("profitgrowth"), index("equitygrowth"),
+                        index("roe"),           index("pe"),           index("pb")};
+  }();
+  const auto fill = [&](std::size_t column, std::optional<double> value) {
+    SqlParam& cell = row[column];
     if (std::holds_alternative<std::monostate>(cell) && value) cell = Cents(*value);
   };
-  const auto here = [&](std::string_view name) { return NumberOf(row[index(name)]); };
-  const auto before = [&](std::string_view name) -> std::optional<double> {
-    return previous == nullptr ? std::nullopt : NumberOf((*previous)[index(name)]);
+  const auto here = [&](std::size_t column) { return NumberOf(row[column]); };
+  const auto before = [&](std::size_t column) -> std::optional<double> {
+    return previous == nullptr ? std::nullopt : NumberOf((*previous)[column]);
   };
   const auto growth = [](std::optional<double> now, std::optional<double> then,
                          bool signedBase) -> std::optional<double> {
     if (!now || !then || *then == 0 || (!signedBase && *then < 0)) return std::nullopt;
     return (*now - *then) / std::abs(*then) * 100;
   };
-  fill("revenuegrowth", growth(here("revenue"), before("revenue"), false));
-  fill("profitgrowth", growth(here("netprofit"), before("netprofit"), true));
-  fill("equitygrowth", growth(here("equity"), before("equity"), false));
-  const auto equity = here("equity");
-  if (equity && *equity > 0 && here("netprofit")) fill("roe", *here("netprofit") / *equity * 100);
-  fill("pe", Ratio(here("price"), here("eps")));
-  fill("pb", Ratio(here("price"), here("bvps")));
+  fill(at.revenueGrowth, growth(here(at.revenue), before(at.revenue), false));
+  fill(at.profitGrowth, growth(here(at.netprofit), before(at.netprofit), true));
+  fill(at.equityGrowth, growth(here(at.equity), before(at.equity), false));
+  const auto equity = here(at.equity);
+  if (equity && *equity > 0 && here(at.netprofit))
+    fill(at.roe, *here(at.netprofit) / *equity * 100);
+  fill(at.pe, Ratio(here(at.price), here(at.eps)));
+  fill(at.pb, Ratio(here(at.price), here(at.bvps)));
 }
 
 // A stored yearly row as the years file lays it: numbers as numbers, no value as none.
@@ -292,32 +315,39 @@ class YearTables {
   void write(const SqlParams& row) {
     const int year = static_cast<int>(std::get<std::int64_t>(row[1]));
     auto found = byYear_.find(year);
-    if (found == byYear_.end()) {
-      database_.execute(
-          Format("create table if not exists [%d] (code text primary key, "
-                 "pb double precision, pe double precision)",
-                 year));
-      found = byYear_
-                  .emplace(
-                      year,
-                      Statements{database_.prepare(Format("delete from [%d] where code=?", year)),
-                                 database_.prepare(Format(
-                                     "insert into [%d](code,pb,pe) values(?,?,?) on conflict(code) "
-                                     "do update set pb=excluded.pb,pe=excluded.pe",
-                                     year))})
-                  .first;
-    }
+    if (found == byYear_.end()) found = byYear_.emplace(year, statementsFor(year)).first;
+    Statements& statements = found->second;
+    // A code comes once a year in a file: its delete and its insert never meet in a batch.
     if (NumberOf(row[pe_]) && NumberOf(row[pb_])) {
-      found->second.put.execute({row[0], row[pb_], row[pe_]});
+      params_.assign({row[0], row[pb_], row[pe_]});
+      statements.put.add(params_);
     } else {
-      found->second.clear.execute({row[0]});
+      params_.assign({row[0]});
+      statements.clear.execute(params_);
     }
+  }
+
+  void flush() {
+    for (auto& [year, statements] : byYear_) statements.put.flush();
   }
 
  private:
   struct Statements {
-    AppDatabase::Statement clear, put;
+    AppDatabase::Statement clear;
+    BatchInsert put;
   };
+
+  Statements statementsFor(int year) {
+    database_.execute(
+        Format("create table if not exists [%d] (code text primary key, "
+               "pb double precision, pe double precision)",
+               year));
+    return {database_.prepare(Format("delete from [%d] where code=?", year)),
+            BatchInsert(database_, Format("[%d](code,pb,pe)", year),
+                        {"text", "double precision", "double precision"},
+                        "on conflict(code) do update set pb=excluded.pb,pe=excluded.pe")};
+  }
+  SqlParams params_;
   AppDatabase& database_;
   std::map<int, Statements> byYear_;
   std::size_t pe_ = ColumnIndex(YearColumns(), "pe");
@@ -326,11 +356,11 @@ class YearTables {
 
 // Whether a yearly row lacks a growth rate, which the year before it gives.
 bool LacksGrowth(const SqlParams& row) {
-  static const std::array<const char*, 3> growths = {"revenuegrowth", "profitgrowth",
-                                                     "equitygrowth"};
-  return std::ranges::any_of(growths, [&](const char* name) {
-    return std::holds_alternative<std::monostate>(row[ColumnIndex(YearColumns(), name)]);
-  });
+  static const std::array<std::size_t, 3> growths = {ColumnIndex(YearColumns(), "revenuegrowth"),
+                                                     ColumnIndex(YearColumns(), "profitgrowth"),
+                                                     ColumnIndex(YearColumns(), "equitygrowth")};
+  return std::ranges::any_of(
+      growths, [&](std::size_t at) { return std::holds_alternative<std::monostate>(row[at]); });
 }
 
 // The years file's rows into yearfigures and the yearly tables. A row's missing figures come
@@ -348,7 +378,8 @@ class YearWriter final : public RowWriter {
   void begin(bool keyTable) override {
     keyTable_ = keyTable;
     current_ = PrepareSchema(database_, std::nullopt);
-    upsert_.emplace(database_.prepare(UpsertSql("yearfigures", YearColumns(), "code,year")));
+    upsert_.emplace(database_, "yearfigures(" + ColumnNames(YearColumns()) + ")", YearTypes(),
+                    UpsertClause(YearColumns(), "code,year"));
     tables_.emplace(database_);
     codes_.clear();
     last_.clear();
@@ -360,7 +391,7 @@ class YearWriter final : public RowWriter {
         FillYearlyFields(row, previousOf(row));
         tables_->write(row);
       }
-      upsert_->execute(row);
+      upsert_->add(row);
       const std::string& code = std::get<std::string>(row[0]);
       if (codes_.empty() || *std::prev(codes_.end()) != code) codes_.insert(code);
       if (!keyTable_) last_ = row;
@@ -368,7 +399,9 @@ class YearWriter final : public RowWriter {
   }
 
   bool finish(ImportReport& report, StudyProgress& progress) override {
+    upsert_->flush();
     if (keyTable_ && !fillWritten(progress)) return false;
+    tables_->flush();
     // The data year follows the stocks of the database, the file's rows now among them.
     std::optional<int> moved;
     if (options_.dataYear > 0) {
@@ -404,6 +437,7 @@ class YearWriter final : public RowWriter {
       return &last_;
     }
     if (!LacksGrowth(row)) return nullptr;
+    upsert_->flush();  // the stored rows include the file's so far
     Recordset stored = database_.query(
         "select " + ColumnNames(YearColumns()) + " from yearfigures where code=? and year=?",
         {row[0], year - 1});
@@ -475,7 +509,7 @@ class YearWriter final : public RowWriter {
   const ImportOptions& options_;
   bool keyTable_ = false;
   std::optional<int> current_;
-  std::optional<AppDatabase::Statement> upsert_;
+  std::optional<BatchInsert> upsert_;
   std::optional<YearTables> tables_;
   std::set<std::string> codes_;
   SqlParams last_, stored_;
