@@ -10,6 +10,7 @@
 #include <ostream>
 
 #include "core/app/startup_load.h"
+#include "core/base/calendar.h"
 #include "core/base/numbers.h"
 #include "core/data/cache_files.h"
 #include "core/db/database_error.h"
@@ -34,28 +35,10 @@ LoadedState::LoadedState(const CliContext& context) : state(context.existingHome
   }
 }
 
-namespace {
-
-std::optional<std::chrono::year_month_day> DayOf(const std::string& text) {
-  // Exactly four, two and two digits: no sign, no blank.
-  if (text.size() != 10) return std::nullopt;
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    const bool dash = i == 4 || i == 7;
-    if (dash ? text[i] != '-' : (text[i] < '0' || text[i] > '9')) return std::nullopt;
-  }
-  const int year = std::stoi(text.substr(0, 4));
-  const int month = std::stoi(text.substr(5, 2));
-  const int day = std::stoi(text.substr(8, 2));
-  const std::chrono::year_month_day date{std::chrono::year(year),
-                                         std::chrono::month(static_cast<unsigned>(month)),
-                                         std::chrono::day(static_cast<unsigned>(day))};
-  if (!date.ok()) return std::nullopt;
-  return date;
+bool IsDay(const std::string& text) {
+  const auto date = ReadIsoDate(text);
+  return date && date->ok();
 }
-
-}  // namespace
-
-bool IsDay(const std::string& text) { return DayOf(text).has_value(); }
 
 bool IsCode(std::string_view text) {
   return text.size() == 6 &&
@@ -158,9 +141,8 @@ AppDatabase& StudySession::database() {
 }
 
 std::chrono::sys_days ParseDay(const std::string& text, const std::string& option) {
-  const auto date = DayOf(text);
-  if (!date) throw CLI::ValidationError(option, "not a date (YYYY-MM-DD): " + text);
-  return *date;
+  if (!IsDay(text)) throw CLI::ValidationError(option, "not a date (YYYY-MM-DD): " + text);
+  return *ReadIsoDate(text);
 }
 
 void OpenCommandDatabase(const HomeFolder& home, const std::string& server, AppDatabase& database,

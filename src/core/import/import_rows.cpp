@@ -7,6 +7,7 @@
 #include <unordered_map>
 #include <variant>
 
+#include "core/base/calendar.h"
 #include "core/base/format.h"
 #include "core/base/gbk.h"
 
@@ -30,37 +31,6 @@ int Digits(std::string_view text) {
 // The days a price or a report can have: the exchanges opened in 1990.
 constexpr int kFirstYear = 1990;
 constexpr int kLastYear = 2100;
-
-// A date's parts: "2025-06-30", "2025/06/30", "2025-6-30", "2025/6/3" or "20250630"; false for
-// another form.
-bool SplitDate(std::string_view text, std::string_view& year, std::string_view& month,
-               std::string_view& day) {
-  if (text.size() == 8 && AllDigits(text)) {
-    year = text.substr(0, 4);
-    month = text.substr(4, 2);
-    day = text.substr(6, 2);
-    return true;
-  }
-  if (text.size() < 8 || text.size() > 10 || (text[4] != '-' && text[4] != '/')) return false;
-  const std::size_t second = text.find(text[4], 5);
-  if (second == std::string_view::npos) return false;
-  year = text.substr(0, 4);
-  month = text.substr(5, second - 5);
-  day = text.substr(second + 1);
-  return AllDigits(year) && AllDigits(month) && AllDigits(day) && month.size() <= 2 &&
-         day.size() <= 2;
-}
-
-// "2025-06-30", the month and the day in two digits.
-std::string DateText(std::string_view year, std::string_view month, std::string_view day) {
-  std::string text(10, '0');
-  year.copy(text.data(), 4);
-  text[4] = '-';
-  month.copy(text.data() + 7 - month.size(), month.size());
-  text[7] = '-';
-  day.copy(text.data() + 10 - day.size(), day.size());
-  return text;
-}
 
 // A text cell that names nothing: empty, blanks (full-width ones too), "-" or "--".
 bool NoText(std::string_view text) {
@@ -124,24 +94,20 @@ SqlParam CellValue(const ImportColumn& column, const std::string& cell, std::str
                        kFirstYear, kLastYear);
       break;
     case ImportKind::Date: {
-      std::string_view year;
-      std::string_view month;
-      std::string_view day;
-      if (!SplitDate(cell, year, month, day)) {
+      const auto date = ReadFileDate(cell);
+      if (!date) {
         problem = Format("%s \"%s\" 不是日期 (写作 2025-06-30、2025/6/30 或 20250630)",
                          title.c_str(), cell.c_str());
         break;
       }
-      const std::chrono::year_month_day date{
-          std::chrono::year(Digits(year)), std::chrono::month(static_cast<unsigned>(Digits(month))),
-          std::chrono::day(static_cast<unsigned>(Digits(day)))};
-      if (Digits(year) < kFirstYear || Digits(year) > kLastYear) {
+      const int year = static_cast<int>(date->year());
+      if (year < kFirstYear || year > kLastYear) {
         problem = Format("%s \"%s\" 不在 %d 到 %d 年之间", title.c_str(), cell.c_str(), kFirstYear,
                          kLastYear);
-      } else if (!date.ok()) {
+      } else if (!date->ok()) {
         problem = Format("%s \"%s\" 不是存在的日期", title.c_str(), cell.c_str());
       } else {
-        return DateText(year, month, day);
+        return DateText(std::chrono::sys_days(*date));
       }
       break;
     }

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <map>
 
+#include "core/base/calendar.h"
 #include "core/base/file_io.h"
 #include "core/base/format.h"
 #include "core/base/little_endian.h"
@@ -251,10 +252,7 @@ std::vector<SqlParams> DayFileRows(const std::string& code, std::string_view byt
   for (std::size_t at = 0; at + kRecord <= bytes.size(); at += kRecord) {
     const char* record = bytes.data() + at;
     const std::uint32_t date = GetUInt32LE(record);
-    const std::chrono::year_month_day day{std::chrono::year(static_cast<int>(date / 10000)),
-                                          std::chrono::month(date / 100 % 100),
-                                          std::chrono::day(date % 100)};
-    if (date < 19900101 || date > 21001231 || !day.ok()) {
+    if (date < 19900101 || date > 21001231 || !DateOfNumber(date).ok()) {
       ++skipped;
       continue;
     }

@@ -4,6 +4,7 @@
 #include <chrono>
 #include <set>
 
+#include "core/base/calendar.h"
 #include "core/import/import_stream.h"
 #include "core/import/stock_import.h"
 
@@ -72,14 +73,11 @@ std::string TurnoverWindow(const SqlParams& row) {
 // An adjusted price is a month's last day's.
 std::string MonthEndPrice(const SqlParams& row) {
   const std::string day = TextOf(row[1]);
-  const int year = std::stoi(day.substr(0, 4));
-  const auto month = static_cast<unsigned>(std::stoi(day.substr(5, 2)));
-  const std::chrono::year_month_day_last last{
-      std::chrono::year(year), std::chrono::month_day_last{std::chrono::month(month)}};
-  if (static_cast<unsigned>(last.day()) != static_cast<unsigned>(std::stoi(day.substr(8, 2)))) {
-    return "日期 " + day + " 不是月末";
-  }
-  return "";
+  const auto date = ReadIsoDate(day);  // checked as a date already
+  if (!date) return "日期 " + day + " 不是月末";
+  const std::chrono::year_month_day_last last{date->year(),
+                                              std::chrono::month_day_last{date->month()}};
+  return last.day() == date->day() ? "" : "日期 " + day + " 不是月末";
 }
 
 // A table's rows, each replacing the stored rows of its key; a series clears a key once, before

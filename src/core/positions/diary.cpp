@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "core/base/calendar.h"
 #include "core/base/file_io.h"
 #include "core/base/gbk.h"
 #include "core/base/numbers.h"
@@ -62,16 +63,8 @@ bool Diary::remove(const std::string& entry) const {
 }
 
 bool Diary::IsDay(std::string_view text) {
-  if (text.size() != 10 || text[4] != '-' || text[7] != '-') return false;
-  for (const std::size_t digit : {0, 1, 2, 3, 5, 6, 8, 9}) {
-    if (text[digit] < '0' || text[digit] > '9') return false;
-  }
-  const std::string date(text);
-  const std::chrono::year_month_day day{
-      std::chrono::year(ReadInt(date.substr(0, 4))),
-      std::chrono::month(static_cast<unsigned>(ReadInt(date.substr(5, 2)))),
-      std::chrono::day(static_cast<unsigned>(ReadInt(date.substr(8, 2))))};
-  return day.ok();
+  const auto day = ReadIsoDate(text);
+  return day && day->ok();
 }
 
 std::chrono::year_month_day Diary::DateOf(const std::string& entry) {

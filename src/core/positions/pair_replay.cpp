@@ -4,6 +4,7 @@
 #include <chrono>
 #include <cstddef>
 
+#include "core/base/calendar.h"
 #include "core/base/format.h"
 #include "core/base/numbers.h"
 
@@ -13,10 +14,6 @@ namespace {
 constexpr float kStartMoney = 1000000;
 constexpr float kSwitchSum = 100000;
 constexpr double kSwitchThreshold = 0.015;
-
-bool AllDigits(std::string_view text) {
-  return std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
-}
 
 // The state of the replay, in single precision as the switching sums are kept.
 class Switching {
@@ -99,16 +96,9 @@ class Switching {
 
 char WeekdayDigit(std::string_view date) {
   if (date.size() != 10) return '8';
-  if (date[4] != '-' || date[7] != '-' || !AllDigits(date.substr(0, 4)) ||
-      !AllDigits(date.substr(5, 2)) || !AllDigits(date.substr(8, 2))) {
-    return '9';
-  }
-  const std::chrono::year_month_day day{
-      std::chrono::year(ReadInt(date.substr(0, 4))),
-      std::chrono::month(static_cast<unsigned>(ReadInt(date.substr(5, 2)))),
-      std::chrono::day(static_cast<unsigned>(ReadInt(date.substr(8, 2))))};
-  if (!day.ok()) return '9';
-  return static_cast<char>('0' + std::chrono::weekday(std::chrono::sys_days(day)).iso_encoding());
+  const auto day = ReadIsoDate(date);
+  if (!day || !day->ok()) return '9';
+  return static_cast<char>('0' + std::chrono::weekday(std::chrono::sys_days(*day)).iso_encoding());
 }
 
 PairReplay ReplayPair(const std::string& labelA, const std::string& labelB,

@@ -23,10 +23,10 @@ std::string Cell(const Row& row, int index) {
              : std::string();
 }
 
-std::chrono::sys_days DayOf(const std::string& text) {
-  if (text.size() < 10) return {};
-  return MakeDay(ReadInt(text.substr(0, 4)), ReadInt(text.substr(5, 2)),
-                 ReadInt(text.substr(8, 2)));
+// A stored date, whatever the server adds after its day ("2012-01-04 00:00:00").
+std::chrono::sys_days StoredDay(const std::string& text) {
+  const auto day = ReadIsoDate(std::string_view(text).substr(0, 10));
+  return day ? std::chrono::sys_days(*day) : std::chrono::sys_days();
 }
 
 }  // namespace
@@ -197,7 +197,7 @@ void PairedPositions::clickStake(std::size_t row) {
     form_.dayPrice = stake.text("oldprice");
     form_.perSharePrice = stake.text("buyprice");
     form_.expiry = stake.text("expirationdate");
-    form_.date = DayOf(stake.text("buydate"));
+    form_.date = StoredDay(stake.text("buydate"));
     stake.close();
   });
 }
