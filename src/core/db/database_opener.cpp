@@ -27,6 +27,13 @@ std::unique_ptr<DatabaseBackend> OpenHomeDatabase(const HomeFolder& home,
   return backend;
 }
 
+AppDatabase& LoggedInOrHomeDatabase(AppDatabase* loggedIn, const HomeFolder& home, AppDatabase& own,
+                                    MissingDatabase missing) {
+  if (loggedIn != nullptr && loggedIn->isOpen()) return *loggedIn;
+  if (!own.isOpen()) own.open(OpenHomeDatabase(home, "", missing));
+  return own;
+}
+
 std::string KnownServerAddress(const HomeFolder& home, const std::string& given) {
   std::string address = given;
   if (address.empty()) address = ReadFirstLine(home.file(kAddressCacheFile));

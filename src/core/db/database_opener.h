@@ -4,6 +4,7 @@
 #include <memory>
 #include <string>
 
+#include "core/db/app_database.h"
 #include "core/db/sql_cursor.h"
 #include "core/home/home_folder.h"
 
@@ -20,6 +21,11 @@ enum class MissingDatabase { Refuse, Create };
 std::unique_ptr<DatabaseBackend> OpenHomeDatabase(
     const HomeFolder& home, const std::string& serverAddress,
     MissingDatabase missing = MissingDatabase::Refuse);
+
+// The database a tool works on: the logged-in one when there is one, else the home's own, opened
+// into `own`. DatabaseError (or a failure of the backend) when the home's own cannot be opened.
+AppDatabase& LoggedInOrHomeDatabase(AppDatabase* loggedIn, const HomeFolder& home, AppDatabase& own,
+                                    MissingDatabase missing = MissingDatabase::Refuse);
 
 // The server address of a program that does not look for the server itself: the given one,
 // else the one the last login found (ip.txt), else this machine.

@@ -148,10 +148,9 @@ void CKestrelView::startUp() {
 }
 
 AppDatabase* CKestrelView::dataDatabase(AppDatabase& own, MissingDatabase missing) {
-  if (state_.login.online) return &database_;
   try {
-    own.open(OpenHomeDatabase(state_.home, "", missing));
-    return &own;
+    return &LoggedInOrHomeDatabase(state_.login.online ? &database_ : nullptr, state_.home, own,
+                                   missing);
   } catch (const std::exception& failure) {
     prompter_.message(std::string("无法打开数据库: ") + failure.what());
     return nullptr;

@@ -96,16 +96,13 @@ void OpenTrendTrack(ResearchContext& c) {
 // database, else the home's own.
 void OpenScreenBacktest(ResearchContext& c) {
   AppDatabase own;
-  AppDatabase* database = c.server;
-  if (database == nullptr) {
-    try {
-      own.open(OpenHomeDatabase(c.state.home, ""));
-      database = &own;
-    } catch (const std::exception& failure) {
-      c.prompter.message(std::string("筛选回测要读数据库里各年的年度数据, 请先登录: ") +
-                         failure.what());
-      return;
-    }
+  AppDatabase* database = nullptr;
+  try {
+    database = &LoggedInOrHomeDatabase(c.server, c.state.home, own);
+  } catch (const std::exception& failure) {
+    c.prompter.message(std::string("筛选回测要读数据库里各年的年度数据, 请先登录: ") +
+                       failure.what());
+    return;
   }
   const DataYears years(c.state.settings.dataYear);
   BacktestOptions options;
