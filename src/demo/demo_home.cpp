@@ -54,10 +54,11 @@ std::string CsvCell(const std::string& text) {
 }
 
 // A number as a person writes it: the made-up figures are sums and products of decimals, whose
-// last bits are noise ("9.540000000000001"); ten significant digits hold every figure the demo
-// makes, and the shortest text of the rounded value carries no noise.
+// last bits are noise ("9.540000000000001"); fifteen significant digits hold every figure the
+// demo makes (cents of amounts up to a hundred billion), and the shortest text of the rounded
+// value carries no noise.
 std::string CsvNumber(double value) {
-  const double rounded = std::strtod(Format("%.10g", value).c_str(), nullptr);
+  const double rounded = std::strtod(Format("%.15g", value).c_str(), nullptr);
   char text[32];
   const auto end = std::to_chars(std::begin(text), std::end(text), rounded).ptr;
   return std::string(text, end);

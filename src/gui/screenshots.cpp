@@ -1,6 +1,7 @@
-// quillon-screenshots HOME OUTDIR [--era]: pictures of the program's windows on a home folder,
-// for review (run with QT_QPA_PLATFORM=offscreen where there is no display). With --era only
-// the windows that title the data year's years, each named after that year (screening-2025.png).
+// quillon-screenshots HOME OUTDIR [--era]: pictures of the program's windows on a copy of a
+// home folder, for review (run with QT_QPA_PLATFORM=offscreen where there is no display). With
+// --era only the windows that title the data year's years, each named after that year
+// (screening-2025.png).
 
 #include <QApplication>
 #include <QDir>
@@ -360,7 +361,17 @@ int main(int argc, char** argv) {
   InstallChineseQtTexts(application);
   const QString out = QString::fromLocal8Bit(argv[2]);
   QDir().mkpath(out);
-  AppState state(argv[1]);
+  // The windows work on a copy of the home: the import and the studies they show write into it,
+  // and the home given stays as it was.
+  QTemporaryDir work;
+  const std::filesystem::path home = std::filesystem::path(work.path().toStdString()) / "home";
+  std::error_code copied;
+  std::filesystem::copy(argv[1], home, std::filesystem::copy_options::recursive, copied);
+  if (copied) {
+    std::cerr << "cannot copy " << argv[1] << ": " << copied.message() << '\n';
+    return 1;
+  }
+  AppState state(home);
   ReadStartupSettings(state);
   ScriptedPrompter prompter;
   AppDatabase database;

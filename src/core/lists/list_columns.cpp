@@ -28,7 +28,29 @@ std::string ShownCell(std::string_view title, std::string_view cell) {
   static constexpr struct {
     std::string_view title;
     int decimals;
-  } kAmounts[] = {{"市值", 2}, {"股价", 2}, {"价格", 2}, {"总股本", 4}, {"流通", 4}};
+  } kAmounts[] = {
+      {"市值", 2},
+      {"股价", 2},
+      {"价格", 2},
+      {"总股本", 4},
+      {"流通", 4},
+      // The yearly amounts in 万元, and those a share in 元.
+      {"净利润", 2},
+      {"总资产", 2},
+      {"股东权益", 2},
+      {"主营收入", 2},
+      {"经营费用", 2},
+      {"管理费用", 2},
+      {"财务费用", 2},
+      {"营业利润", 2},
+      {"营业外收支", 2},
+      {"收到的现金", 2},
+      {"经营现金流", 2},
+      {"投资现金流", 2},
+      {"筹资现金流", 2},
+      {"每股收益", 4},
+      {"每股净资产", 4},
+  };
   // The stock list's yearly columns carry the year's last two digits: 股价12 is 股价.
   const auto yearless = [](std::string_view name) {
     const bool year = name.size() > 2 && std::isdigit(static_cast<unsigned char>(name.back())) &&

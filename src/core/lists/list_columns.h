@@ -20,8 +20,8 @@ std::vector<ColumnSpecEntry> ParseColumnSpec(std::string_view columnSpec);
 
 // A cell as a list shows, copies and saves it: an amount in the decimals of its unit, whatever
 // the database made of it ("11.5" and "232.54227" under 市值 in 亿元 are "11.50" and "232.54";
-// prices keep two decimals, shares in 亿股 four); every other cell, and a cell that is not a
-// number, as it is.
+// prices and the yearly amounts in 万元 keep two decimals, shares in 亿股 and the figures a
+// share four); every other cell (rates, ratios), and a cell that is not a number, as it is.
 std::string ShownCell(std::string_view title, std::string_view cell);
 
 }  // namespace quillon

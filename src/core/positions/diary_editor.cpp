@@ -7,6 +7,7 @@ bool DiaryEditor::save() {
   switch (diary_.save(day_, note_, error)) {
     case DiarySave::Saved:
       kept_ = note_;
+      keptDay_ = day_;
       return true;
     case DiarySave::EmptyNote:
       return true;
@@ -25,6 +26,7 @@ std::chrono::year_month_day DiaryEditor::load(const std::string& entry) {
   if (entry.empty()) return date;
   if (const auto note = diary_.load(entry)) {
     note_ = kept_ = *note;
+    keptDay_ = entry;
   } else {
     prompter_.error("日记无法读取: " + entry);
   }
@@ -38,6 +40,18 @@ bool DiaryEditor::remove(const std::string& entry) {
 
 bool DiaryEditor::offerToSave() {
   if (!unsaved()) return false;
+  // The day has a note of its own that this text was not written from: saving would replace
+  // it, so only a Yes said on purpose does.
+  if (keptDay_ != day_ && Diary::IsDay(day_)) {
+    if (const auto stored = diary_.load(day_); stored && *stored != note_) {
+      if (prompter_.confirm("日记 " + day_ + " 已有一篇, 是否用尚未保存的这篇替换它?",
+                            kConfirmCaption)) {
+        return save();
+      }
+      kept_ = note_;
+      return false;
+    }
+  }
   // Keeping the note is the answer Enter gives: a note is never lost by a key pressed in haste.
   if (prompter_.confirmKeep("日记 " + day_ + " 尚未保存, 是否保存?", kConfirmCaption)) {
     return save();  // a save that fails is asked about again next time

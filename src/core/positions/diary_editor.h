@@ -37,7 +37,8 @@ class DiaryEditor {
   // Text typed since the last save or load.
   bool unsaved() const { return !note_.empty() && note_ != kept_; }
   // Before the diary closes: a note not yet saved is offered for saving (Yes is the default
-  // answer). True when it was saved.
+  // answer), unless the day has another note it would replace (then No is). True when it was
+  // saved.
   bool offerToSave();
 
  private:
@@ -46,6 +47,7 @@ class DiaryEditor {
   std::string day_;
   std::string note_;
   std::string kept_;
+  std::string keptDay_;  // the day the kept text is the note of; empty before a load or a save
 };
 
 }  // namespace quillon

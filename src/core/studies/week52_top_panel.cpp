@@ -113,8 +113,12 @@ Table Week52TopPanel::pickRows() const {
   Table rows;
   for (const std::string& pick : picks_) {
     const std::string code = PickCode(pick);
-    std::string state = listed(bought_, code) ? "持有" : "";
-    if (listed(sold_, code)) state += state.empty() ? "已卖" : " 已卖";
+    // The state as 标记 wrote it into the pick, so a copy says what the list shows.
+    std::string state;
+    for (const char* mark : {" 持有", " 已卖"}) {
+      if (pick.find(mark) != std::string::npos)
+        state += (state.empty() ? "" : " ") + std::string(mark + 1);
+    }
     rows.push_back({code, nameOf(code), state});
   }
   return rows;

@@ -85,7 +85,8 @@ class Week52TopPanel {
   RotationResult runRotation(StudyProgress& progress);
 
   const std::vector<std::string>& picks() const { return picks_; }
-  // The picks one row a pick, as lists copy and save them: 代码, 名称, 状态 (持有, 已卖 or empty).
+  // The picks one row a pick, as lists copy and save them: 代码, 名称, 状态 (持有 and 已卖 as
+  // 标记 marked the pick, or empty).
   Table pickRows() const;
   std::string picksCountText() const;
   // "输出": the picks to "<home>/<year>-11desstock.txt", opened with the viewer.

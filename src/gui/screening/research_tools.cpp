@@ -71,10 +71,15 @@ void RunBreakoutStudy(ResearchContext& c) {
   CLongWork work("智能筛选", c.parent);
   const BreakoutOutcome outcome = study.run(CodesOf(c.stocks), work);
   work.finish();
-  if (outcome.unreadable) return;
+  // Nothing read, or the files not written: the user has been told, and the old log is not
+  // shown as this run's.
+  if (outcome.unreadable || !outcome.written) return;
   // The summary and the log it was added to show inside the program; the program stays,
-  // unlike a run that ended it.
-  const QString summary = QString::fromStdString(BreakoutSummaryInWords(outcome.totals));
+  // unlike a run that ended it. A cancelled run says it counted only the stocks done.
+  QString summary = QString::fromStdString(BreakoutSummaryInWords(outcome.totals));
+  if (outcome.cancelled) {
+    summary = QString("已取消: 只统计了前 %1 只股票。\n").arg(outcome.stocksDone) + summary;
+  }
   const QString log = QString::fromStdString(outcome.cumulative.string());
   if (!CTextResultDlg::ShowFile(c.parent, log, summary, "智能筛选")) {
     c.prompter.message(outcome.summary);

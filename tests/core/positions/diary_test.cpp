@@ -129,5 +129,30 @@ TEST(DiaryEditor, OffersToSaveWhatWasTypedSinceTheLastSave) {
   EXPECT_EQ(editor.note(), "kept");
 }
 
+// Text typed for a day that has another note: the question says it would replace that note,
+// and only a Yes said on purpose does (Enter answers No there); a loaded note edited is kept.
+TEST(DiaryEditor, ReplacingADaysOtherNoteIsAskedWithNoAsTheDefault) {
+  test::TempHome home;
+  home.writeFile("Diary/2012-03-08.day", "old");
+  test::RecordingPrompter no(false);
+  DiaryEditor editor(home.path(), no);
+  editor.setDay("2012-03-08");
+  editor.setNote("new");
+  EXPECT_FALSE(editor.offerToSave());
+  EXPECT_EQ(no.questions, std::vector<std::string>{
+                              "确认: 日记 2012-03-08 已有一篇, 是否用尚未保存的这篇替换它?"});
+  EXPECT_EQ(no.keepQuestions, 0);
+  EXPECT_EQ(home.readFile("Diary/2012-03-08.day"), "old");
+
+  test::RecordingPrompter yes;
+  DiaryEditor edited(home.path(), yes);
+  edited.load("2012-03-08");
+  edited.setDay("2012-03-08");
+  edited.setNote("old, and more");
+  EXPECT_TRUE(edited.offerToSave());
+  EXPECT_EQ(yes.keepQuestions, 1);  // its own note edited: Enter keeps the text
+  EXPECT_EQ(home.readFile("Diary/2012-03-08.day"), "old, and more");
+}
+
 }  // namespace
 }  // namespace quillon
