@@ -7,12 +7,12 @@
 
 #include "cli/cli_context.h"
 #include "core/base/study_progress.h"
+#include "core/data/stock_fields.h"
 #include "core/db/app_database.h"
 #include "core/db/database_opener.h"
 #include "core/history/price_history_cache.h"
 #include "core/history/terminal_paths.h"
 #include "core/state/app_state.h"
-#include "core/studies/week52_top_panel.h"
 
 namespace quillon {
 

@@ -9,6 +9,7 @@
 #include "core/lists/list_columns.h"
 #include "core/lists/table_text.h"
 #include "core/studies/breakout_study.h"
+#include "core/studies/growth_builder.h"
 #include "core/studies/macd_studies.h"
 #include "core/studies/yearly_returns.h"
 

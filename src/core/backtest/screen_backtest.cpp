@@ -11,37 +11,34 @@
 #include "core/base/file_io.h"
 #include "core/base/format.h"
 #include "core/base/numbers.h"
+#include "core/data/derived_fields.h"
 #include "core/data/stock_fields.h"
 #include "core/data/stock_ref.h"
 #include "core/db/database_error.h"
 #include "core/history/export_file.h"
 #include "core/history/terminal_paths.h"
-#include "core/import/derived_fields.h"
-#include "core/import/stock_import.h"
 
 namespace quillon {
 namespace {
 
-constexpr std::size_t kFixedFields = 9;  // 代码 … 上市日期
-constexpr std::size_t kListDate = 8;
-constexpr std::size_t kIndustry = 3;
-constexpr std::size_t kTotalShares = 4;
-constexpr std::size_t kMarketValue = 6;
+constexpr std::size_t kFixedFields = At(StockField::ListDate) + 1;  // 代码 … 上市日期
+constexpr std::size_t kListDate = At(StockField::ListDate);
+constexpr std::size_t kIndustry = At(StockField::Industry);
+constexpr std::size_t kTotalShares = At(StockField::TotalShares);
+constexpr std::size_t kMarketValue = At(StockField::MarketValue);
 
-// The yearly fields by their place in the stock table.
-enum YearlyField : std::size_t {
-  kRevenueGrowth = 0,
-  kProfitGrowth = 1,
-  kEquityGrowth = 2,
-  kRoe = 3,
-  kPe = 4,
-  kPb = 5,
-  kNetProfit = 6,
-  kGrossMargin = 7,
-  kDebtRatio = 8,
-  kRevenue = 13,
-  kPrice = 23,
-};
+// The yearly fields the replay computes with.
+constexpr std::size_t kRevenueGrowth = At(YearlyField::RevenueGrowth);
+constexpr std::size_t kProfitGrowth = At(YearlyField::ProfitGrowth);
+constexpr std::size_t kEquityGrowth = At(YearlyField::EquityGrowth);
+constexpr std::size_t kRoe = At(YearlyField::Roe);
+constexpr std::size_t kPe = At(YearlyField::Pe);
+constexpr std::size_t kPb = At(YearlyField::Pb);
+constexpr std::size_t kNetProfit = At(YearlyField::NetProfit);
+constexpr std::size_t kGrossMargin = At(YearlyField::GrossMargin);
+constexpr std::size_t kDebtRatio = At(YearlyField::DebtRatio);
+constexpr std::size_t kRevenue = At(YearlyField::Revenue);
+constexpr std::size_t kPrice = At(YearlyField::Price);
 
 // The shortest text that reads back as the same number, held without an allocation.
 class NumberText {
@@ -229,9 +226,9 @@ YearlyHistory ReadYearlyHistory(AppDatabase& database, const YearlyFieldSet& fie
       history.stocks.push_back({std::move(fixed), {}});
     }
   }
-  const std::vector<ImportColumn>& columns = YearColumns();
-  Recordset rows =
-      database.query("select " + ColumnNames(columns) + " from yearfigures order by code,year");
+  std::string columns = "[code],[year]";
+  for (const std::string_view name : kYearlyColumnNames) columns.append(",[").append(name) += ']';
+  Recordset rows = database.query("select " + columns + " from yearfigures order by code,year");
   // Both in code order: the stock of a row is found by walking along the stocks.
   auto stock = history.stocks.begin();
   std::map<int, long> rowsOfYear;
@@ -241,9 +238,9 @@ YearlyHistory ReadYearlyHistory(AppDatabase& database, const YearlyFieldSet& fie
     if (stock == history.stocks.end() || stock->fixed[0] != code) continue;  // not in the table
     const int year = static_cast<int>(rows.number(1));
     YearlyHistory::Figures figures;
-    for (std::size_t c = 2; c < columns.size(); ++c) {
-      figures[c - 2] =
-          fields[c - 2] ? rows.numberOrNone(static_cast<int>(c)).value_or(kNoFigure) : kNoFigure;
+    for (std::size_t f = 0; f < kYearlyColumnNames.size(); ++f) {
+      figures[f] =
+          fields[f] ? rows.numberOrNone(static_cast<int>(f + 2)).value_or(kNoFigure) : kNoFigure;
     }
     stock->years[year] = figures;
     ++rowsOfYear[year];

@@ -13,6 +13,7 @@
 
 #include "core/base/prompter.h"
 #include "core/base/study_progress.h"
+#include "core/data/stock_fields.h"
 #include "core/data/table.h"
 #include "core/db/app_database.h"
 #include "core/history/price_bar.h"
@@ -24,7 +25,7 @@ namespace quillon {
 // fixed fields and, per year, the 24 yearly fields as the stock table orders them.
 struct YearlyHistory {
   // A year's 24 yearly figures in the stock table's order; NaN where the year lacks one.
-  using Figures = std::array<double, 24>;
+  using Figures = std::array<double, kYearlyFieldCount>;
   struct Stock {
     Row fixed;  // 代码 … 上市日期: the stock table's first nine fields
     std::map<int, Figures> years;
@@ -35,7 +36,7 @@ struct YearlyHistory {
   int newestYear = 0;
 };
 // Which of the 24 yearly fields (by their place) are read or filled; the others stay empty.
-using YearlyFieldSet = std::array<bool, 24>;
+using YearlyFieldSet = std::array<bool, kYearlyFieldCount>;
 inline constexpr YearlyFieldSet kEveryYearlyField = [] {
   YearlyFieldSet all{};
   all.fill(true);

@@ -57,4 +57,18 @@ std::vector<StockRef> StockRefsOf(const Table& rows, Prompter& prompter) {
   return stocks;
 }
 
+StockNames StockNamesOf(const Table& stockTable, Prompter& prompter) {
+  const int code = FieldIndex("代码", true, prompter);
+  const int name = FieldIndex("证券名称", true, prompter);
+  StockNames names;
+  if (code < 0 || name < 0) return names;
+  for (const Row& row : stockTable) {
+    if (row.size() <= static_cast<std::size_t>(std::max(code, name))) continue;
+    // The first row of a code wins, as a lookup in table order finds it.
+    names.emplace(std::string(row[static_cast<std::size_t>(code)]),
+                  std::string(row[static_cast<std::size_t>(name)]));
+  }
+  return names;
+}
+
 }  // namespace quillon

@@ -1,6 +1,10 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
+#include <functional>
+#include <map>
+#include <string>
 #include <string_view>
 #include <unordered_map>
 
@@ -30,6 +34,91 @@ inline constexpr std::array<std::string_view, kYearlyFieldCount> kYearlyFieldNam
 constexpr int YearlyIndex(int field, int slot) {
   return kScalarFieldCount + field * kYearSlots + slot;
 }
+
+// The scalar fields by name: their places in a stock row.
+enum class StockField : std::size_t {
+  Code,
+  Name,
+  LegalRep,
+  Industry,
+  TotalShares,
+  FloatShares,
+  MarketValue,
+  Website,
+  ListDate,
+  Price,
+  Pe,
+  Roe,
+  Pb,
+  Ps,
+  DebtRatio,
+  GrossMargin,
+  AvgRoe,
+  AvgRevenueGrowth,
+  AvgProfitGrowth,
+  AvgEquityGrowth,
+  Star,
+};
+constexpr std::size_t At(StockField field) { return static_cast<std::size_t>(field); }
+
+// The yearly fields by name: their places among the 24 (slot 0 of field f is at
+// YearlyIndex(f, 0)).
+enum class YearlyField : std::size_t {
+  RevenueGrowth,
+  ProfitGrowth,
+  EquityGrowth,
+  Roe,
+  Pe,
+  Pb,
+  NetProfit,
+  GrossMargin,
+  DebtRatio,
+  TotalAssets,
+  Equity,
+  Eps,
+  Bvps,
+  Revenue,
+  SellingExpense,
+  AdminExpense,
+  FinanceExpense,
+  OperatingProfit,
+  NonOperating,
+  CashReceived,
+  OperatingCashFlow,
+  InvestingCashFlow,
+  FinancingCashFlow,
+  Price,
+};
+constexpr std::size_t At(YearlyField field) { return static_cast<std::size_t>(field); }
+
+// The yearly fields' columns in the database's yearfigures, in the same order.
+inline constexpr std::array<std::string_view, kYearlyFieldCount> kYearlyColumnNames = {
+    "revenuegrowth", "profitgrowth", "equitygrowth",
+    "roe",           "pe",           "pb",
+    "netprofit",     "grossmargin",  "debtratio",
+    "totalassets",   "equity",       "eps",
+    "bvps",          "revenue",      "sellingexp",
+    "adminexp",      "financeexp",   "operatingprofit",
+    "nonoperating",  "cashreceived", "operatingcf",
+    "investingcf",   "financingcf",  "price"};
+
+// The names stand where the titles say.
+static_assert(kScalarFieldNames[At(StockField::Industry)] == "行业");
+static_assert(kScalarFieldNames[At(StockField::Website)] == "网址");
+static_assert(kScalarFieldNames[At(StockField::ListDate)] == "上市日期");
+static_assert(kScalarFieldNames[At(StockField::Star)] == "*");
+static_assert(kScalarFieldNames.size() == At(StockField::Star) + 1);
+static_assert(kYearlyFieldNames[At(YearlyField::Revenue)] == "主营收入");
+static_assert(kYearlyFieldNames[At(YearlyField::NetProfit)] == "净利润");
+static_assert(kYearlyFieldNames[At(YearlyField::DebtRatio)] == "资产负债率");
+static_assert(kYearlyFieldNames[At(YearlyField::Price)] == "股价");
+static_assert(kYearlyFieldNames.size() == At(YearlyField::Price) + 1);
+static_assert(kYearlyColumnNames[At(YearlyField::Price)] == "price");
+
+// The names of the stock table's stocks by code ("代码" to "证券名称"); the first row of a code
+// wins.
+using StockNames = std::map<std::string, std::string, std::less<>>;
+StockNames StockNamesOf(const Table& stockTable, Prompter& prompter);
 
 // The row index of a field by its title: with the scalar flag among the scalar fields, else the
 // index of slot 0 of a yearly field. An unknown name tells the user and gives -1.

@@ -10,8 +10,8 @@
 #include "core/base/format.h"
 #include "core/base/gbk.h"
 #include "core/data/cache_files.h"
+#include "core/data/fhs_file.h"
 #include "core/data/industry_years.h"
-#include "core/fundamentals/fhs_select.h"
 
 namespace quillon {
 namespace {

@@ -11,9 +11,10 @@
 #include "core/base/data_years.h"
 #include "core/base/format.h"
 #include "core/base/numbers.h"
+#include "core/data/derived_fields.h"
+#include "core/data/stock_fields.h"
 #include "core/db/database_error.h"
 #include "core/db/schema.h"
-#include "core/import/derived_fields.h"
 #include "core/import/import_stream.h"
 #include "core/import/market_import.h"
 
@@ -586,34 +587,45 @@ const std::vector<ImportColumn>& StockColumns() {
 }
 
 const std::vector<ImportColumn>& YearColumns() {
-  static const std::vector<ImportColumn> columns = {
-      CodeColumn(),
-      {"year", {"年份", "year", "年度"}, Kind::Year, true},
-      {"revenuegrowth", {"收入增长率", "revenue_growth"}},
-      {"profitgrowth", {"净利润增长率", "profit_growth"}},
-      {"equitygrowth", {"净资产增长率", "equity_growth"}},
-      {"roe", {"ROE", "roe"}},
-      {"pe", {"PE", "pe", "市盈率"}},
-      {"pb", {"PB", "pb", "市净率"}},
-      {"netprofit", {"净利润", "net_profit"}},
-      {"grossmargin", {"毛利率", "gross_margin"}},
-      {"debtratio", {"资产负债率", "debt_ratio"}},
-      {"totalassets", {"总资产", "total_assets"}},
-      {"equity", {"股东权益", "equity"}},
-      {"eps", {"每股收益", "eps"}},
-      {"bvps", {"每股净资产", "bvps"}},
-      {"revenue", {"主营收入", "revenue", "营业收入"}},
-      {"sellingexp", {"经营费用", "selling_expense", "销售费用"}},
-      {"adminexp", {"管理费用", "admin_expense"}},
-      {"financeexp", {"财务费用", "finance_expense"}},
-      {"operatingprofit", {"营业利润", "operating_profit"}},
-      {"nonoperating", {"营业外收支", "non_operating"}},
-      {"cashreceived", {"收到的现金", "cash_received"}},
-      {"operatingcf", {"经营现金流", "operating_cash_flow"}},
-      {"investingcf", {"投资现金流", "investing_cash_flow"}},
-      {"financingcf", {"筹资现金流", "financing_cash_flow"}},
-      {"price", {"股价", "price"}, Kind::Number, false, ImportBound::NotNegative},
-  };
+  // Each yearly field: its column and title as the stock's fields name them, then the other
+  // names a file may give it.
+  static const std::array<std::vector<std::string_view>, kYearlyFieldCount> kOtherNames = {{
+      {"revenue_growth"},
+      {"profit_growth"},
+      {"equity_growth"},
+      {"roe"},
+      {"pe", "市盈率"},
+      {"pb", "市净率"},
+      {"net_profit"},
+      {"gross_margin"},
+      {"debt_ratio"},
+      {"total_assets"},
+      {"equity"},
+      {"eps"},
+      {"bvps"},
+      {"revenue", "营业收入"},
+      {"selling_expense", "销售费用"},
+      {"admin_expense"},
+      {"finance_expense"},
+      {"operating_profit"},
+      {"non_operating"},
+      {"cash_received"},
+      {"operating_cash_flow"},
+      {"investing_cash_flow"},
+      {"financing_cash_flow"},
+      {"price"},
+  }};
+  static const std::vector<ImportColumn> columns = [] {
+    std::vector<ImportColumn> all = {CodeColumn(),
+                                     {"year", {"年份", "year", "年度"}, Kind::Year, true}};
+    for (std::size_t f = 0; f < kYearlyFieldNames.size(); ++f) {
+      ImportColumn column{kYearlyColumnNames[f], {kYearlyFieldNames[f]}};
+      column.names.insert(column.names.end(), kOtherNames[f].begin(), kOtherNames[f].end());
+      all.push_back(std::move(column));
+    }
+    all[2 + At(YearlyField::Price)].bound = ImportBound::NotNegative;
+    return all;
+  }();
   return columns;
 }
 

@@ -12,7 +12,6 @@
 namespace quillon {
 namespace {
 
-constexpr std::size_t kIndustryColumn = 3;
 constexpr std::size_t kTitleWidth = 12;
 constexpr std::size_t kValueWidth = 10;
 constexpr int kExportedSlots = 7;
@@ -106,7 +105,8 @@ FieldExportResult ExportFields(const Table& listRows, const Table& stockTable, i
   const StockIndex stocks(stockTable);
   for (std::size_t i = 0; i < listRows.size(); ++i) {
     const Row& row = listRows[i];
-    const std::string file = fileOf(row.size() > kIndustryColumn ? row[kIndustryColumn] : "");
+    const std::string file =
+        fileOf(row.size() > At(StockField::Industry) ? row[At(StockField::Industry)] : "");
     const Row* stock = stocks.find(row.empty() ? std::string_view() : row[0]);
     if (stock == nullptr) {
       result.missingCode = row.empty() ? std::string() : std::string(row[0]);

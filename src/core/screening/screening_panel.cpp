@@ -14,9 +14,6 @@
 namespace quillon {
 namespace {
 
-constexpr std::size_t kIndustryColumn = 3;
-constexpr std::size_t kWebColumn = 7;
-
 bool Contains(const Row& row, std::size_t cell, const std::string& text) {
   return cell < row.size() && row[cell].find(text) != std::string::npos;
 }
@@ -190,7 +187,7 @@ void ScreeningPanel::FillStockList(const std::string& industry) {
       stockList_.rows() = Matching(table, searchText_, true);
     } else {
       for (const Row& row : table) {
-        if (row.size() > kIndustryColumn && row[kIndustryColumn] == industry) {
+        if (row.size() > At(StockField::Industry) && row[At(StockField::Industry)] == industry) {
           stockList_.rows().push_back(row);
         }
       }
@@ -410,16 +407,16 @@ void ScreeningPanel::doubleClickStockList(std::size_t column) {
   if (stockSelection_.empty() || stockSelection_.front() >= stockList_.size()) return;
   const Row row = stockList_.rows()[stockSelection_.front()];
   if (row.empty()) return;
-  if (column == kIndustryColumn && row.size() > kIndustryColumn) {
-    FillStockList(std::string(row[kIndustryColumn]));
+  if (column == At(StockField::Industry) && row.size() > At(StockField::Industry)) {
+    FillStockList(std::string(row[At(StockField::Industry)]));
     for (std::size_t i = 0; i < stockList_.size(); ++i) {
       if (!stockList_.rows()[i].empty() && stockList_.rows()[i][0] == row[0]) stockSelection_ = {i};
     }
     return;
   }
-  if (column == kWebColumn && row.size() > kWebColumn) {
+  if (column == At(StockField::Website) && row.size() > At(StockField::Website)) {
     // Only a web address is opened: the cell comes from the data, not from the user.
-    const std::string address = Trim(row[kWebColumn]);
+    const std::string address = Trim(row[At(StockField::Website)]);
     if (address.rfind("http://", 0) == 0 || address.rfind("https://", 0) == 0) {
       prompter_.open(address);
     }

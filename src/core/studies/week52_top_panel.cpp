@@ -24,20 +24,6 @@ const T* At(const std::vector<T>& items, std::optional<std::size_t> index) {
 
 }  // namespace
 
-StockNames StockNamesOf(const Table& stockTable, Prompter& prompter) {
-  const int code = FieldIndex("代码", true, prompter);
-  const int name = FieldIndex("证券名称", true, prompter);
-  StockNames names;
-  if (code < 0 || name < 0) return names;
-  for (const Row& row : stockTable) {
-    if (row.size() <= static_cast<std::size_t>(std::max(code, name))) continue;
-    // The first row of a code wins, as a lookup in table order finds it.
-    names.emplace(std::string(row[static_cast<std::size_t>(code)]),
-                  std::string(row[static_cast<std::size_t>(name)]));
-  }
-  return names;
-}
-
 RotationSettings Week52TopSettings::rotation() const {
   RotationSettings rotation;
   rotation.year = year;

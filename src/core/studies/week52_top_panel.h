@@ -9,6 +9,7 @@
 
 #include "core/base/data_years.h"
 #include "core/base/prompter.h"
+#include "core/data/stock_fields.h"
 #include "core/data/stock_ref.h"
 #include "core/data/table.h"
 #include "core/db/app_database.h"
@@ -29,10 +30,6 @@ struct BuyDetail {
 // Asks the user for a code and a date, starting from the given ones; the code can be locked.
 // Nothing when the user cancels.
 using AskBuyDetail = std::function<std::optional<BuyDetail>(const BuyDetail&, bool codeEditable)>;
-
-// The names of the stock table's stocks by code ("代码" to "证券名称").
-using StockNames = std::map<std::string, std::string, std::less<>>;
-StockNames StockNamesOf(const Table& stockTable, Prompter& prompter);
 
 // The settings of the growth dialog.
 struct Week52TopSettings {

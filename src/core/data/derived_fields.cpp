@@ -1,4 +1,4 @@
-#include "core/import/derived_fields.h"
+#include "core/data/derived_fields.h"
 
 #include <algorithm>
 #include <cmath>
