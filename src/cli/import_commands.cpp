@@ -59,7 +59,7 @@ void Import(const CliContext& context, const ImportFileKind& kind,
   if (kind.writesDatabase) {
     OpenCommandDatabase(home, given.server, database, MissingDatabase::Create);
     used = &database;
-  } else if (kind.name == "industries") {
+  } else if (kind.id == ImportFileId::Industries) {
     try {
       OpenCommandDatabase(home, given.server, database);
       used = &database;
@@ -157,7 +157,7 @@ void AddImportCommands(CLI::App& app, CliContext& context) {
       "(docs/import.md, installed as /usr/share/doc/quillon/import.md)");
   import->require_subcommand(1);
   for (const ImportFileKind& kind : ImportFileKinds()) {
-    const bool dayFiles = kind.name == "prices";
+    const bool dayFiles = kind.id == ImportFileId::Prices;
     auto options = std::make_shared<ImportCommandOptions>();
     auto* command = AddImportCommand(*import, std::string(kind.name), std::string(kind.help),
                                      *options, !dayFiles);

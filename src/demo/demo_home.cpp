@@ -64,6 +64,11 @@ std::string CsvNumber(double value) {
   return std::string(text, end);
 }
 
+// A table's import file, named as the command names its kind: "holdings".
+std::string FileName(const TableImport& table) {
+  return std::string(FindImportFileKind(table.kind).name);
+}
+
 // A single-precision figure (the FHS file keeps floats) in the shortest text of that float.
 std::string CsvSingle(float value) {
   char text[32];
@@ -151,7 +156,7 @@ class DemoWriter {
     importStocks();
     importMarket();
     for (const TableImport& table : ImportableTables()) {
-      tableFiles_[std::string(table.name)] = CsvHeader(table.columns);
+      tableFiles_[FileName(table)] = CsvHeader(table.columns);
     }
     inTransaction([&] {
       writeBlocks();
@@ -161,11 +166,11 @@ class DemoWriter {
       writeBuyRecord();
     });
     for (const TableImport& table : ImportableTables()) {
-      std::string& file = tableFiles_[std::string(table.name)];
+      std::string& file = tableFiles_[FileName(table)];
       SilentProgress silent;
       // A file of no rows has nothing to write (a small demo may leave a table empty).
       const bool hasRows = HasRows(file);
-      CsvInput csv = saved(std::string(table.name) + ".csv", file);
+      CsvInput csv = saved(FileName(table) + ".csv", file);
       if (hasRows) {
         DemoImport(table.table.data(), ImportTable(database_, std::move(csv), {}, table, silent));
       }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <ios>
 #include <new>
+#include <stdexcept>
 
 #include "core/base/format.h"
 
@@ -18,25 +19,32 @@
 namespace quillon {
 
 const std::vector<ImportFileKind>& ImportFileKinds() {
+  using enum ImportFileId;
   static const std::vector<ImportFileKind> kinds = {
-      {"stocks", "股票资料",
+      {Stocks, "stocks", "股票资料",
        "one row per stock: code, 证券名称, 行业, 总股本, … (missing derived fields computed)", true,
        true},
-      {"years", "年度数据",
+      {Years, "years", "年度数据",
        "one row per stock and year: code, 年份 and any yearly field; moves the data year", true,
        true},
-      {"market", "市场估值", "the index valuation figures: 指数, 年份, PE, PB, ROE"},
-      {"holdings", "机构持股", "rows of fundholdstock: code, 日期, 基金家数, 持股数量, …"},
-      {"holders", "股东人数", "rows of stockholder: code, 日期, 股东人数"},
-      {"sectors", "板块资金", "rows of block3 (and the sector names): 板块, 类型, 持股比例, …"},
-      {"turnover", "换手率均值", "rows of trunoverrateavg: code, 换手率, 周期 (a series)"},
-      {"fqprice", "复权价", "rows of fqprice: code, 日期, 复权价"},
-      {"industries", "行业平均",
+      {Market, "market", "市场估值", "the index valuation figures: 指数, 年份, PE, PB, ROE"},
+      {Holdings, "holdings", "机构持股", "rows of fundholdstock: code, 日期, 基金家数, 持股数量, …",
+       true, false, &TableOf(Holdings)},
+      {Holders, "holders", "股东人数", "rows of stockholder: code, 日期, 股东人数", true, false,
+       &TableOf(Holders)},
+      {Sectors, "sectors", "板块资金",
+       "rows of block3 (and the sector names): 板块, 类型, 持股比例, …", true, false,
+       &TableOf(Sectors)},
+      {Turnover, "turnover", "换手率均值", "rows of trunoverrateavg: code, 换手率, 周期 (a series)",
+       true, false, &TableOf(Turnover)},
+      {FqPrice, "fqprice", "复权价", "rows of fqprice: code, 日期, 复权价", true, false,
+       &TableOf(FqPrice)},
+      {Industries, "industries", "行业平均",
        "the industry averages of the industry list into data/trade.dat: 行业, 平均ROE, …", false},
-      {"fhs", "FHS数据",
+      {Fhs, "fhs", "FHS数据",
        "the holding and price rises of FHS选股 into data/fhsselstock.dat: code, 持股增幅, …",
        false},
-      {"prices", "日线价格",
+      {Prices, "prices", "日线价格",
        "daily prices from a CSV file (code, 日期, 收盘, 成交量) or, without a file, from the "
        "terminal's day files"},
   };
@@ -50,6 +58,13 @@ const ImportFileKind* FindImportFileKind(std::string_view name) {
   return nullptr;
 }
 
+const ImportFileKind& FindImportFileKind(ImportFileId id) {
+  for (const ImportFileKind& kind : ImportFileKinds()) {
+    if (kind.id == id) return kind;
+  }
+  throw std::logic_error("an import kind without its row");
+}
+
 namespace {
 
 ImportReport ImportReadFile(const ImportFileKind& kind, const std::filesystem::path& file,
@@ -60,7 +75,7 @@ ImportReport ImportReadFile(const ImportFileKind& kind, const std::filesystem::p
     // The data folder's files are written whole: their rows are read whole too.
     const auto csv = ReadImportFile(file, options.encoding, report);
     if (!csv) return report;
-    if (kind.name == "fhs") return ImportFhs(home, *csv, options);
+    if (kind.id == ImportFileId::Fhs) return ImportFhs(home, *csv, options);
     std::optional<int> year = database ? DatabaseDataYear(*database) : std::nullopt;
     if (!year || *year <= 0) year = ReadAppSettings(home.path()).dataYear;
     if (*year <= 0) {
@@ -76,15 +91,21 @@ ImportReport ImportReadFile(const ImportFileKind& kind, const std::filesystem::p
   std::unique_ptr<CsvSource> source = OpenImportFile(file, options.encoding, report);
   if (!source) return report;
   CsvInput csv(std::move(source));
-  if (kind.name == "stocks") return ImportStocks(*database, std::move(csv), options);
-  if (kind.name == "years") return ImportYears(*database, std::move(csv), options, progress);
-  if (kind.name == "market") return ImportMarket(*database, std::move(csv), options);
-  if (kind.name == "prices") return ImportPrices(*database, std::move(csv), options, progress);
-  if (const TableImport* table = FindImportableTable(kind.name)) {
-    return ImportTable(*database, std::move(csv), options, *table, progress);
+  if (kind.table != nullptr)
+    return ImportTable(*database, std::move(csv), options, *kind.table, progress);
+  switch (kind.id) {
+    case ImportFileId::Stocks:
+      return ImportStocks(*database, std::move(csv), options);
+    case ImportFileId::Years:
+      return ImportYears(*database, std::move(csv), options, progress);
+    case ImportFileId::Market:
+      return ImportMarket(*database, std::move(csv), options);
+    case ImportFileId::Prices:
+      return ImportPrices(*database, std::move(csv), options, progress);
+    default:
+      report.error = "不认识的导入种类 " + std::string(kind.name);
+      return report;
   }
-  report.error = "不认识的导入种类 " + std::string(kind.name);
-  return report;
 }
 
 }  // namespace
@@ -145,7 +166,7 @@ ImportBatch ImportFiles(std::vector<ImportJob> jobs, const ImportOptions& option
     const bool cancelled = report.cancelled;
     if (report.written) {
       batch.databaseWritten = batch.databaseWritten || job.kind->writesDatabase;
-      batch.industriesWritten = batch.industriesWritten || job.kind->name == "industries";
+      batch.industriesWritten = batch.industriesWritten || job.kind->id == ImportFileId::Industries;
     }
     batch.done.push_back({job, std::move(report)});
     if (cancelled) {

@@ -14,18 +14,37 @@ namespace quillon {
 
 struct TableImport;
 
-// A kind of file the import takes, as the command line and the import dialog name it.
+// The kinds of file the import takes; the code compares these, never the names.
+enum class ImportFileId {
+  Stocks,
+  Years,
+  Market,
+  Holdings,
+  Holders,
+  Sectors,
+  Turnover,
+  FqPrice,
+  Industries,
+  Fhs,
+  Prices,
+};
+
+// A kind of file the import takes, as the command line, the import dialog and the demo name it:
+// one row a kind, with the table it fills when it is one of the tables imported alike.
 struct ImportFileKind {
-  std::string_view name;   // the command's: "stocks"
+  ImportFileId id;
+  std::string_view name;   // the command's and the demo file's: "stocks"
   std::string_view title;  // the dialog's: "股票资料"
   std::string_view help;
   bool writesDatabase = true;  // else it writes a file of the home's data folder
   bool movesDataYear = false;  // it may set the data year (--data-year)
+  const TableImport* table = nullptr;
 };
 
 // Every kind, in the order a new market is best imported: the stocks first, the prices last.
 const std::vector<ImportFileKind>& ImportFileKinds();
 const ImportFileKind* FindImportFileKind(std::string_view name);
+const ImportFileKind& FindImportFileKind(ImportFileId id);
 
 // Reads and imports one file of a kind. Without a database only the kinds that write the data
 // folder can be imported; with one, the industry years follow its data year.

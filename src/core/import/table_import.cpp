@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <chrono>
 #include <set>
+#include <stdexcept>
 
 #include "core/base/calendar.h"
 #include "core/import/import_stream.h"
@@ -130,7 +131,7 @@ class TableWriter final : public RowWriter {
 
 const std::vector<TableImport>& ImportableTables() {
   static const std::vector<TableImport> tables = {
-      {"holdings",
+      {ImportFileId::Holdings,
        "fundholdstock",
        {CodeColumn(),
         DayColumn(),
@@ -141,14 +142,14 @@ const std::vector<TableImport>& ImportableTables() {
         {"totalscale", {"占流通股比例", "totalscale"}, Kind::Number, false, Bound::NotNegative},
         {"totalscale2", {"占总股本比例", "totalscale2"}, Kind::Number, false, Bound::NotNegative}},
        {0, 1}},
-      {"holders",
+      {ImportFileId::Holders,
        "stockholder",
        {CodeColumn(),
         DayColumn(),
         {"count", {"股东人数", "count"}, Kind::Number, true, Bound::Count}},
        {0, 1}},
       // The first figures are the earlier period's: the rankings take the second less the first.
-      {"sectors",
+      {ImportFileId::Sectors,
        "block3",
        {{"blockname", {"板块", "blockname"}, Kind::Text, true},
         {"type", {"类型", "type"}, Kind::Number, true},
@@ -159,7 +160,7 @@ const std::vector<TableImport>& ImportableTables() {
        {0, 1},
        false,
        SectorType},
-      {"turnover",
+      {ImportFileId::Turnover,
        "trunoverrateavg",
        {CodeColumn(),
         {"rate", {"换手率", "rate"}, Kind::Number, true, Bound::NotNegative},
@@ -167,7 +168,7 @@ const std::vector<TableImport>& ImportableTables() {
        {0, 2},
        true,
        TurnoverWindow},
-      {"fqprice",
+      {ImportFileId::FqPrice,
        "fqprice",
        {CodeColumn(),
         DayColumn(),
@@ -179,11 +180,16 @@ const std::vector<TableImport>& ImportableTables() {
   return tables;
 }
 
-const TableImport* FindImportableTable(std::string_view name) {
+const TableImport& TableOf(ImportFileId kind) {
   for (const TableImport& table : ImportableTables()) {
-    if (table.name == name) return &table;
+    if (table.kind == kind) return table;
   }
-  return nullptr;
+  throw std::logic_error("an import kind that is no table");
+}
+
+const TableImport* FindImportableTable(std::string_view name) {
+  const ImportFileKind* kind = FindImportFileKind(name);
+  return kind != nullptr ? kind->table : nullptr;
 }
 
 ImportReport ImportTable(AppDatabase& database, CsvInput csv, const ImportOptions& options,
@@ -195,7 +201,7 @@ ImportReport ImportTable(AppDatabase& database, CsvInput csv, const ImportOption
   ImportInOnePass(
       database, csv.source(),
       {table.columns, table.series ? std::vector<std::size_t>{} : table.replaceKey, problem},
-      options, std::string(table.name), progress, writer, report);
+      options, std::string(FindImportFileKind(table.kind).title), progress, writer, report);
   return report;
 }
 

@@ -6,6 +6,7 @@
 
 #include "core/base/study_progress.h"
 #include "core/db/app_database.h"
+#include "core/import/import_file.h"
 #include "core/import/import_report.h"
 
 namespace quillon {
@@ -15,7 +16,7 @@ namespace quillon {
 // may share them (a series, such as the turnover averages of one window, is written in file
 // order).
 struct TableImport {
-  std::string_view name;  // as the command names it: "holdings"
+  ImportFileId kind;
   std::string_view table;
   std::vector<ImportColumn> columns;
   std::vector<std::size_t> replaceKey;
@@ -29,6 +30,8 @@ struct TableImport {
 // for type 0 and block2 for type 1), the turnover averages (trunoverrateavg) and the adjusted
 // month-end prices (fqprice). docs/import.md lists their columns.
 const std::vector<TableImport>& ImportableTables();
+const TableImport& TableOf(ImportFileId kind);
+// By the kind's name ("holdings"); nothing for a kind that is not one of these tables.
 const TableImport* FindImportableTable(std::string_view name);
 
 // One of them from a checked file, in one transaction; the progress may cancel it, and then

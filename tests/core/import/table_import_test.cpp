@@ -82,9 +82,12 @@ TEST_P(TableImportTest, TheDemosRowsComeBackTheSame) {
     EXPECT_EQ(Rows(database_, table, entry.order), Rows(source, table, entry.order));
     EXPECT_FALSE(Rows(source, table, entry.order).empty());
   }
-  EXPECT_EQ(
-      Rows(database_, {"", "block", {{"blockname", {"板块"}, ImportKind::Text}}, {}}, "blockname"),
-      Rows(source, {"", "block", {{"blockname", {"板块"}, ImportKind::Text}}, {}}, "blockname"));
+  EXPECT_EQ(Rows(database_,
+                 {ImportFileId::Sectors, "block", {{"blockname", {"板块"}, ImportKind::Text}}, {}},
+                 "blockname"),
+            Rows(source,
+                 {ImportFileId::Sectors, "block", {{"blockname", {"板块"}, ImportKind::Text}}, {}},
+                 "blockname"));
 }
 
 // What a table's cells must be beyond their kinds, and the sector lists of a name of both types.
