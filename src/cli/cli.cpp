@@ -54,7 +54,7 @@ ManPageText CliManPageText() {
 std::filesystem::path CliContext::home() const { return ResolveHome(homeOption); }
 
 std::filesystem::path CliContext::existingHome() const {
-  const auto folder = home();
+  auto folder = home();
   std::error_code error;
   if (!std::filesystem::is_directory(folder, error)) {
     throw CliFailure("home folder not found: " + folder.string());

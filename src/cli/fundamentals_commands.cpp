@@ -46,6 +46,7 @@ int ChoiceValue(const std::vector<MarketPanel::Choice>& choices, const std::stri
 
 std::vector<std::string> ChoiceNames(const std::vector<MarketPanel::Choice>& choices) {
   std::vector<std::string> names;
+  names.reserve(choices.size());
   for (const MarketPanel::Choice& choice : choices) names.emplace_back(choice.name);
   return names;
 }

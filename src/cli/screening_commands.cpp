@@ -26,7 +26,8 @@ namespace {
 // "N=S": bank number 1 to 20 and selection -1 to 5.
 void SetBanks(const std::vector<std::string>& banks, CriteriaState& criteria) {
   for (const std::string& bank : banks) {
-    int number = 0, selection = 0;
+    int number = 0;
+    int selection = 0;
     char end = 0;
     if (std::sscanf(bank.c_str(), "%d=%d%c", &number, &selection, &end) != 2 || number < 1 ||
         number > kBankCount || selection < -1 || selection > 5) {

@@ -60,7 +60,7 @@ std::string CsvCell(const std::string& text) {
 std::string CsvNumber(double value) {
   const double rounded = std::strtod(Format("%.15g", value).c_str(), nullptr);
   char text[32];
-  const auto end = std::to_chars(std::begin(text), std::end(text), rounded).ptr;
+  auto* const end = std::to_chars(std::begin(text), std::end(text), rounded).ptr;
   return std::string(text, end);
 }
 
@@ -72,7 +72,7 @@ std::string FileName(const TableImport& table) {
 // A single-precision figure (the FHS file keeps floats) in the shortest text of that float.
 std::string CsvSingle(float value) {
   char text[32];
-  const auto end = std::to_chars(std::begin(text), std::end(text), value).ptr;
+  auto* const end = std::to_chars(std::begin(text), std::end(text), value).ptr;
   return std::string(text, end);
 }
 
@@ -90,6 +90,7 @@ std::string CsvLine(const std::vector<std::string>& cells) {
 // The header of an import file: each column's Chinese title.
 std::string CsvHeader(const std::vector<ImportColumn>& columns) {
   std::vector<std::string> titles;
+  titles.reserve(columns.size());
   for (const ImportColumn& column : columns) titles.emplace_back(column.names.front());
   return CsvLine(titles);
 }
@@ -326,8 +327,10 @@ class DemoWriter {
 
   double indexFigure(const std::vector<const DemoStock*>& stocks, int year,
                      const std::string& measure) const {
-    double value = 0, profit = 0, equity = 0;
-    const std::size_t slot = static_cast<std::size_t>(year - universe_.era.firstYear());
+    double value = 0;
+    double profit = 0;
+    double equity = 0;
+    const auto slot = static_cast<std::size_t>(year - universe_.era.firstYear());
     for (const DemoStock* s : stocks) {
       const DemoYear& y = s->years[slot];
       if (!y.price || !y.netProfit) continue;
@@ -524,8 +527,12 @@ Table IndustryRows(const DemoUniverse& universe) {
   for (const std::string& industry : universe.industries) {
     std::array<std::array<double, 6>, 5> yearly{};
     for (int year = newest; year >= universe.era.firstYear(); --year) {
-      const std::size_t slot = static_cast<std::size_t>(year - universe.era.firstYear());
-      double profit = 0, equity = 0, assets = 0, revenue = 0, gross = 0;
+      const auto slot = static_cast<std::size_t>(year - universe.era.firstYear());
+      double profit = 0;
+      double equity = 0;
+      double assets = 0;
+      double revenue = 0;
+      double gross = 0;
       for (const DemoStock& s : universe.stocks) {
         const DemoYear& y = s.years[slot];
         if (s.industry != industry || !y.netProfit) continue;
@@ -535,7 +542,7 @@ Table IndustryRows(const DemoUniverse& universe) {
         revenue += *y.revenue;
         gross += *y.revenue * *y.grossMargin / 100;
       }
-      const std::size_t column = static_cast<std::size_t>(newest - year);
+      const auto column = static_cast<std::size_t>(newest - year);
       yearly[0][column] = equity > 0 ? profit / equity * 100 : 0;
       yearly[1][column] = assets > 0 ? profit / assets * 100 : 0;
       yearly[2][column] = revenue > 0 ? profit / revenue * 100 : 0;
@@ -636,9 +643,11 @@ namespace {
 class CollectingPrompter final : public Prompter {
  public:
   void message(const std::string& text) override { messages += text + "\n"; }
-  void flash(const std::string&) override {}
-  bool confirm(const std::string&, const std::string&) override { return true; }
-  void open(const std::string&) override {}
+  void flash(const std::string& /*text*/) override {}
+  bool confirm(const std::string& /*text*/, const std::string& /*caption*/) override {
+    return true;
+  }
+  void open(const std::string& /*target*/) override {}
   std::string messages;
 };
 

@@ -115,7 +115,7 @@ std::vector<std::string> MakeCodes(int count, const DemoEra& era, DemoRandom& ra
       int code =
           std::max(board.firstCode + static_cast<int>(static_cast<long long>(i) * room / wanted),
                    previous + 1);
-      while (codes.count(code) != 0) ++code;
+      while (codes.contains(code)) ++code;
       previous = code;
       codes.insert(code);
       // Lower codes listed earlier, as the exchanges hand them out.
@@ -320,7 +320,10 @@ void SummariseStock(DemoStock& stock) {
       last.revenue && *last.revenue != 0 ? Round(stock.marketValue / *last.revenue, 0.01) : 0;
   stock.debtRatio = last.debtRatio.value_or(0);
   stock.grossMargin = last.grossMargin.value_or(0);
-  double roe = 0, revenue = 0, profit = 0, equity = 0;
+  double roe = 0;
+  double revenue = 0;
+  double profit = 0;
+  double equity = 0;
   int years = 0;
   for (std::size_t slot = 5; slot < 10; ++slot) {
     const DemoYear& y = stock.years[slot];

@@ -27,8 +27,8 @@ namespace {
 std::atomic<bool> stopRequested{false};
 std::atomic<bool> statusRequested{false};
 
-void RequestStop(int) { stopRequested = true; }
-void RequestStatus(int) { statusRequested = true; }
+void RequestStop(int /*signal*/) { stopRequested = true; }
+void RequestStatus(int /*signal*/) { statusRequested = true; }
 
 class DiscoveryServer {
  public:
@@ -152,7 +152,8 @@ int main(int argc, char** argv) {
     std::cerr << "quillon-discoveryd: --bind takes an IPv4 address, not " << bind << "\n";
     return 2;
   }
-  int first = 0, last = 0;
+  int first = 0;
+  int last = 0;
   if (!ParsePortRange(ports, first, last) || first < 1 || last < first || last > 65535) {
     std::cerr << "quillon-discoveryd: --ports takes FIRST-LAST\n";
     return 2;

@@ -190,7 +190,7 @@ std::string ManPage(CLI::App& app, const ManPageText& text) {
        << ".SH NAME\n"
        << Escaped(name) << " \\- " << Escaped(app.get_description()) << '\n'
        << ".SH SYNOPSIS\n.B " << Escaped(name) << "\n[\\fIOPTIONS\\fR]"
-       << (Commands(app).empty() ? "" : " \\fICOMMAND\\fR [\\fIARGUMENTS\\fR]") << '\n';
+       << (Commands(app).empty() ? "" : R"( \fICOMMAND\fR [\fIARGUMENTS\fR])") << '\n';
   ManSection(page, "DESCRIPTION", text.description);
   page << ".SH OPTIONS\n";
   ManOptions(page, app);
