@@ -54,9 +54,11 @@ namespace {
 class ScriptedPrompter final : public quillon::Prompter {
  public:
   void message(const std::string& text) override { std::cerr << text << '\n'; }
-  void flash(const std::string&) override {}
-  bool confirm(const std::string&, const std::string&) override { return true; }
-  void open(const std::string&) override {}
+  void flash(const std::string& /*text*/) override {}
+  bool confirm(const std::string& /*text*/, const std::string& /*caption*/) override {
+    return true;
+  }
+  void open(const std::string& /*target*/) override {}
 };
 
 bool Save(QWidget& widget, const QString& file) {
@@ -180,7 +182,7 @@ bool SaveDataWindows(quillon::CMainFrame& frame, quillon::AppDatabase& database,
   using namespace quillon;
   QTemporaryDir files;
   const auto write = [&files](const char* name, const char* text) {
-    const QString path = files.filePath(QString::fromUtf8(name));
+    QString path = files.filePath(QString::fromUtf8(name));
     QFile file(path);
     file.open(QIODevice::WriteOnly);
     file.write(text);

@@ -7,6 +7,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 #include <limits>
+#include <utility>
 #include <vector>
 
 #include "gui/ui/text_list_box.h"
@@ -18,8 +19,8 @@ CLongWork* running = nullptr;
 
 }  // namespace
 
-CLongWork::CLongWork(const QString& title, QWidget* parent)
-    : title_(title), parent_(parent), previous_(running) {
+CLongWork::CLongWork(QString title, QWidget* parent)
+    : title_(std::move(title)), parent_(parent), previous_(running) {
   started_.start();
   running = this;
 }

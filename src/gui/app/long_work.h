@@ -22,7 +22,7 @@ namespace quillon {
 // that runs (one at a time, on the user-interface thread).
 class CLongWork final : public StudyProgress {
  public:
-  CLongWork(const QString& title, QWidget* parent);
+  CLongWork(QString title, QWidget* parent);
   // Finishes the job if that has not been done.
   ~CLongWork() override;
   CLongWork(const CLongWork&) = delete;

@@ -46,7 +46,7 @@ CMainFrame::CMainFrame(AppState& state, AppDatabase& database, Prompter& prompte
   resize(1280, 720);
 }
 
-QAction* CMainFrame::addCommand(const QString& caption, int id, QKeySequence shortcut) {
+QAction* CMainFrame::addCommand(const QString& caption, int id, const QKeySequence& shortcut) {
   auto* action = new QAction(caption, this);
   action->setObjectName(QString("id%1").arg(id));
   if (!shortcut.isEmpty()) action->setShortcut(shortcut);

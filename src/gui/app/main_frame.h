@@ -24,7 +24,7 @@ class CMainFrame final : public QMainWindow {
   void closeEvent(QCloseEvent* event) override;
 
  private:
-  QAction* addCommand(const QString& caption, int id, QKeySequence shortcut = {});
+  QAction* addCommand(const QString& caption, int id, const QKeySequence& shortcut = {});
 
   CKestrelView* view_;
 };

@@ -30,7 +30,7 @@ class CScreenDlg final : public QWidget {
   Q_OBJECT
  public:
   CScreenDlg(AppState& state, Prompter& prompter, ReportSortState& sort, LoginSession* session,
-             AppDatabase* database, QWidget* parent = nullptr);
+             AppDatabase* server, QWidget* parent = nullptr);
   // The lists go first: they save their widths while the rows they show are still there.
   ~CScreenDlg() override;
 

@@ -17,7 +17,7 @@
 
 namespace quillon {
 
-CWeek52TopDlg::CWeek52TopDlg(Week52TopPanel::Services services, StockNames names,
+CWeek52TopDlg::CWeek52TopDlg(const Week52TopPanel::Services& services, StockNames names,
                              std::vector<StockRef> stocks, QWidget* parent)
     : QDialog(parent),
       panel_(services, std::move(names), std::move(stocks)),
@@ -192,7 +192,7 @@ QWidget* CWeek52TopDlg::makeRecord() {
   auto* layout = new QVBoxLayout(box);
   layout->setContentsMargins(0, 0, 0, 0);
   const auto group = [&](const char* caption, CTextListBox* list,
-                         std::vector<QPushButton*> pushes) {
+                         const std::vector<QPushButton*>& pushes) {
     auto* frame = new QGroupBox(QString::fromUtf8(caption), box);
     auto* inner = new QVBoxLayout(frame);
     inner->addWidget(list, 1);

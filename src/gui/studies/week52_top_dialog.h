@@ -18,8 +18,8 @@ namespace quillon {
 class CWeek52TopDlg final : public QDialog {
   Q_OBJECT
  public:
-  CWeek52TopDlg(Week52TopPanel::Services services, StockNames names, std::vector<StockRef> stocks,
-                QWidget* parent = nullptr);
+  CWeek52TopDlg(const Week52TopPanel::Services& services, StockNames names,
+                std::vector<StockRef> stocks, QWidget* parent = nullptr);
 
   Week52TopPanel& panel() { return panel_; }
   CTextListBox& stocks() { return *stocks_; }

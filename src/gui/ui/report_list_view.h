@@ -44,7 +44,7 @@ class CReportListView final : public QTableView {
   // (gone once the rows are filled anew) and, the first time rows come, columns wide enough.
   void rowsChanged();
   // Typing in a list does not jump to a row: the list finds nothing by its text.
-  void keyboardSearch(const QString&) override {}
+  void keyboardSearch(const QString& /*search*/) override {}
   // The selected rows, ascending.
   std::vector<std::size_t> selectedRowIndexes() const;
   void selectRow(std::size_t row);

@@ -43,6 +43,7 @@ std::optional<std::size_t> CTextListBox::selectedIndex() const {
 
 std::vector<std::string> CTextListBox::entries() const {
   std::vector<std::string> texts;
+  texts.reserve(static_cast<std::size_t>(count()));
   for (int row = 0; row < count(); ++row) texts.push_back(item(row)->text().toStdString());
   return texts;
 }
