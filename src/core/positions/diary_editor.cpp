@@ -38,26 +38,28 @@ bool DiaryEditor::remove(const std::string& entry) {
   return diary_.remove(entry);
 }
 
-bool DiaryEditor::offerToSave() {
-  if (!unsaved()) return false;
+DiaryLeave DiaryEditor::offerToSave() {
+  if (!unsaved()) return DiaryLeave::Go;
+  // A save that fails keeps the text where it is, and asks again next time.
+  const auto saved = [this] { return save() ? DiaryLeave::Saved : DiaryLeave::Stay; };
   // The day has a note of its own that this text was not written from: saving would replace
-  // it, so only a Yes said on purpose does.
+  // it, so only a Yes said on purpose does; a No keeps both, the text staying in the window.
   if (keptDay_ != day_ && Diary::IsDay(day_)) {
     if (const auto stored = diary_.load(day_); stored && *stored != note_) {
-      if (prompter_.confirm("日记 " + day_ + " 已有一篇, 是否用尚未保存的这篇替换它?",
-                            kConfirmCaption)) {
-        return save();
-      }
-      kept_ = note_;
-      return false;
+      return prompter_.confirm("日记 " + day_ +
+                                   " 已有一篇, 是否用尚未保存的这篇替换它? (否: 不替换, "
+                                   "这篇留在窗口里)",
+                               kConfirmCaption)
+                 ? saved()
+                 : DiaryLeave::Stay;
     }
   }
   // Keeping the note is the answer Enter gives: a note is never lost by a key pressed in haste.
   if (prompter_.confirmKeep("日记 " + day_ + " 尚未保存, 是否保存?", kConfirmCaption)) {
-    return save();  // a save that fails is asked about again next time
+    return saved();
   }
   kept_ = note_;  // a No stands
-  return false;
+  return DiaryLeave::Go;
 }
 
 }  // namespace quillon

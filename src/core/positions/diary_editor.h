@@ -10,6 +10,11 @@
 
 namespace quillon {
 
+// What the diary may do after offering to save the text typed: go on (nothing to save, or the
+// user let it go), go on after saving it, or stay with the text (not saved: another note of the
+// day was not to be replaced, or the save failed).
+enum class DiaryLeave { Go, Saved, Stay };
+
 // The diary window without its widgets: the picker's day, the note being edited and the text
 // last saved or loaded, so that nothing typed is lost without a question.
 class DiaryEditor {
@@ -36,10 +41,10 @@ class DiaryEditor {
 
   // Text typed since the last save or load.
   bool unsaved() const { return !note_.empty() && note_ != kept_; }
-  // Before the diary closes: a note not yet saved is offered for saving (Yes is the default
-  // answer), unless the day has another note it would replace (then No is). True when it was
-  // saved.
-  bool offerToSave();
+  // Before the diary closes or opens another day: a note not yet saved is offered for saving
+  // (Yes is the default answer), unless the day has another note it would replace (then No is,
+  // and No keeps the text in the window).
+  DiaryLeave offerToSave();
 
  private:
   Diary diary_;

@@ -49,14 +49,19 @@ CDiaryDlg::CDiaryDlg(const std::filesystem::path& home, Prompter& prompter, QWid
   fillDays();
 }
 
-void CDiaryDlg::offerToSave() {
+bool CDiaryDlg::offerToSave() {
   editor_.setDay(date_->date().toString("yyyy-MM-dd").toStdString());
   editor_.setNote(note_->toPlainText().toStdString());
-  if (editor_.offerToSave()) fillDays();  // the saved day is listed at once
+  const DiaryLeave leave = editor_.offerToSave();
+  if (leave == DiaryLeave::Saved) fillDays();  // the saved day is listed at once
+  return leave != DiaryLeave::Stay;
 }
 
 void CDiaryDlg::closeEvent(QCloseEvent* event) {
-  offerToSave();
+  if (!offerToSave()) {
+    event->ignore();  // the text stays, and the window with it
+    return;
+  }
   QDialog::closeEvent(event);
 }
 
@@ -85,8 +90,13 @@ void CDiaryDlg::removeSelected() {
 }
 
 void CDiaryDlg::loadDay(const QString& entry) {
-  // What was typed for the day being left is not lost without a question.
-  offerToSave();
+  // What was typed for the day being left is not lost without a question; kept, it keeps the
+  // window on its day.
+  if (!offerToSave()) {
+    const QSignalBlocker quiet(days_);
+    days_->clearSelection();
+    return;
+  }
   selectDay(entry);  // a refilled list keeps the day being opened chosen
   const auto when = editor_.load(entry.toStdString());
   date_->setDate(QDate(static_cast<int>(when.year()),

@@ -26,7 +26,8 @@ class CDiaryDlg final : public QDialog {
   QDateEdit& date() { return *date_; }
   // Offers to save a note typed since the last 保存 (on closing the diary or the program, and
   // before another day's note replaces it).
-  void offerToSave();
+  // False when the typed text stays (not saved): the window stays on its day.
+  bool offerToSave();
 
  protected:
   void closeEvent(QCloseEvent* event) override;

@@ -138,18 +138,20 @@ TEST(DiaryEditor, ReplacingADaysOtherNoteIsAskedWithNoAsTheDefault) {
   DiaryEditor editor(home.path(), no);
   editor.setDay("2012-03-08");
   editor.setNote("new");
-  EXPECT_FALSE(editor.offerToSave());
-  EXPECT_EQ(no.questions, std::vector<std::string>{
-                              "确认: 日记 2012-03-08 已有一篇, 是否用尚未保存的这篇替换它?"});
+  EXPECT_EQ(editor.offerToSave(), DiaryLeave::Stay);  // neither is lost: the text stays
+  EXPECT_EQ(no.questions,
+            std::vector<std::string>{"确认: 日记 2012-03-08 已有一篇, 是否用尚未保存的这篇替换它? "
+                                     "(否: 不替换, 这篇留在窗口里)"});
   EXPECT_EQ(no.keepQuestions, 0);
   EXPECT_EQ(home.readFile("Diary/2012-03-08.day"), "old");
+  EXPECT_TRUE(editor.unsaved());
 
   test::RecordingPrompter yes;
   DiaryEditor edited(home.path(), yes);
   edited.load("2012-03-08");
   edited.setDay("2012-03-08");
   edited.setNote("old, and more");
-  EXPECT_TRUE(edited.offerToSave());
+  EXPECT_EQ(edited.offerToSave(), DiaryLeave::Saved);
   EXPECT_EQ(yes.keepQuestions, 1);  // its own note edited: Enter keeps the text
   EXPECT_EQ(home.readFile("Diary/2012-03-08.day"), "old, and more");
 }
