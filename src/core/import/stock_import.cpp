@@ -253,38 +253,28 @@ void RecomputeForNewYear(AppDatabase& database, const DataYears& years, ImportRe
 
 // A yearly row's missing growth rates, ROE, PE and PB, from the row and the year before it.
 void FillYearlyFields(SqlParams& row, const SqlParams* previous) {
-  // Looked up once: this runs for every row of a years file.
-  static const struct {
-    std::size_t revenue, netprofit, equity, price, eps, bvps;
-    std::size_t revenueGrowth, profitGrowth, equityGrowth, roe, pe, pb;
-  } at = [] {
-    const auto index = [](std::string_view name) { return ColumnIndex(YearColumns(), name); };
-    return decltype(at){index("revenue"),       index("netprofit"),    index("equity"),
-                        index("price"),         index("eps"),          index("bvps"),
-                        index("revenuegrowth"), index("profitgrowth"), index("equitygrowth"),
-                        index("roe"),           index("pe"),           index("pb")};
-  }();
-  const auto fill = [&](std::size_t column, std::optional<double> value) {
-    SqlParam& cell = row[column];
-    if (std::holds_alternative<std::monostate>(cell) && value) cell = Cents(*value);
+  // The years file's columns: the code, the year, then the yearly fields in their order.
+  using enum YearlyField;
+  const auto fill = [&](YearlyField field, std::optional<double> value) {
+    SqlParam& target = row[2 + At(field)];
+    if (std::holds_alternative<std::monostate>(target) && value) target = Cents(*value);
   };
-  const auto here = [&](std::size_t column) { return NumberOf(row[column]); };
-  const auto before = [&](std::size_t column) -> std::optional<double> {
-    return previous == nullptr ? std::nullopt : NumberOf((*previous)[column]);
+  const auto here = [&](YearlyField field) { return NumberOf(row[2 + At(field)]); };
+  const auto before = [&](YearlyField field) -> std::optional<double> {
+    return previous == nullptr ? std::nullopt : NumberOf((*previous)[2 + At(field)]);
   };
   const auto growth = [](std::optional<double> now, std::optional<double> then,
                          bool signedBase) -> std::optional<double> {
     if (!now || !then || *then == 0 || (!signedBase && *then < 0)) return std::nullopt;
     return (*now - *then) / std::abs(*then) * 100;
   };
-  fill(at.revenueGrowth, growth(here(at.revenue), before(at.revenue), false));
-  fill(at.profitGrowth, growth(here(at.netprofit), before(at.netprofit), true));
-  fill(at.equityGrowth, growth(here(at.equity), before(at.equity), false));
-  const auto equity = here(at.equity);
-  if (equity && *equity > 0 && here(at.netprofit))
-    fill(at.roe, *here(at.netprofit) / *equity * 100);
-  fill(at.pe, Ratio(here(at.price), here(at.eps)));
-  fill(at.pb, Ratio(here(at.price), here(at.bvps)));
+  fill(RevenueGrowth, growth(here(Revenue), before(Revenue), false));
+  fill(ProfitGrowth, growth(here(NetProfit), before(NetProfit), true));
+  fill(EquityGrowth, growth(here(Equity), before(Equity), false));
+  const auto equity = here(Equity);
+  if (equity && *equity > 0 && here(NetProfit)) fill(Roe, *here(NetProfit) / *equity * 100);
+  fill(Pe, Ratio(here(Price), here(Eps)));
+  fill(Pb, Ratio(here(Price), here(Bvps)));
 }
 
 // A stored yearly row as the years file lays it: numbers as numbers, no value as none.
@@ -319,8 +309,8 @@ class YearTables {
     if (found == byYear_.end()) found = byYear_.emplace(year, statementsFor(year)).first;
     Statements& statements = found->second;
     // A code comes once a year in a file: its delete and its insert never meet in a batch.
-    if (NumberOf(row[pe_]) && NumberOf(row[pb_])) {
-      params_.assign({row[0], row[pb_], row[pe_]});
+    if (NumberOf(row[kPe]) && NumberOf(row[kPb])) {
+      params_.assign({row[0], row[kPb], row[kPe]});
       statements.put.add(params_);
     } else {
       params_.assign({row[0]});
@@ -351,15 +341,15 @@ class YearTables {
   SqlParams params_;
   AppDatabase& database_;
   std::map<int, Statements> byYear_;
-  std::size_t pe_ = ColumnIndex(YearColumns(), "pe");
-  std::size_t pb_ = ColumnIndex(YearColumns(), "pb");
+  static constexpr std::size_t kPe = 2 + At(YearlyField::Pe);
+  static constexpr std::size_t kPb = 2 + At(YearlyField::Pb);
 };
 
 // Whether a yearly row lacks a growth rate, which the year before it gives.
 bool LacksGrowth(const SqlParams& row) {
-  static const std::array<std::size_t, 3> growths = {ColumnIndex(YearColumns(), "revenuegrowth"),
-                                                     ColumnIndex(YearColumns(), "profitgrowth"),
-                                                     ColumnIndex(YearColumns(), "equitygrowth")};
+  static constexpr std::array<std::size_t, 3> growths = {2 + At(YearlyField::RevenueGrowth),
+                                                         2 + At(YearlyField::ProfitGrowth),
+                                                         2 + At(YearlyField::EquityGrowth)};
   return std::ranges::any_of(
       growths, [&](std::size_t at) { return std::holds_alternative<std::monostate>(row[at]); });
 }
@@ -438,7 +428,8 @@ class YearWriter final : public RowWriter {
       return &last_;
     }
     if (!LacksGrowth(row)) return nullptr;
-    upsert_->flush();  // the stored rows include the file's so far
+    // Rows still waiting in the batch are never the year before: in key order that one, when
+    // the file has it, is the row before.
     Recordset stored = database_.query(
         "select " + ColumnNames(YearColumns()) + " from yearfigures where code=? and year=?",
         {row[0], year - 1});

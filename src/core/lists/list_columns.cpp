@@ -57,8 +57,9 @@ std::string ShownCell(std::string_view title, std::string_view cell) {
                       std::isdigit(static_cast<unsigned char>(name[name.size() - 2]));
     return year ? name.substr(0, name.size() - 2) : name;
   };
+  const std::string_view field = yearless(title);
   for (const auto& amount : kAmounts) {
-    if (amount.title != title && amount.title != yearless(title)) continue;
+    if (amount.title != title && amount.title != field) continue;
     double value = 0;
     const auto [end, error] = std::from_chars(cell.data(), cell.data() + cell.size(), value);
     if (cell.empty() || error != std::errc() || end != cell.data() + cell.size() ||
