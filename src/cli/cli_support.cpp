@@ -140,6 +140,30 @@ AppDatabase& StudySession::database() {
   return database_;
 }
 
+std::unique_ptr<PriceStore> UpdatedPriceStore(const CliContext& context, const HomeFolder& home,
+                                              AppDatabase* database) {
+  auto store = std::make_unique<PriceStore>(home.dataFile(kPriceStoreFileName), home.terminal());
+  CliProgress progress(context);
+  const PriceStore::UpdateOutcome outcome = store->update(database, progress);
+  if (!outcome.database.empty()) {
+    context.err << "cannot read stockdata: " << outcome.database << '\n';
+  }
+  if (!outcome.written.empty()) context.err << "cannot write " << outcome.written << '\n';
+  return store;
+}
+
+PriceStore& StudySession::store() {
+  if (store_) return *store_;
+  AppDatabase* database = nullptr;
+  try {
+    database = &this->database();
+  } catch (const CliFailure&) {
+    // Without the database the store keeps stockdata as it last read it.
+  }
+  store_ = UpdatedPriceStore(context_, loaded_.state.home, database);
+  return *store_;
+}
+
 std::chrono::sys_days ParseDay(const std::string& text, const std::string& option) {
   if (!IsDay(text)) throw CLI::ValidationError(option, "not a date (YYYY-MM-DD): " + text);
   return *ReadIsoDate(text);

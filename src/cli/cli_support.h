@@ -3,6 +3,7 @@
 #include <CLI/CLI.hpp>
 #include <chrono>
 #include <filesystem>
+#include <memory>
 #include <string>
 
 #include "cli/cli_context.h"
@@ -10,7 +11,7 @@
 #include "core/data/stock_fields.h"
 #include "core/db/app_database.h"
 #include "core/db/database_opener.h"
-#include "core/history/price_history_cache.h"
+#include "core/history/price_store.h"
 #include "core/history/terminal_paths.h"
 #include "core/state/app_state.h"
 
@@ -50,8 +51,14 @@ void OpenCommandDatabase(const HomeFolder& home, const std::string& server, AppD
 // A list as TSV: the titles of its column spec, then its rows.
 void WriteList(std::ostream& out, std::string_view columnSpec, const Table& rows);
 
-// What the studies' commands share: the loaded home, its terminal folders, the stock names, a
-// parsed-history cache, and the configured database, opened when first asked for.
+// The home's price store brought up to date with its files and, when given, the database;
+// what could not be read or written is printed as a warning.
+std::unique_ptr<PriceStore> UpdatedPriceStore(const CliContext& context, const HomeFolder& home,
+                                              AppDatabase* database);
+
+// What the studies' commands share: the loaded home, its terminal folders, the stock names, the
+// price store (brought up to date when first asked for), and the configured database, opened
+// when first asked for.
 class StudySession {
  public:
   explicit StudySession(const CliContext& context);
@@ -60,7 +67,7 @@ class StudySession {
   AppState& state() { return loaded_.state; }
   const TerminalFolders& folders() const { return loaded_.state.home.terminal(); }
   const StockNames& names() const { return names_; }
-  PriceHistoryCache& cache() { return cache_; }
+  PriceStore& store();
   Prompter& prompter() { return prompter_; }
   AppDatabase& database();
 
@@ -69,7 +76,7 @@ class StudySession {
   LoadedState loaded_;
   CliPrompter prompter_;
   AppDatabase database_;
-  PriceHistoryCache cache_;
+  std::unique_ptr<PriceStore> store_;
   StockNames names_;
 };
 

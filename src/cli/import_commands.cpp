@@ -107,7 +107,7 @@ void CheckDataCommand(const CliContext& context, const std::string& server, bool
                stocks, state.settings.stockCount));
   }
   CliProgress progress(context);
-  std::vector<PriceSource> sources;
+  std::vector<CheckedSource> sources;
   const std::filesystem::path exports = state.home.terminal().studiesExport;
   if (auto read = ReadExportHistories(state.tables.stockTable, exports, progress)) {
     sources.push_back(std::move(*read));

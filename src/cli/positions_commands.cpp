@@ -38,7 +38,8 @@ struct WaveOptions {
 
 // The pair wave log with its pairs read, or the command's failure.
 PairWaveLog WaveLog(StudySession& session) {
-  PairWaveLog log(session.database(), session.state().tables.stockTable, session.prompter());
+  PairWaveLog log(session.database(), session.store(), session.state().tables.stockTable,
+                  session.prompter());
   if (!log.refresh()) throw CliFailure("");
   return log;
 }

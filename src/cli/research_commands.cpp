@@ -39,14 +39,13 @@ std::string WithLineFeeds(std::string text) {
 
 void MacdChart(const CliContext& context, const std::string& code) {
   StudySession session(context);
-  const auto path = ExportFilePath(code, session.folders().studiesExport);
-  std::error_code error;
-  if (!std::filesystem::exists(path, error)) throw CliFailure("文件未找到: " + path.string());
-  ExportReader reader(session.cache(), session.prompter());
+  if (!session.store().prices(code)) {
+    throw CliFailure("文件未找到: " + ExportFilePath(code, session.folders().studiesExport).string());
+  }
+  ExportReader reader(session.store(), session.prompter());
   Table out = {Row{"年份", "持有收益", "策略收益"}};
   for (const StrategyChartRow& row :
-       StrategyChartRows(code, reader, session.folders().studiesExport,
-                         DataYears(session.state().settings.dataYear))) {
+       StrategyChartRows(code, reader, DataYears(session.state().settings.dataYear))) {
     out.push_back({row.label, Format("%.6f", row.holdReturn), Format("%.6f", row.strategyReturn)});
   }
   WriteTable(context.out, out, TableFormat::Tsv);
@@ -54,17 +53,16 @@ void MacdChart(const CliContext& context, const std::string& code) {
 
 void Report(const CliContext& context, MacdReport kind, const std::string& code) {
   StudySession session(context);
-  ExportReader reader(session.cache(), session.prompter());
-  const auto path =
-      WriteMacdReport(kind, code, reader, session.folders().studiesExport, session.home(),
-                      session.prompter(), DataYears(session.state().settings.dataYear));
+  ExportReader reader(session.store(), session.prompter());
+  const auto path = WriteMacdReport(kind, code, reader, session.home(), session.prompter(),
+                                    DataYears(session.state().settings.dataYear));
   if (!path) throw CliFailure("");
   context.out << path->string() << '\n';
 }
 
 void Breakout(const CliContext& context, const ResearchOptions& options) {
   StudySession session(context);
-  BreakoutStudy study(session.database(), session.home(), session.prompter());
+  BreakoutStudy study(session.store(), session.home(), session.prompter());
   if (!options.today.empty()) study.setToday(ParseDay(options.today, "--today"));
   CliProgress progress(context);
   const BreakoutOutcome outcome = study.run(CodesOrAll(session, options.codes), progress);
@@ -73,10 +71,6 @@ void Breakout(const CliContext& context, const ResearchOptions& options) {
     session.prompter().open(path.string());
   }
   context.out << WithLineFeeds(outcome.summary);
-  if (outcome.stocksFailed > 0) {
-    throw CliFailure(
-        Format("%d of %d stocks could not be read", outcome.stocksFailed, outcome.stocksDone));
-  }
 }
 
 void YearlyReturnsTable(const CliContext& context, const ResearchOptions& options) {
@@ -90,8 +84,7 @@ void YearlyReturnsTable(const CliContext& context, const ResearchOptions& option
   CliProgress progress(context);
   const DataYears years(session.state().settings.dataYear);
   WriteList(context.out, YearlyReturnsColumnSpec(years),
-            YearlyReturns(stocks, session.cache(), session.folders().studiesExport,
-                          session.prompter(), progress, years));
+            YearlyReturns(stocks, session.store(), session.prompter(), progress, years));
 }
 
 }  // namespace
@@ -120,7 +113,8 @@ void AddResearchCommands(CLI::App& app, CliContext& context) {
       [&context, options] { Report(context, MacdReport::HistogramBacktest, options->code); });
 
   auto* breakout = app.add_subcommand(
-      "breakout", "the breakout success rates over stockdata; writes log3/, prints the summary");
+      "breakout",
+      "the breakout success rates over the stored daily prices; writes log3/, prints the summary");
   AddCodesOption(*breakout, options->codes, "codes (default: every stock of the cache)");
   breakout->add_option("--today", options->today, "the day the recent window ends, YYYY-MM-DD")
       ->check(DateCheck());

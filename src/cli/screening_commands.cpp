@@ -164,6 +164,7 @@ void BacktestScreen(const CliContext& context, const BacktestCommandOptions& giv
   OpenCommandDatabase(state.home, given.server, database);
   CliPrompter prompter = context.prompter();
   CliProgress progress(context);
+  const auto store = UpdatedPriceStore(context, state.home, &database);
   YearlyHistory history;
   try {
     history = ReadYearlyHistory(database, YearlyFieldsFor(options.criteria));
@@ -171,8 +172,8 @@ void BacktestScreen(const CliContext& context, const BacktestCommandOptions& giv
     throw CliFailure(std::string("cannot read the yearly figures: ") + error.what());
   }
   const BacktestResult result =
-      RunScreenBacktest(history, options, ExportHistories(state.home.terminal().studiesExport),
-                        MarketPeFromDatabase(database), prompter, progress);
+      RunScreenBacktest(history, options, StoreHistories(*store), MarketPeFromDatabase(database),
+                        prompter, progress);
   ReportList list;
   list.setHeadings(given.picks ? kBacktestPicksColumnSpec : kBacktestColumnSpec);
   Row header;

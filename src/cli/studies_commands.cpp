@@ -34,8 +34,8 @@ Week52TopPanel GrowthPanel(StudySession& session, const std::vector<std::string>
     const auto name = names.find(code);
     stocks.push_back({code, name == names.end() ? std::string() : name->second});
   }
-  return Week52TopPanel({session.database(), session.cache(), session.folders().studiesExport,
-                         session.home(), session.prompter(), session.state().settings.dataYear},
+  return Week52TopPanel({session.database(), session.store(), session.home(), session.prompter(),
+                         session.state().settings.dataYear},
                         names, std::move(stocks));
 }
 

@@ -16,7 +16,6 @@
 #include "core/data/stock_ref.h"
 #include "core/db/database_error.h"
 #include "core/history/export_file.h"
-#include "core/history/terminal_paths.h"
 
 namespace quillon {
 namespace {
@@ -513,16 +512,12 @@ std::vector<std::string> BacktestSummaryLines(const BacktestSummary& s) {
   return lines;
 }
 
-HistorySource ExportHistories(const std::filesystem::path& folder) {
-  auto loaded = std::make_shared<std::map<std::string, std::optional<PriceHistory>>>();
-  return [loaded, folder](const std::string& code) -> const PriceHistory* {
+HistorySource StoreHistories(PriceStore& store) {
+  auto loaded = std::make_shared<std::map<std::string, std::shared_ptr<const PriceHistory>>>();
+  return [loaded, &store](const std::string& code) -> const PriceHistory* {
     auto [entry, added] = loaded->try_emplace(code);
-    if (added) {
-      if (const auto text = ReadWholeFile(ExportFilePath(code, folder))) {
-        entry->second = ParseExportText(*text);
-      }
-    }
-    return entry->second ? &*entry->second : nullptr;
+    if (added) entry->second = store.load(code);
+    return entry->second.get();
   };
 }
 

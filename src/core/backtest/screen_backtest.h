@@ -16,7 +16,7 @@
 #include "core/data/stock_fields.h"
 #include "core/data/table.h"
 #include "core/db/app_database.h"
-#include "core/history/price_bar.h"
+#include "core/history/price_store.h"
 #include "core/screening/criteria.h"
 
 namespace quillon {
@@ -111,15 +111,15 @@ struct BacktestOptions {
   std::vector<std::string> codes;  // only these codes (the own stocks); none: every stock
 };
 
-// Where the prices come from: a history per code (the terminal's studies exports), nothing for a
-// code without one.
+// Where the prices come from: a history per code (the price store's), nothing for a code without
+// one.
 using HistorySource = std::function<const PriceHistory*(const std::string& code)>;
 
 // The market PE per year the criterion F compares with (the CSI 300's).
 using MarketPeOfYear = std::function<std::optional<double>(int year)>;
 
-// The terminal's studies exports, each read once.
-HistorySource ExportHistories(const std::filesystem::path& folder);
+// The price store's histories, each read once.
+HistorySource StoreHistories(PriceStore& store);
 // The market table's PE of a year (column hs300YYYYpe), each year read once.
 MarketPeOfYear MarketPeFromDatabase(AppDatabase& database, const std::string& index = "hs300");
 

@@ -67,7 +67,7 @@ std::string SchemaScript(SqlDialect dialect) {
 }
 
 void CreateSchema(AppDatabase& database, const DataYears& years) {
-  database.executeScript(SchemaScript(database.dialect()));
+  CreateYearlessSchema(database);
   CreateMarketTable(database, "market", MarketColumns(years));
   CreateMarketTable(database, "market2", OlderMarketColumns(years));
   // The yearly valuation tables are named by their year.
@@ -81,6 +81,10 @@ void CreateSchema(AppDatabase& database, const DataYears& years) {
 
 void CreateYearlessSchema(AppDatabase& database) {
   database.executeScript(SchemaScript(database.dialect()));
+  // A stockdata made before the day's open, high, low and amount were kept gets them, empty.
+  for (const std::string& column : MissingColumns(database, "stockdata", kStockdataDayFields)) {
+    database.execute("alter table stockdata add " + column + " double precision");
+  }
 }
 
 std::vector<std::string> MissingColumns(AppDatabase& database, const std::string& table,

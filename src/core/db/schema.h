@@ -19,6 +19,10 @@ std::string SchemaScript(SqlDialect dialect);
 // market table from another data year gets the columns it lacks.
 void CreateSchema(AppDatabase& database, const DataYears& years);
 
+// The columns of stockdata beyond the Part's five that keep what an import gives of a day.
+inline const std::vector<std::string> kStockdataDayFields = {"[open]", "[high]", "[low]",
+                                                             "[amount]"};
+
 // The tables of the schema file alone, for a database whose data year is not known yet.
 void CreateYearlessSchema(AppDatabase& database);
 

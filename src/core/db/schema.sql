@@ -73,7 +73,18 @@ create table if not exists stockdata (
   stockcode text not null,
   stockname text,
   today double precision,
-  count double precision
+  count double precision,
+  open double precision,
+  high double precision,
+  low double precision,
+  amount double precision
+);
+-- The codes whose daily prices an import wrote, each with the number of the latest import that
+-- did (one more than any before): the price store reads again only the codes changed since it
+-- last looked.
+create table if not exists pricechanges (
+  stockcode text primary key,
+  changed integer not null
 );
 -- Covering the breakout study's reads: a stock's prices in date order come from the index alone.
 -- It replaces the index on (stockcode, date) of older databases.

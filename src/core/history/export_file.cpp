@@ -10,6 +10,7 @@
 #include "core/base/calendar.h"
 #include "core/base/format.h"
 #include "core/base/numbers.h"
+#include "core/data/archive.h"
 
 namespace quillon {
 namespace {
@@ -113,6 +114,27 @@ void ReadFields(const char* fieldEnd, const char* end, PriceBar& bar) {
   }
 }
 
+// Calls visit(date, rest, end) for every price line of an export: rest is where field 1 ends
+// or, for a date of another form, where the line starts.
+template <typename Visit>
+void ForEachPriceLine(std::string_view text, Visit visit) {
+  std::size_t start = 0;
+  while (start < text.size()) {
+    const char* newline =
+        static_cast<const char*>(std::memchr(text.data() + start, '\n', text.size() - start));
+    const std::size_t end = newline ? static_cast<std::size_t>(newline - text.data()) : text.size();
+    std::string_view line = text.substr(start, end - start);
+    start = end + 1;
+    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+    if (line.size() < 10 || line[0] != '2' || line[1] != '0') continue;
+    std::int32_t date = 0;
+    // The usual "yyyy-mm-dd" is ten characters of field 1; anything else is read the long way.
+    const bool plainDate = ReadPlainDate(line, date);
+    if (!plainDate) date = ExportDateNumber(line);
+    visit(date, line.data() + (plainDate ? 10 : 0), line.data() + line.size());
+  }
+}
+
 }  // namespace
 
 std::string DateNumberText(std::int32_t date) {
@@ -144,23 +166,53 @@ std::int32_t ExportDateNumber(std::string_view date) {
 PriceHistory ParseExportText(std::string_view text) {
   PriceHistory bars;
   bars.reserve(text.size() / 64);
-  std::size_t start = 0;
-  while (start < text.size()) {
-    const char* newline =
-        static_cast<const char*>(std::memchr(text.data() + start, '\n', text.size() - start));
-    const std::size_t end = newline ? static_cast<std::size_t>(newline - text.data()) : text.size();
-    std::string_view line = text.substr(start, end - start);
-    start = end + 1;
-    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-    if (line.size() < 10 || line[0] != '2' || line[1] != '0') continue;
+  ForEachPriceLine(text, [&](std::int32_t date, const char* fields, const char* end) {
     PriceBar bar;
-    // The usual "yyyy-mm-dd" is ten characters of field 1; anything else is read the long way.
-    const bool plainDate = ReadPlainDate(line, bar.date);
-    if (!plainDate) bar.date = ExportDateNumber(line);
-    ReadFields(line.data() + (plainDate ? 10 : 0), line.data() + line.size(), bar);
+    bar.date = date;
+    ReadFields(fields, end, bar);
     bars.push_back(bar);
-  }
+  });
   return bars;
+}
+
+PriceDays ParseExportDays(std::string_view text) {
+  PriceDays days;
+  const std::size_t guess = text.size() / 64;
+  days.date.reserve(guess);
+  for (auto& column : days.fields) column.reserve(guess);
+  ForEachPriceLine(text, [&](std::int32_t date, const char* fields, const char* end) {
+    days.date.push_back(date);
+    // Fields 2 to 7: open, high, low, close, volume in shares, amount; a missing one reads as 0.
+    std::array<double, kPriceFields> values{};
+    const char* at = SkipSeparators(SkipField(fields, end), end);
+    for (std::size_t field = 0; field < values.size() && at < end; ++field) {
+      at = SkipSeparators(ReadNumberField(at, end, values[field]), end);
+    }
+    values[static_cast<std::size_t>(PriceField::Volume)] /= kSharesPerLot;
+    for (std::size_t field = 0; field < values.size(); ++field) {
+      days.fields[field].push_back(values[field]);
+    }
+  });
+  return days;
+}
+
+PriceDays ParseDayFileDays(std::string_view bytes) {
+  constexpr std::size_t kRecord = 32;
+  PriceDays days;
+  const std::size_t records = bytes.size() / kRecord;
+  days.date.reserve(records);
+  for (auto& column : days.fields) column.reserve(records);
+  for (std::size_t i = 0; i < records; ++i) {
+    ArchiveReader record(bytes.substr(i * kRecord, kRecord));
+    days.date.push_back(static_cast<std::int32_t>(record.readUInt32()));
+    for (const PriceField price :
+         {PriceField::Open, PriceField::High, PriceField::Low, PriceField::Close}) {
+      days.column(price).push_back(record.readUInt32() / 100.0);
+    }
+    days.column(PriceField::Amount).push_back(record.readFloat());
+    days.column(PriceField::Volume).push_back(record.readUInt32() / kSharesPerLot);
+  }
+  return days;
 }
 
 }  // namespace quillon

@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "core/history/price_bar.h"
+#include "core/history/price_days.h"
 
 namespace quillon {
 
@@ -25,5 +26,16 @@ std::int32_t DateNumberOf(std::chrono::sys_days day);
 // blanks: field 1 is the date, field 5 the close and field 7 the amount; a missing field reads
 // as 0.
 PriceHistory ParseExportText(std::string_view text);
+
+// The terminal counts volume in shares; the price store in 手.
+inline constexpr double kSharesPerLot = 100;
+
+// Every field of the same price lines: fields 2 to 7 are open, high, low, close, volume (in
+// shares, kept in 手) and amount; a missing field reads as 0.
+PriceDays ParseExportDays(std::string_view text);
+
+// Every record of a day file (32-byte little-endian records; a shorter tail is not a record):
+// date, open, high, low and close in hundredths, amount as a float, volume in shares.
+PriceDays ParseDayFileDays(std::string_view bytes);
 
 }  // namespace quillon

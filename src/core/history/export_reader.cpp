@@ -1,5 +1,7 @@
 #include "core/history/export_reader.h"
 
+#include <algorithm>
+#include <cmath>
 #include <string>
 
 #include "core/base/file_io.h"
@@ -11,40 +13,46 @@ namespace {
 
 constexpr std::size_t kDayRecordSize = 32;
 
+double ValueOrZero(const PriceSeries& series, PriceField field, std::size_t i) {
+  const double value = series.value(field, i);
+  return std::isnan(value) ? 0.0 : value;
+}
+
 }  // namespace
 
-ExportRange ExportReader::ReadExportRange(std::string_view code,
-                                          const std::filesystem::path& folder,
-                                          std::string_view fromDate, std::string_view toDate) {
+ExportRange ExportReader::ReadExportRange(std::string_view code, std::string_view fromDate,
+                                          std::string_view toDate) {
   ExportRange range;
-  const auto bars = cache_.load(ExportFilePath(code, folder));
-  if (!bars) return range;
+  const auto prices = store_.prices(code);
+  if (!prices) return range;
   range.found = true;
   const std::int32_t from = ExportDateNumber(fromDate);
   const std::int32_t to = ExportDateNumber(toDate);
-  for (const PriceBar& bar : *bars) {
-    if (bar.date >= from && bar.date <= to) range.bars.push_back(bar);
+  const PriceSeries& series = prices->series;
+  // In the order the source gives the days, as a scan of the file finds them.
+  for (std::size_t i = 0; i < series.size(); ++i) {
+    if (series.date[i] < from || series.date[i] > to) continue;
+    range.bars.push_back({series.date[i], ValueOrZero(series, PriceField::Close, i),
+                          ValueOrZero(series, PriceField::Amount, i)});
   }
   return range;
 }
 
-double ExportReader::ExportCloseOnOrAfter(std::string_view code,
-                                          const std::filesystem::path& folder,
-                                          std::string_view date) {
-  const auto bars = cache_.load(ExportFilePath(code, folder));
-  if (!bars) {
+double ExportReader::ExportCloseOnOrAfter(std::string_view code, std::string_view date) {
+  const auto prices = store_.prices(code);
+  if (!prices) {
     prompter_.error("file not found: " + std::string(code) + " " +
-                    ExportFilePath(code, folder).string());
+                    ExportFilePath(code, store_.folders().studiesExport).string());
     return 0;
   }
   const std::int32_t target = ExportDateNumber(date);
-  double close = 0;
-  for (const PriceBar& bar : *bars) {
-    if (bar.date >= target) {
-      close = bar.close;
-      break;
-    }
-  }
+  const PriceSeries& series = prices->series;
+  const auto at = std::find_if(series.date.begin(), series.date.end(),
+                               [&](std::int32_t day) { return day >= target; });
+  const double close =
+      at == series.date.end()
+          ? 0.0
+          : ValueOrZero(series, PriceField::Close, static_cast<std::size_t>(at - series.date.begin()));
   if (close < kLowestPrice) {
     std::string day;
     for (const char c : date) {

@@ -6,34 +6,34 @@
 
 #include "core/base/prompter.h"
 #include "core/history/price_bar.h"
-#include "core/history/price_history_cache.h"
+#include "core/history/price_store.h"
 #include "core/history/terminal_paths.h"
 
 namespace quillon {
 
 struct ExportRange {
-  bool found = false;  // false when the file does not exist or cannot be read
+  bool found = false;  // false when no source has a day of the code
   PriceHistory bars;
 };
 
-// The reads every study makes of the terminal's files. Bounds and targets are dates written as
-// "%Y-%m-%d" writes them and compared as numbers, so "2012-02-31" closes every February.
+// The reads every study makes of a code's daily prices, from the price store. Bounds and
+// targets are dates written as "%Y-%m-%d" writes them and compared as numbers, so "2012-02-31"
+// closes every February.
 class ExportReader {
  public:
-  ExportReader(PriceHistoryCache& cache, Prompter& prompter) : cache_(cache), prompter_(prompter) {}
+  ExportReader(PriceStore& store, Prompter& prompter) : store_(store), prompter_(prompter) {}
 
-  // The price lines dated from fromDate to toDate, both inclusive, in file order.
-  ExportRange ReadExportRange(std::string_view code, const std::filesystem::path& folder,
-                              std::string_view fromDate, std::string_view toDate);
+  // The days dated from fromDate to toDate, both inclusive, in date order.
+  ExportRange ReadExportRange(std::string_view code, std::string_view fromDate,
+                              std::string_view toDate);
 
-  // The close of the first price line dated on or after the date. A missing file says
-  // "file not found: <code> <path>", a close below 0.01 or no such line says the code, " price
-  // error " and the date; both give 0.
-  double ExportCloseOnOrAfter(std::string_view code, const std::filesystem::path& folder,
-                              std::string_view date);
+  // The close of the first day dated on or after the date. A code without prices says
+  // "file not found: <code> <its studies export>", a close below 0.01 or no such day says the
+  // code, " price error " and the date; both give 0.
+  double ExportCloseOnOrAfter(std::string_view code, std::string_view date);
 
  private:
-  PriceHistoryCache& cache_;
+  PriceStore& store_;
   Prompter& prompter_;
 };
 

@@ -48,15 +48,15 @@ bool OnBoard(const PriceLimitRule& rule, std::string_view code) {
 }
 
 // Every day any history has, ascending.
-std::vector<std::int32_t> CalendarOf(const std::vector<PriceSeries>& histories) {
+std::vector<std::int32_t> CalendarOf(const std::vector<CheckedHistory>& histories) {
   std::set<std::int32_t> days;
-  for (const PriceSeries& series : histories) days.insert(series.days.begin(), series.days.end());
+  for (const CheckedHistory& series : histories) days.insert(series.days.begin(), series.days.end());
   return {days.begin(), days.end()};
 }
 
 class StockChecker {
  public:
-  StockChecker(const DataYears& years, const std::vector<PriceSource>& sources)
+  StockChecker(const DataYears& years, const std::vector<CheckedSource>& sources)
       : years_(years), sources_(sources) {
     for (std::size_t s = 0; s < sources.size(); ++s) {
       for (std::size_t h = 0; h < sources[s].histories.size(); ++h) {
@@ -90,8 +90,8 @@ class StockChecker {
   }
 
   // Each day's place among the source's trading days.
-  static std::vector<std::ptrdiff_t> Positions(const PriceSource& source,
-                                               const PriceSeries& series) {
+  static std::vector<std::ptrdiff_t> Positions(const CheckedSource& source,
+                                               const CheckedHistory& series) {
     std::vector<std::ptrdiff_t> positions;
     positions.reserve(series.days.size());
     auto from = source.calendar.begin();
@@ -102,7 +102,7 @@ class StockChecker {
     return positions;
   }
 
-  void checkHistory(const PriceSource& source, const PriceSeries& series) {
+  void checkHistory(const CheckedSource& source, const CheckedHistory& series) {
     for (const BadPriceDay& bad : series.badDays) {
       add(bad.check, source.name, DateNumberText(bad.day), bad.detail);
     }
@@ -175,7 +175,7 @@ class StockChecker {
   }
 
   const DataYears& years_;
-  const std::vector<PriceSource>& sources_;
+  const std::vector<CheckedSource>& sources_;
   std::map<std::string, std::vector<std::pair<std::size_t, std::size_t>>, std::less<>> byCode_;
   std::string noPrices_;
   std::string code_;
@@ -184,8 +184,8 @@ class StockChecker {
 };
 
 // A series from a history's bars; a close under a cent is a day without a price.
-PriceSeries SeriesOf(std::string code, const PriceHistory& bars) {
-  PriceSeries series{std::move(code), {}, {}, {}};
+CheckedHistory SeriesOf(std::string code, const PriceHistory& bars) {
+  CheckedHistory series{std::move(code), {}, {}, {}};
   for (const PriceBar& bar : bars) {
     if (bar.close < kLowestPrice) continue;
     series.days.push_back(bar.date);
@@ -206,11 +206,11 @@ double PriceLimitPercent(std::string_view code, std::string_view name, std::int3
   return 0;
 }
 
-std::optional<PriceSource> ReadExportHistories(const Table& stocks,
+std::optional<CheckedSource> ReadExportHistories(const Table& stocks,
                                                const std::filesystem::path& folder,
                                                StudyProgress& progress) {
   if (!std::filesystem::is_directory(folder)) return std::nullopt;
-  PriceSource source{"导出", {}, {}};
+  CheckedSource source{"导出", {}, {}};
   std::vector<std::string> codes = {"999999"};
   for (const Row& stock : stocks) {
     if (!stock.empty()) codes.emplace_back(stock[0]);
@@ -222,15 +222,15 @@ std::optional<PriceSource> ReadExportHistories(const Table& stocks,
     }
     const auto text = ReadWholeFile(ExportFilePath(codes[i], folder));
     if (!text) continue;
-    PriceSeries series = SeriesOf(codes[i], ParseExportText(*text));
+    CheckedHistory series = SeriesOf(codes[i], ParseExportText(*text));
     if (!series.days.empty()) source.histories.push_back(std::move(series));
   }
   source.calendar = CalendarOf(source.histories);
   return source;
 }
 
-PriceSource ReadStockdataHistories(AppDatabase& database, StudyProgress& progress) {
-  PriceSource source{"stockdata", {}, {}};
+CheckedSource ReadStockdataHistories(AppDatabase& database, StudyProgress& progress) {
+  CheckedSource source{"stockdata", {}, {}};
   Recordset rows =
       database.query("select stockcode,date,today,count from stockdata order by stockcode,date");
   for (int read = 0; !rows.isEOF(); rows.moveNext(), ++read) {
@@ -239,7 +239,7 @@ PriceSource ReadStockdataHistories(AppDatabase& database, StudyProgress& progres
     if (source.histories.empty() || source.histories.back().code != code) {
       source.histories.push_back({code, {}, {}, {}});
     }
-    PriceSeries& series = source.histories.back();
+    CheckedHistory& series = source.histories.back();
     const std::int32_t day = ExportDateNumber(rows.text(1));
     const double close = ReadDouble(rows.text(2));
     const double volume = ReadDouble(rows.text(3));
@@ -261,7 +261,7 @@ PriceSource ReadStockdataHistories(AppDatabase& database, StudyProgress& progres
 }
 
 std::vector<DataFinding> CheckData(const Table& stocks, const DataYears& years,
-                                   const std::vector<PriceSource>& sources,
+                                   const std::vector<CheckedSource>& sources,
                                    StudyProgress& progress) {
   std::vector<const Row*> byCode;
   for (const Row& stock : stocks) byCode.push_back(&stock);

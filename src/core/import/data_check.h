@@ -36,15 +36,15 @@ struct BadPriceDay {
 
 // The histories of one source: per code, its days as yyyymmdd and closes, oldest first, and the
 // days left out for a value no price can have.
-struct PriceSeries {
+struct CheckedHistory {
   std::string code;
   std::vector<std::int32_t> days;
   std::vector<double> closes;
   std::vector<BadPriceDay> badDays;
 };
-struct PriceSource {
+struct CheckedSource {
   std::string name;
-  std::vector<PriceSeries> histories;
+  std::vector<CheckedHistory> histories;
   std::vector<std::int32_t> calendar;  // every day any history of the source has, ascending
 };
 
@@ -61,16 +61,16 @@ inline constexpr double kRoeLimitPercent = 100;
 
 // The terminal's studies exports of the stock table's stocks (and of the index 999999, for the
 // calendar); nothing when the folder is not there. And the database's stockdata.
-std::optional<PriceSource> ReadExportHistories(const Table& stocks,
+std::optional<CheckedSource> ReadExportHistories(const Table& stocks,
                                                const std::filesystem::path& folder,
                                                StudyProgress& progress);
-PriceSource ReadStockdataHistories(AppDatabase& database, StudyProgress& progress);
+CheckedSource ReadStockdataHistories(AppDatabase& database, StudyProgress& progress);
 
 // Checks the stock table's yearly values and every history of the sources. The findings come
 // by code (stocks without a code last); a stock's price findings first, source by source (the
 // end, the gaps, the moves, each by day), then its yearly ones by year.
 std::vector<DataFinding> CheckData(const Table& stocks, const DataYears& years,
-                                   const std::vector<PriceSource>& sources,
+                                   const std::vector<CheckedSource>& sources,
                                    StudyProgress& progress);
 
 // The findings as the command prints them and the list copies them: a header, then one line

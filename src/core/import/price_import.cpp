@@ -5,6 +5,7 @@
 #include <charconv>
 #include <chrono>
 #include <cmath>
+#include <cstring>
 #include <map>
 
 #include "core/base/calendar.h"
@@ -13,6 +14,7 @@
 #include "core/base/little_endian.h"
 #include "core/db/database_error.h"
 #include "core/db/schema.h"
+#include "core/history/stockdata_prices.h"
 #include "core/history/terminal_paths.h"
 #include "core/import/import_stream.h"
 #include "core/import/stock_import.h"
@@ -121,8 +123,11 @@ class PriceWriter {
       : database_(database),
         names_(StockNames(database)),
         stored_(database),
-        insert_(database, "[dbo].[stockdata]([date],[stockcode],[stockname],[today],[count])",
-                {"text", "text", "text", "float8", "float8"}) {}
+        insert_(database,
+                "[dbo].[stockdata]([date],[stockcode],[stockname],[today],[count],[open],[high],"
+                "[low],[amount])",
+                {"text", "text", "text", "float8", "float8", "float8", "float8", "float8",
+                 "float8"}) {}
 
   // Rows whose keys repeat no row written before: their stored days go, then they are written.
   void write(const std::vector<SqlParams>& rows) {
@@ -138,8 +143,9 @@ class PriceWriter {
     stored_.flush();
   }
 
+  // Rows of code, date, close, volume, then open, high, low and amount where given.
   void insert(const std::vector<SqlParams>& rows) {
-    SqlParams values(5);
+    SqlParams values(9);
     for (const SqlParams& row : rows) {
       const Code& code = codeOf(row);
       values[0] = row[1];
@@ -147,8 +153,19 @@ class PriceWriter {
       values[2] = code.name;
       values[3] = row[2];
       values[4] = NumberOf(row[3]).value_or(0);
+      for (std::size_t field = 4; field < 8; ++field) {
+        values[field + 1] = field < row.size() ? row[field] : SqlParam();
+      }
       insert_.add(values);
     }
+  }
+
+  // Every code written, for the price store to read again.
+  std::vector<std::string> writtenCodes() const {
+    std::vector<std::string> codes;
+    codes.reserve(codes_.size());
+    for (const auto& [code, known] : codes_) codes.push_back(code);
+    return codes;
   }
 
   // A code's stored days from its first to its last given one go, before its rows are written.
@@ -215,6 +232,7 @@ class PriceFileWriter final : public RowWriter {
 
   bool finish(ImportReport& report, StudyProgress& /*progress*/) override {
     prices_->flush();
+    RecordPriceChanges(database_, prices_->writtenCodes());
     if (replace_ == PriceReplace::WholeRange) {
       long long deleted = 0;
       for (const auto& [code, range] : given_) {
@@ -262,15 +280,20 @@ std::vector<SqlParams> DayFileRows(const std::string& code, std::string_view byt
       ++skipped;  // the terminal writes its days in order, each once
       continue;
     }
-    const double close = GetUInt32LE(record + 16) * 0.01;
+    const auto price = [&](std::size_t offset) {
+      return std::round(GetUInt32LE(record + offset) * 0.01 * 100) / 100;
+    };
+    const double close = price(16);
     const double volume = GetUInt32LE(record + 24);
     if (close <= 0) {
       ++skipped;  // a record without a price
       continue;
     }
     last = text;
-    days.push_back(
-        {code, std::move(text), std::round(close * 100) / 100, std::round(volume / 100)});
+    float amount = 0;
+    std::memcpy(&amount, record + 20, sizeof amount);
+    days.push_back({code, std::move(text), close, std::round(volume / 100), price(4), price(8),
+                    price(12), static_cast<double>(amount)});
   }
   return days;
 }
@@ -299,6 +322,11 @@ const std::vector<ImportColumn>& PriceImportColumns() {
       // A volume of 0 is a suspended day.
       {"close", {"收盘", "close", "收盘价"}, ImportKind::Number, true, ImportBound::Positive},
       {"volume", {"成交量", "volume"}, ImportKind::Number, true, ImportBound::NotNegative},
+      // What a chart shows of the day besides: kept when the file gives it.
+      {"open", {"开盘", "open", "开盘价"}, ImportKind::Number, false, ImportBound::Positive},
+      {"high", {"最高", "high", "最高价"}, ImportKind::Number, false, ImportBound::Positive},
+      {"low", {"最低", "low", "最低价"}, ImportKind::Number, false, ImportBound::Positive},
+      {"amount", {"成交额", "amount"}, ImportKind::Number, false, ImportBound::NotNegative},
   };
   return columns;
 }
@@ -379,6 +407,7 @@ ImportReport ImportDayFiles(AppDatabase& database, const TerminalFolders& folder
         return false;
       }
       prices.flush();
+      RecordPriceChanges(database, prices.writtenCodes());
       MarkDataUpdated(database, std::nullopt);
       if (progress.step(static_cast<int>(files.size()), static_cast<int>(files.size()), "")) {
         return true;

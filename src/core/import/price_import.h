@@ -13,7 +13,7 @@
 namespace quillon {
 
 // The columns of a prices file: code, date, close and volume (in 手 of 100 shares, as stockdata
-// keeps it).
+// keeps it), and where given open, high, low and amount (in yuan).
 const std::vector<ImportColumn>& PriceImportColumns();
 
 // Daily prices into stockdata: the stored day of a code and date the file gives is replaced, a

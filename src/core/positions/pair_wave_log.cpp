@@ -6,7 +6,7 @@
 #include "core/base/format.h"
 #include "core/base/numbers.h"
 #include "core/data/stock_fields.h"
-#include "core/db/data_stockdata_rset.h"
+#include "core/history/export_file.h"
 #include "core/db/database_error.h"
 
 namespace quillon {
@@ -20,9 +20,13 @@ enum PairColumn : std::size_t { kCode, kCode2, kStartDate, kKey };
 
 }  // namespace
 
-PairWaveLog::PairWaveLog(AppDatabase& database, const Table& stockTable, Prompter& prompter,
-                         Clock clock)
-    : database_(database), stockTable_(stockTable), prompter_(prompter), clock_(std::move(clock)) {
+PairWaveLog::PairWaveLog(AppDatabase& database, PriceStore& store, const Table& stockTable,
+                         Prompter& prompter, Clock clock)
+    : database_(database),
+      store_(store),
+      stockTable_(stockTable),
+      prompter_(prompter),
+      clock_(std::move(clock)) {
   pairs_.setHeadings(kPairColumnSpec);
   replay_.setHeadings(kReplayColumnSpec);
 }
@@ -116,16 +120,17 @@ bool PairWaveLog::remove(const std::string& key) {
 }
 
 std::vector<PriceDay> PairWaveLog::days(const std::string& code, const std::string& after) {
-  CDataStockdataRSet prices(database_);
-  // Every date sorts after the empty text: a pair without a start date replays every day.
-  prices.filter = "stockcode=? and [count]>1 and [date]>? order by date";
-  prices.filterParams = {code, after};
-  prices.open();
   std::vector<PriceDay> series;
-  for (; !prices.isEOF(); prices.moveNext()) {
-    series.push_back({prices.date, static_cast<float>(prices.today)});
+  const auto prices = store_.prices(code);
+  if (!prices) return series;
+  // A pair without a start date (0) replays every day.
+  const std::int32_t start = ExportDateNumber(after);
+  const PriceSeries& days = prices->series;
+  for (std::size_t i = 0; i < days.size(); ++i) {
+    if (days.date[i] <= start || !(days.value(PriceField::Volume, i) > 1)) continue;
+    series.push_back({DateNumberText(days.date[i]),
+                      static_cast<float>(days.value(PriceField::Close, i))});
   }
-  prices.close();
   return series;
 }
 

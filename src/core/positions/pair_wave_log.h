@@ -9,6 +9,7 @@
 #include "core/base/prompter.h"
 #include "core/data/table.h"
 #include "core/db/app_database.h"
+#include "core/history/price_store.h"
 #include "core/lists/report_list.h"
 #include "core/positions/pair_replay.h"
 
@@ -23,13 +24,14 @@ struct WavePair {
 };
 
 // What the pair wave log panel shows and does: the pairs of stocks kept in stockwave, and the
-// replay of switching between the two stocks of a pair over their daily prices in stockdata.
+// replay of switching between the two stocks of a pair over their daily prices in the price
+// store.
 class PairWaveLog {
  public:
   using Clock = std::function<std::chrono::system_clock::time_point()>;
 
-  PairWaveLog(AppDatabase& database, const Table& stockTable, Prompter& prompter,
-              Clock clock = std::chrono::system_clock::now);
+  PairWaveLog(AppDatabase& database, PriceStore& store, const Table& stockTable,
+              Prompter& prompter, Clock clock = std::chrono::system_clock::now);
 
   // The name of a code typed or chosen; nothing when the stock table does not hold the code.
   std::optional<std::string> nameOf(const std::string& code) const;
@@ -61,6 +63,7 @@ class PairWaveLog {
   bool keyTaken(const std::string& key);
 
   AppDatabase& database_;
+  PriceStore& store_;
   const Table& stockTable_;
   Prompter& prompter_;
   Clock clock_;

@@ -7,7 +7,7 @@
 #include "core/base/file_io.h"
 #include "core/base/format.h"
 #include "core/base/numbers.h"
-#include "core/db/database_error.h"
+#include "core/history/export_file.h"
 
 namespace quillon {
 namespace {
@@ -150,10 +150,15 @@ std::string BreakoutSummaryInWords(const BreakoutCounts& totals) {
 
 std::vector<BreakoutDay> BreakoutStudy::days(const std::string& code) {
   std::vector<BreakoutDay> days;
-  Recordset rows = database_.query(
-      "select [date],[today] from stockdata where stockcode=? and count>1 order by date", {code});
-  for (; !rows.isEOF(); rows.moveNext()) {
-    days.push_back({rows.text(0), static_cast<float>(rows.number(1))});
+  const auto prices = store_.prices(code);
+  if (!prices) return days;
+  const PriceSeries& series = prices->series;
+  days.reserve(series.size());
+  for (std::size_t i = 0; i < series.size(); ++i) {
+    // A day without trade (or without a volume at all) is no price to break out from.
+    if (!(series.value(PriceField::Volume, i) > 1)) continue;
+    days.push_back({DateNumberText(series.date[i]),
+                    static_cast<float>(series.value(PriceField::Close, i))});
   }
   return days;
 }
@@ -165,16 +170,6 @@ BreakoutOutcome BreakoutStudy::run(const std::vector<std::string>& codes, StudyP
   std::filesystem::create_directories(folder, error);
   outcome.targets = folder / "target.txt";
   outcome.cumulative = folder / "log.txt";
-  // A table that cannot be read would fail every stock: one message, and no all-zero summary
-  // that looks like a real run.
-  try {
-    database_.query("select [date],[today] from stockdata where stockcode=? and count>1",
-                    {std::string()});
-  } catch (const DatabaseError& failure) {
-    prompter_.error(std::string("无法读取 stockdata: ") + failure.what());
-    outcome.unreadable = true;
-    return outcome;
-  }
   outcome.log = ClaimLogPath(folder, startTime_.empty() ? StartTimeText() : startTime_);
   if (outcome.log.empty()) {
     prompter_.error("无法写入 " + folder.string());
@@ -194,13 +189,7 @@ BreakoutOutcome BreakoutStudy::run(const std::vector<std::string>& codes, StudyP
       break;
     }
     log += Format("[%s]\r\n", code.c_str());
-    BreakoutCounts stock;
-    try {
-      stock = WalkBreakouts(code, days(code), recentFrom, recentTo, log, targets);
-    } catch (const DatabaseError& failure) {
-      prompter_.error(failure.what());
-      ++outcome.stocksFailed;
-    }
+    const BreakoutCounts stock = WalkBreakouts(code, days(code), recentFrom, recentTo, log, targets);
     log += Format("[%s]end successcount:%d   failedcount:%d\r\n\r\n\r\n", code.c_str(),
                   stock.successes, stock.failures);
     outcome.totals.successes += stock.successes;

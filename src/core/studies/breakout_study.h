@@ -8,11 +8,11 @@
 
 #include "core/base/prompter.h"
 #include "core/base/study_progress.h"
-#include "core/db/app_database.h"
+#include "core/history/price_store.h"
 
 namespace quillon {
 
-// One day of a stock in stockdata, the price in single precision as the study compares it.
+// One day of a stock, the close in single precision as the study compares it.
 struct BreakoutDay {
   std::string date;  // "%Y-%m-%d"
   float price = 0;
@@ -40,26 +40,23 @@ std::string BreakoutSummary(const BreakoutCounts& totals);
 std::string BreakoutSummaryInWords(const BreakoutCounts& totals);
 
 struct BreakoutOutcome {
-  bool unreadable = false;  // stockdata could not be read at all: said once, nothing written
   bool cancelled = false;
   bool written = false;  // the three files
   int stocksDone = 0;
-  int stocksFailed = 0;  // a database error on the stock, said and skipped
   BreakoutCounts totals;
   std::string summary;
   std::filesystem::path log, targets, cumulative;  // in <home>/log3
 };
 
-// The breakout study over the stocks' prices in stockdata (rows with count > 1, in date order):
-// writes the detailed log named by the start time, target.txt with the breakouts of the last
-// 120 days, and appends the summary to log.txt. A table that cannot be read at all stops the run
-// before the first stock with one message; a database error on a stock is said and the stock
-// skipped; a cancel writes the summary of the stocks done, marked as cancelled. A second run in
-// the same second names its detailed log with "-2" added (then "-3", ...).
+// The breakout study over the stocks' daily prices in the price store (the days with a volume
+// over 1 手, in date order): writes the detailed log named by the start time, target.txt with
+// the breakouts of the last 120 days, and appends the summary to log.txt. A cancel writes the
+// summary of the stocks done, marked as cancelled. A second run in the same second names its
+// detailed log with "-2" added (then "-3", ...).
 class BreakoutStudy {
  public:
-  BreakoutStudy(AppDatabase& database, std::filesystem::path home, Prompter& prompter)
-      : database_(database), home_(std::move(home)), prompter_(prompter) {}
+  BreakoutStudy(PriceStore& store, std::filesystem::path home, Prompter& prompter)
+      : store_(store), home_(std::move(home)), prompter_(prompter) {}
 
   void setToday(std::chrono::sys_days today) { today_ = today; }
   // The start time that names the detailed log, "%Y-%m-%d-%H-%M-%S" (default: now).
@@ -70,7 +67,7 @@ class BreakoutStudy {
  private:
   std::vector<BreakoutDay> days(const std::string& code);
 
-  AppDatabase& database_;
+  PriceStore& store_;
   std::filesystem::path home_;
   Prompter& prompter_;
   std::optional<std::chrono::sys_days> today_;

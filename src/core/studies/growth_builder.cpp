@@ -1,12 +1,12 @@
 #include "core/studies/growth_builder.h"
 
+#include <algorithm>
 #include <functional>
 
 #include "core/base/format.h"
 #include "core/base/numbers.h"
 #include "core/db/database_error.h"
 #include "core/history/export_file.h"
-#include "core/history/terminal_paths.h"
 #include "core/studies/growth_rows.h"
 
 namespace quillon {
@@ -113,7 +113,7 @@ std::string GrowthBuildMessage(GrowthBuild build, const GrowthBuildOutcome& outc
 RecentEnd GrowthTableBuilder::recentEnd() {
   if (today_) return {*today_, false};
   if (!recentEnd_) {
-    const auto index = cache_.load(ExportFilePath(kIndexCode, studiesExport_));
+    const auto index = store_.load(kIndexCode);
     recentEnd_ = RecentWindowEnd(index.get(), LocalToday());
   }
   return *recentEnd_;
@@ -128,11 +128,11 @@ GrowthBuildOutcome GrowthTableBuilder::build(GrowthBuild build,
                                              StudyProgress& progress) {
   GrowthBuildOutcome outcome;
   rows_ = 0;
-  // Without the folder every stock would lack its export and the table would be emptied.
-  std::error_code ignored;
-  if (build != GrowthBuild::Beta && !std::filesystem::is_directory(studiesExport_, ignored)) {
+  // Without a single price every stock would lack its history and the table would be emptied.
+  const auto hasPrices = [&](const std::string& code) { return store_.prices(code).has_value(); };
+  if (build != GrowthBuild::Beta && std::none_of(codes.begin(), codes.end(), hasPrices)) {
     outcome.state = GrowthBuildOutcome::State::Failed;
-    outcome.error = "找不到导出文件夹 " + studiesExport_.string();
+    outcome.error = "没有一只股票有价格";
     return outcome;
   }
   try {
@@ -162,8 +162,8 @@ bool GrowthTableBuilder::forEachHistory(
   for (int i = 0; i < count; ++i) {
     const std::string& code = codes[static_cast<std::size_t>(i)];
     if (!progress.step(i, count, code)) return false;
-    // A stock without an export gets no rows; nobody is told.
-    if (const auto history = cache_.load(ExportFilePath(code, studiesExport_))) {
+    // A stock without prices gets no rows; nobody is told.
+    if (const auto history = store_.load(code)) {
       visit(code, *history);
     }
   }

@@ -12,7 +12,7 @@
 #include "core/base/prompter.h"
 #include "core/base/study_progress.h"
 #include "core/db/app_database.h"
-#include "core/history/price_history_cache.h"
+#include "core/history/price_store.h"
 
 namespace quillon {
 
@@ -48,19 +48,14 @@ std::string GrowthBuildMessage(GrowthBuild build, const GrowthBuildOutcome& outc
 // Builds one of the growth tables of a data year's era for a list of codes whose first is the
 // index 999999. Each
 // build clears its rows first and writes in one transaction: a cancel or a database failure
-// rolls it back, so the table keeps what it held. Histories are read from the studies export
-// folder through the cache, once per stock; a missing export gives that stock no rows, a
-// missing folder fails the build before anything is cleared.
+// rolls it back, so the table keeps what it held. Histories come from the price store, once per
+// stock; a stock without prices gets no rows, and a store without a single price fails the
+// build before anything is cleared.
 class GrowthTableBuilder {
  public:
-  GrowthTableBuilder(AppDatabase& database, PriceHistoryCache& cache,
-                     std::filesystem::path studiesExport, Prompter& prompter,
+  GrowthTableBuilder(AppDatabase& database, PriceStore& store, Prompter& prompter,
                      const DataYears& years)
-      : database_(database),
-        cache_(cache),
-        studiesExport_(std::move(studiesExport)),
-        prompter_(prompter),
-        years_(years) {}
+      : database_(database), store_(store), prompter_(prompter), years_(years) {}
 
   // The recent builders count their windows back from this day, whatever the data.
   void setToday(std::chrono::sys_days today) { today_ = today; }
@@ -81,8 +76,7 @@ class GrowthTableBuilder {
                       const std::function<void(const std::string&, const PriceHistory&)>& visit);
 
   AppDatabase& database_;
-  PriceHistoryCache& cache_;
-  std::filesystem::path studiesExport_;
+  PriceStore& store_;
   Prompter& prompter_;
   DataYears years_;
   std::optional<std::chrono::sys_days> today_;

@@ -19,9 +19,8 @@ struct StrategyChartRow {
 };
 
 // The histogram strategy against holding, year by year over the eight years to the data year
-// (2005 to 2012 for 2012); a year without an export or with too few closes has no row.
+// (2005 to 2012 for 2012); a year without prices or with too few closes has no row.
 std::vector<StrategyChartRow> StrategyChartRows(const std::string& code, ExportReader& reader,
-                                                const std::filesystem::path& studiesExport,
                                                 const DataYears& years);
 
 enum class MacdReport {
@@ -33,11 +32,10 @@ enum class MacdReport {
 // for the backtest, so that neither replaces the other.
 std::string MacdReportFileName(MacdReport report, const std::string& code);
 
-// Writes the report's file in GBK and opens it. A missing export says "文件未找到", too few
+// Writes the report's file in GBK and opens it. A code without prices says "文件未找到", too few
 // closes for the averages says so; neither writes anything.
 std::optional<std::filesystem::path> WriteMacdReport(MacdReport report, const std::string& code,
                                                      ExportReader& reader,
-                                                     const std::filesystem::path& studiesExport,
                                                      const std::filesystem::path& home,
                                                      Prompter& prompter, const DataYears& years);
 

@@ -56,11 +56,10 @@ std::string SellLine(const Holding& holding, double price, const std::string& da
 // One run's state: the money, the holdings, the journal and the summary.
 class RotationRun {
  public:
-  RotationRun(AppDatabase& database, ExportReader& reader, const std::filesystem::path& folder,
-              Prompter& prompter, const RotationSettings& settings)
+  RotationRun(AppDatabase& database, ExportReader& reader, Prompter& prompter,
+              const RotationSettings& settings)
       : database_(database),
         reader_(reader),
-        folder_(folder),
         prompter_(prompter),
         settings_(settings),
         holdings_(RotationHoldings(settings)),
@@ -171,7 +170,7 @@ class RotationRun {
         kept.push_back(holding);
         continue;
       }
-      const double price = reader_.ExportCloseOnOrAfter(holding.code, folder_, lastDay);
+      const double price = reader_.ExportCloseOnOrAfter(holding.code, lastDay);
       cash_ += price * holding.shares;
       journal_ += SellLine(holding, price, lastDay);
     }
@@ -190,7 +189,7 @@ class RotationRun {
   double value(const std::string& date) {
     double worth = 0;
     for (const Holding& holding : held_) {
-      worth += holding.shares * reader_.ExportCloseOnOrAfter(holding.code, folder_, date);
+      worth += holding.shares * reader_.ExportCloseOnOrAfter(holding.code, date);
     }
     return worth;
   }
@@ -203,7 +202,6 @@ class RotationRun {
 
   AppDatabase& database_;
   ExportReader& reader_;
-  const std::filesystem::path& folder_;
   Prompter& prompter_;
   const RotationSettings& settings_;
   int holdings_;
@@ -247,7 +245,7 @@ RotationResult RotationBacktest::run(const RotationSettings& settings, StudyProg
   std::filesystem::remove(result.report, ignored);
   database_.setQueryTimeout(600);
 
-  RotationRun run(database_, reader_, studiesExport_, prompter_, settings);
+  RotationRun run(database_, reader_, prompter_, settings);
   bool finished = true;
   try {
     for (int month = 1; month <= 12 && finished; ++month) {

@@ -59,24 +59,19 @@ std::string RotationTotalText(const RotationResult& result);
 
 // The monthly rotation over one year: each month it buys the N cheapest-growing stocks of
 // Week52Top that pass the value filters, keeps those selected again, sells the others and
-// spreads the freed cash over the newcomers; prices are the studies export's closes. The trade
+// spreads the freed cash over the newcomers; prices are the price store's closes. The trade
 // journal is written in GBK; the stop messages go to the prompter.
 class RotationBacktest {
  public:
-  RotationBacktest(AppDatabase& database, ExportReader& reader, std::filesystem::path studiesExport,
-                   Prompter& prompter, std::filesystem::path home)
-      : database_(database),
-        reader_(reader),
-        studiesExport_(std::move(studiesExport)),
-        prompter_(prompter),
-        home_(std::move(home)) {}
+  RotationBacktest(AppDatabase& database, ExportReader& reader, Prompter& prompter,
+                   std::filesystem::path home)
+      : database_(database), reader_(reader), prompter_(prompter), home_(std::move(home)) {}
 
   RotationResult run(const RotationSettings& settings, StudyProgress& progress);
 
  private:
   AppDatabase& database_;
   ExportReader& reader_;
-  std::filesystem::path studiesExport_;
   Prompter& prompter_;
   std::filesystem::path home_;
 };

@@ -51,8 +51,7 @@ class Week52TopPanel {
  public:
   struct Services {
     AppDatabase& database;
-    PriceHistoryCache& cache;
-    std::filesystem::path studiesExport;
+    PriceStore& store;
     std::filesystem::path home;
     Prompter& prompter;
     int dataYear = DataYears::kDefault;

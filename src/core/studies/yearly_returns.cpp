@@ -43,8 +43,7 @@ std::string YearlyReturnsColumnSpec(const DataYears& years) {
   return columns;
 }
 
-Table YearlyReturns(const std::vector<StockRef>& stocks, PriceHistoryCache& cache,
-                    const std::filesystem::path& studiesExport, Prompter& prompter,
+Table YearlyReturns(const std::vector<StockRef>& stocks, PriceStore& store, Prompter& prompter,
                     StudyProgress& progress, const DataYears& years) {
   Table rows;
   std::array<double, kSlots> sums{};
@@ -53,16 +52,13 @@ Table YearlyReturns(const std::vector<StockRef>& stocks, PriceHistoryCache& cach
     if (!progress.step(done, static_cast<int>(stocks.size()), stock.code)) break;
     Row row = {stock.code, stock.name};
     for (int slot = 0; slot < kSlots; ++slot) row.push_back("");
-    const auto path = ExportFilePath(stock.code, studiesExport);
-    std::error_code error;
-    if (!std::filesystem::exists(path, error)) {
-      prompter.error("文件未找到" + path.string());
+    const auto history = store.load(stock.code);
+    if (!history) {
+      prompter.error("文件未找到" + ExportFilePath(stock.code, store.folders().studiesExport).string());
       rows.push_back(std::move(row));
       continue;
     }
-    const auto history = cache.load(path);
-    const std::array<double, kSlots> closes =
-        history ? YearStartCloses(*history, years) : std::array<double, kSlots>{};
+    const std::array<double, kSlots> closes = YearStartCloses(*history, years);
     // Without a close in the year after the data year the row has no figures.
     if (closes[kSlots - 1] >= 0.1) {
       for (std::size_t slot = 0; slot + 1 < kSlots; ++slot) {

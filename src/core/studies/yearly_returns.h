@@ -9,7 +9,7 @@
 #include "core/base/study_progress.h"
 #include "core/data/stock_ref.h"
 #include "core/data/table.h"
-#include "core/history/price_history_cache.h"
+#include "core/history/price_store.h"
 
 namespace quillon {
 
@@ -17,13 +17,12 @@ namespace quillon {
 // it ("2003" … "2013" for 2012).
 std::string YearlyReturnsColumnSpec(const DataYears& years);
 
-// The price change of each of the ten years up to the data year for each stock, from its studies
-// export: a row of code, name and eleven cells (the last, the year after the data year, stays
+// The price change of each of the ten years up to the data year for each stock, from the price
+// store: a row of code, name and eleven cells (the last, the year after the data year, stays
 // empty), then the average row "999998", "平均", each year's sum over every row divided by the
-// number of rows. A missing export says "文件未找到" and the path, and leaves the row's cells
+// number of rows. A stock without prices says "文件未找到" and the path of its studies export, and leaves the row's cells
 // empty. A cancel stops at the stock under way: the rows so far and their average.
-Table YearlyReturns(const std::vector<StockRef>& stocks, PriceHistoryCache& cache,
-                    const std::filesystem::path& studiesExport, Prompter& prompter,
+Table YearlyReturns(const std::vector<StockRef>& stocks, PriceStore& store, Prompter& prompter,
                     StudyProgress& progress, const DataYears& years);
 
 }  // namespace quillon

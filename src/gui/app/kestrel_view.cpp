@@ -216,7 +216,7 @@ std::unique_ptr<CDataCheckDlg> CKestrelView::dataCheckDialog(AppDatabase* databa
   std::vector<DataFinding> findings;
   std::string note;
   CLongWork work("数据检查", this);
-  std::vector<PriceSource> sources;
+  std::vector<CheckedSource> sources;
   if (auto read = ReadExportHistories(state_.tables.stockTable,
                                       state_.home.terminal().studiesExport, work)) {
     sources.push_back(std::move(*read));

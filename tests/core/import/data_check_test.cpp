@@ -56,7 +56,7 @@ std::vector<std::int32_t> Days(int count) {
   return days;
 }
 
-PriceSeries Series(const std::string& code, const std::vector<std::int32_t>& days,
+CheckedHistory Series(const std::string& code, const std::vector<std::int32_t>& days,
                    double close = 10) {
   return {code, days, std::vector<double>(days.size(), close), {}};
 }
@@ -81,17 +81,17 @@ TEST(DataCheckTest, EachFaultOnceAndACleanStockWithout) {
   SetYearly(stocks[0], "净利润", 2, "-8");
 
   const std::vector<std::int32_t> days = Days(40);
-  PriceSource exports{"导出", {}, days};
+  CheckedSource exports{"导出", {}, days};
   exports.histories.push_back(Series("600004", days));
   std::vector<std::int32_t> gap(days.begin(), days.begin() + 10);
   gap.insert(gap.end(), days.begin() + 21, days.end());  // eleven days missing
   exports.histories.push_back(Series("600003", gap));
   exports.histories.push_back(Series("600002", {days.begin(), days.begin() + 19}));  // 21 early
-  PriceSeries drop = Series("600001", days);
+  CheckedHistory drop = Series("600001", days);
   for (std::size_t i = 30; i < drop.closes.size(); ++i) drop.closes[i] = 5;
   drop.closes[2] = 20;  // within the first days: not checked
   exports.histories.push_back(drop);
-  PriceSource stockdata{"stockdata",
+  CheckedSource stockdata{"stockdata",
                         {Series("600004", {days.begin(), days.begin() + 20})},
                         {days.begin(), days.begin() + 20}};
 
@@ -140,7 +140,7 @@ TEST(DataCheckTest, StoredNonPositiveClosesAndNegativeVolumesAreListed) {
         {std::string(day.date), std::string(day.code), std::string(), day.close, day.volume});
   }
   SilentProgress silent;
-  const PriceSource stockdata = ReadStockdataHistories(database, silent);
+  const CheckedSource stockdata = ReadStockdataHistories(database, silent);
   const Table stocks = {Stock("600001", "甲", "2000-01-01"), Stock("600002", "乙", "2000-01-01")};
   std::vector<std::string> got;
   for (const DataFinding& f : CheckData(stocks, DataYears(2025), {stockdata}, silent)) {

@@ -1,0 +1,318 @@
+#include "core/history/price_store.h"
+
+#include <cctype>
+#include <cmath>
+#include <set>
+
+#include "core/base/file_io.h"
+#include "core/db/database_error.h"
+#include "core/history/export_file.h"
+#include "core/history/stockdata_prices.h"
+#include "core/history/terminal_paths.h"
+
+namespace quillon {
+namespace {
+
+constexpr PriceSource kFileSources[] = {PriceSource::StudiesExport, PriceSource::PositionsExport,
+                                        PriceSource::DayFile};
+
+std::size_t Slot(PriceSource source) { return static_cast<std::size_t>(source); }
+
+SourceRecord RecordOf(const PriceDays& days, std::optional<FileStamp> stamp) {
+  SourceRecord record;
+  record.stamp = stamp;
+  record.days = static_cast<std::uint32_t>(days.size());
+  if (!days.date.empty()) {
+    record.first = days.date.front();
+    record.last = days.date.back();
+  }
+  return record;
+}
+
+// The six-digit codes of the files named <two letters><code><extension> in a folder.
+void AddCodesInFolder(const std::filesystem::path& folder, std::string_view extension,
+                      std::set<std::string>& codes) {
+  std::error_code error;
+  if (folder.empty() || !std::filesystem::is_directory(folder, error)) return;
+  for (std::filesystem::directory_iterator entry(folder, error), end; !error && entry != end;
+       entry.increment(error)) {
+    const std::string name = entry->path().filename().string();
+    if (name.size() != 8 + extension.size() || name.substr(8) != extension) continue;
+    if (!std::isalpha(static_cast<unsigned char>(name[0])) ||
+        !std::isalpha(static_cast<unsigned char>(name[1]))) {
+      continue;
+    }
+    bool digits = true;
+    for (std::size_t i = 2; i < 8; ++i) {
+      digits = digits && std::isdigit(static_cast<unsigned char>(name[i])) != 0;
+    }
+    if (digits) codes.insert(name.substr(2, 6));
+  }
+}
+
+}  // namespace
+
+std::string_view PriceSourceName(PriceSource source) {
+  static constexpr std::string_view kNames[] = {"export", "positions", "stockdata", "day"};
+  return kNames[Slot(source)];
+}
+
+PriceHistory BarsOf(const PriceSeries& series) {
+  const auto zeroIfNone = [](double value) { return std::isnan(value) ? 0.0 : value; };
+  PriceHistory bars;
+  bars.reserve(series.size());
+  for (std::size_t i = 0; i < series.size(); ++i) {
+    bars.push_back({series.date[i], zeroIfNone(series.value(PriceField::Close, i)),
+                    zeroIfNone(series.value(PriceField::Amount, i))});
+  }
+  return bars;
+}
+
+PriceStore::PriceStore(std::filesystem::path file, TerminalFolders folders)
+    : file_(std::move(file)), folders_(std::move(folders)) {}
+
+void PriceStore::openStored() {
+  auto stored = std::make_shared<PriceStoreFile>();
+  storedProblem_.clear();
+  if (!stored->open(file_, storedProblem_)) stored = std::make_shared<PriceStoreFile>();
+  stored_ = std::move(stored);
+  fresh_.clear();
+}
+
+std::optional<std::filesystem::path> PriceStore::sourceFile(std::string_view code,
+                                                            PriceSource source) const {
+  switch (source) {
+    case PriceSource::StudiesExport:
+      return ExportFilePath(code, folders_.studiesExport);
+    case PriceSource::PositionsExport:
+      return ExportFilePath(code, folders_.positionsExport);
+    case PriceSource::DayFile:
+      return DayFilePath(code, folders_);
+    case PriceSource::Stockdata:
+      break;
+  }
+  return std::nullopt;
+}
+
+std::optional<PriceDays> PriceStore::readSource(std::string_view code, PriceSource source,
+                                                AppDatabase* database) const {
+  PriceDays days;
+  if (source == PriceSource::Stockdata) {
+    if (database == nullptr) return std::nullopt;
+    days = StockdataPrices(*database).read(std::string(code));
+  } else {
+    const auto path = sourceFile(code, source);
+    const auto bytes = ReadWholeFile(*path);
+    if (!bytes) return std::nullopt;
+    days = source == PriceSource::DayFile ? ParseDayFileDays(*bytes) : ParseExportDays(*bytes);
+  }
+  if (days.date.empty()) return std::nullopt;
+  return days;
+}
+
+const StoredCode* PriceStore::current(std::string_view code) const {
+  if (const auto found = fresh_.find(code); found != fresh_.end()) return &found->second.code;
+  return stored_ ? stored_->find(code) : nullptr;
+}
+
+PriceStore::Fresh PriceStore::evaluate(const std::string& code, const StoredCode* old,
+                                       const std::optional<PriceDays>* stockdata,
+                                       AppDatabase* database) const {
+  Fresh fresh;
+  fresh.code.code = code;
+  std::array<std::optional<PriceDays>, kPriceSources> read;
+  for (const PriceSource source : kFileSources) {
+    const auto path = sourceFile(code, source);
+    const auto stamp = StampOf(*path);
+    SourceRecord& record = fresh.code.sources[Slot(source)];
+    if (old != nullptr && old->sources[Slot(source)].stamp == stamp) {
+      record = old->sources[Slot(source)];
+      continue;
+    }
+    if (!stamp) continue;
+    const auto bytes = ReadWholeFile(*path);
+    if (!bytes) continue;
+    auto days = source == PriceSource::DayFile ? ParseDayFileDays(*bytes) : ParseExportDays(*bytes);
+    // A file that changed while it was read is read again at the next look.
+    const bool steady = StampOf(*path) == stamp && bytes->size() == stamp->size;
+    record = RecordOf(days, steady ? stamp : std::nullopt);
+    read[Slot(source)] = std::move(days);
+  }
+  SourceRecord& stockdataRecord = fresh.code.sources[Slot(PriceSource::Stockdata)];
+  if (stockdata != nullptr) {
+    stockdataRecord = stockdata->has_value() ? RecordOf(**stockdata, std::nullopt) : SourceRecord{};
+  } else if (old != nullptr) {
+    stockdataRecord = old->sources[Slot(PriceSource::Stockdata)];
+  }
+
+  auto sources = fresh.code.sources;
+  while (const auto winner = WinningSource(sources)) {
+    const std::size_t slot = Slot(*winner);
+    const bool unchanged = old != nullptr && old->winner == winner &&
+                           old->sources[slot] == fresh.code.sources[slot];
+    std::shared_ptr<PriceDays> days;
+    if (read[slot]) {
+      days = std::make_shared<PriceDays>(std::move(*read[slot]));
+    } else if (*winner == PriceSource::Stockdata && stockdata != nullptr && stockdata->has_value()) {
+      days = std::make_shared<PriceDays>(**stockdata);
+    } else if (unchanged) {
+      fresh.code.winner = winner;
+      fresh.code.series = old->series;
+      return fresh;
+    } else if (auto source = readSource(code, *winner, database)) {
+      days = std::make_shared<PriceDays>(std::move(*source));
+    }
+    if (days && !days->date.empty()) {
+      fresh.code.winner = winner;
+      fresh.code.series = SeriesOf(*days, *winner);
+      fresh.days = std::move(days);
+      return fresh;
+    }
+    // What cannot be read now (stockdata without the database) gives way to the next source.
+    sources[slot] = SourceRecord{};
+  }
+  return fresh;
+}
+
+std::optional<PriceStore::Prices> PriceStore::prices(std::string_view code) {
+  std::lock_guard guard(mutex_);
+  if (!stored_) openStored();
+  const StoredCode* old = current(code);
+  bool unchanged = old != nullptr;
+  for (const PriceSource source : kFileSources) {
+    if (!unchanged) break;
+    unchanged = old->sources[Slot(source)].stamp == StampOf(*sourceFile(code, source));
+  }
+  if (!unchanged) {
+    Fresh fresh = evaluate(std::string(code), old, nullptr, nullptr);
+    const std::string key(code);
+    fresh_[key] = std::move(fresh);
+    old = &fresh_[key].code;
+  }
+  if (!old->winner) return std::nullopt;
+  std::shared_ptr<const void> owner = stored_;
+  if (const auto found = fresh_.find(code); found != fresh_.end() && found->second.days) {
+    owner = found->second.days;
+  }
+  return Prices{old->series, std::move(owner)};
+}
+
+std::shared_ptr<const PriceHistory> PriceStore::load(std::string_view code) {
+  const auto found = prices(code);
+  if (!found) return nullptr;
+  return std::make_shared<const PriceHistory>(BarsOf(found->series));
+}
+
+std::vector<StoredCode> PriceStore::list() {
+  std::lock_guard guard(mutex_);
+  if (!stored_) openStored();
+  std::map<std::string, StoredCode> codes;
+  for (const StoredCode& code : stored_->codes()) codes[code.code] = code;
+  for (const auto& [code, fresh] : fresh_) codes[code] = fresh.code;
+  std::vector<StoredCode> listed;
+  listed.reserve(codes.size());
+  for (auto& [code, stored] : codes) {
+    if (stored.winner) listed.push_back(std::move(stored));
+  }
+  return listed;
+}
+
+PriceStore::UpdateOutcome PriceStore::update(AppDatabase* database, StudyProgress& progress) {
+  std::lock_guard guard(mutex_);
+  UpdateOutcome outcome;
+  openStored();
+  outcome.rebuilt = storedProblem_;
+  const bool wholeFile = !storedProblem_.empty();
+
+  // The database's codes: those its imports changed since the store last looked, or all of
+  // them when it keeps no record of its imports (or the store holds no mark of it).
+  std::map<std::string, std::optional<PriceDays>> stockdata;
+  std::int64_t mark = stored_->databaseMark();
+  bool wholeDatabase = false;
+  if (database != nullptr) {
+    try {
+      StockdataPrices reader(*database);
+      const auto changes = reader.changesSince(wholeFile ? -1 : mark);
+      wholeDatabase = !changes || mark < 0 || wholeFile || changes->mark < mark;
+      if (wholeDatabase) {
+        reader.readAll([&](const std::string& code, PriceDays&& days) {
+          stockdata[code] = std::move(days);
+          return progress.step(0, 0, "读取 stockdata " + code);
+        });
+        mark = changes ? changes->mark : -1;
+      } else {
+        for (const std::string& code : changes->codes) {
+          PriceDays days = reader.read(code);
+          stockdata[code] = days.date.empty() ? std::nullopt : std::optional(std::move(days));
+        }
+        mark = changes->mark;
+      }
+    } catch (const DatabaseError& error) {
+      outcome.database = error.what();
+      stockdata.clear();
+      wholeDatabase = false;
+      mark = stored_->databaseMark();
+    }
+  }
+
+  std::set<std::string> codes;
+  for (const StoredCode& code : stored_->codes()) codes.insert(code.code);
+  for (const auto& [code, days] : stockdata) codes.insert(code);
+  AddCodesInFolder(folders_.studiesExport, ".txt", codes);
+  AddCodesInFolder(folders_.positionsExport, ".txt", codes);
+  for (const auto* folder : {&folders_.shenzhenDays, &folders_.shanghaiDays, &folders_.beijingDays}) {
+    AddCodesInFolder(*folder, ".day", codes);
+  }
+
+  std::vector<Fresh> next;
+  next.reserve(codes.size());
+  const int count = static_cast<int>(codes.size());
+  bool changed = wholeFile || mark != stored_->databaseMark();
+  int done = 0;
+  for (const std::string& code : codes) {
+    if (!progress.step(done++, count, code)) {
+      outcome.cancelled = true;
+      return outcome;
+    }
+    const StoredCode* old = stored_->find(code);
+    const std::optional<PriceDays> none;
+    const std::optional<PriceDays>* fromDatabase = nullptr;
+    if (const auto found = stockdata.find(code); found != stockdata.end()) {
+      fromDatabase = &found->second;
+    } else if (wholeDatabase) {
+      fromDatabase = &none;  // the database no longer has the code
+    }
+    Fresh fresh = evaluate(code, old, fromDatabase, database);
+    const bool same = old != nullptr && !fresh.days && old->sources == fresh.code.sources &&
+                      old->winner == fresh.code.winner;
+    if (!same) {
+      changed = true;
+      ++outcome.changed;
+    }
+    if (fresh.code.winner) ++outcome.codes;
+    next.push_back(std::move(fresh));
+  }
+  progress.step(count, count, "");
+  if (!changed) return outcome;
+
+  std::vector<const StoredCode*> written;
+  written.reserve(next.size());
+  for (const Fresh& fresh : next) {
+    if (fresh.code.winner || fresh.code.sources != decltype(fresh.code.sources){}) {
+      written.push_back(&fresh.code);
+    }
+  }
+  std::error_code error;
+  if (!WriteFileAtomically(file_, EncodePriceStore(written, mark), error)) {
+    outcome.written = file_.string() + ": " + error.message();
+    // The codes read again still serve this run's reads.
+    for (Fresh& fresh : next) {
+      if (fresh.days) fresh_[fresh.code.code] = std::move(fresh);
+    }
+    return outcome;
+  }
+  openStored();
+  return outcome;
+}
+
+}  // namespace quillon
