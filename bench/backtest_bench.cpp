@@ -129,9 +129,9 @@ int main() {
     AppDatabase database;
     database.open(OpenHomeDatabase(home, ""));
     const YearlyHistory history = ReadYearlyHistory(database, YearlyFieldsFor(options.criteria));
-    const BacktestResult result =
-        RunScreenBacktest(history, options, ExportHistories(home.terminal().studiesExport),
-                          MarketPeFromDatabase(database), prompter, silent);
+    PriceStore store(home.dataFile(kPriceStoreFileName), home.terminal());
+    const BacktestResult result = RunScreenBacktest(history, options, StoreHistories(store),
+                                                    MarketPeFromDatabase(database), prompter, silent);
     best = std::min(best, Seconds(start));
     ours.clear();
     for (const BacktestYear& year : result.years) {

@@ -1,8 +1,10 @@
-// Reading every price history of a 1,000-stock, twenty-year set of terminal exports with
-// ReadExportRange, against pandas reading the same files (whitespace-separated, same columns)
-// and against simply reading the same bytes from the page cache.
+// Every price history of a 1,000-stock, twenty-year set of terminal exports: parsed as the
+// studies did before the price store, the store's first build from them, and a study's reads
+// from the store, against pandas reading the same files (whitespace-separated, same columns) and
+// against reading the bytes from the page cache.
 // Run: build/bench/export_read_bench [stocks [years]]
-// Goals: at least 15x faster than pandas, within 3x of reading the bytes.
+// Goals: the store's reads at least 15x faster than pandas and within 3x of reading the store's
+// bytes; its first build no slower than parsing the exports.
 
 #include <chrono>
 #include <cmath>
@@ -16,7 +18,9 @@
 #include "core/base/file_io.h"
 #include "core/base/format.h"
 #include "core/base/prompter.h"
+#include "core/history/export_file.h"
 #include "core/history/export_reader.h"
+#include "core/history/price_store.h"
 #include "demo/demo_random.h"
 #include "demo/demo_terminal.h"
 
@@ -103,51 +107,72 @@ int main(int argc, char** argv) {
   std::size_t bytes = 0;
   for (const auto& code : codes) bytes += ReadWholeFile(ExportFilePath(code, folder))->size();
 
-  double best = 1e9, bestRaw = 1e9;
+  TerminalFolders folders;
+  folders.studiesExport = folder;
+  const auto storeFile = folder / "store" / kPriceStoreFileName;
+  double bestParse = 1e9, bestBuild = 1e9, bestRead = 1e9, bestRaw = 1e9, bestStoreBytes = 1e9;
   std::size_t bars = 0;
   for (int run = 0; run < 3; ++run) {
     auto start = std::chrono::steady_clock::now();
     std::size_t read = 0;
     for (const auto& code : codes) read += ReadWholeFile(ExportFilePath(code, folder))->size();
     bestRaw = std::min(bestRaw, Seconds(start));
+    if (read != bytes) return 1;
 
-    PriceHistoryCache cache;
-    QuietPrompter prompter(false);
-    ExportReader reader(cache, prompter);
+    // What the studies did before the store: every export read and parsed.
+    start = std::chrono::steady_clock::now();
+    for (const auto& code : codes) ParseExportDays(*ReadWholeFile(ExportFilePath(code, folder)));
+    bestParse = std::min(bestParse, Seconds(start));
+
+    // The store's first build from the same files.
+    std::filesystem::remove(storeFile);
+    PriceStore store(storeFile, folders);
+    SilentProgress silent;
+    start = std::chrono::steady_clock::now();
+    store.update(nullptr, silent);
+    bestBuild = std::min(bestBuild, Seconds(start));
+
+    // A study's reads: every day of every code, from the mapped store.
+    PriceStore reader(storeFile, folders);
     start = std::chrono::steady_clock::now();
     bars = 0;
+    double sum = 0;
     for (const auto& code : codes) {
-      bars += reader.ReadExportRange(code, folder, "1900-01-01", "2999-12-31").bars.size();
+      const auto prices = reader.prices(code);
+      for (std::size_t i = 0; i < prices->series.size(); ++i) {
+        sum += prices->series.value(PriceField::Close, i);
+      }
+      bars += prices->series.size();
     }
-    best = std::min(best, Seconds(start));
-    if (read != bytes) return 1;
+    bestRead = std::min(bestRead, Seconds(start));
+    start = std::chrono::steady_clock::now();
+    const std::size_t storeBytes = ReadWholeFile(storeFile)->size();
+    bestStoreBytes = std::min(bestStoreBytes, Seconds(start));
+    if (sum <= 0 || storeBytes == 0) return 1;
   }
   const double megabytes = static_cast<double>(bytes) / 1e6;
   std::printf("%zu files, %.1f MB, %zu price lines\n", codes.size(), megabytes, bars);
-  std::printf("ReadExportRange: %.3f s (%.0f MB/s)\n", best, megabytes / best);
-  std::printf("reading the bytes: %.3f s (%.0f MB/s); ratio ours / bytes: %.2f (goal: at most 3)\n",
-              bestRaw, megabytes / bestRaw, best / bestRaw);
+  std::printf("parsing every export: %.3f s (%.0f MB/s), %.2fx reading the bytes (%.3f s)\n",
+              bestParse, megabytes / bestParse, bestParse / bestRaw, bestRaw);
+  std::printf("first build of the price store: %.3f s; ratio build / parse: %.2f (goal: at most 1)\n",
+              bestBuild, bestBuild / bestParse);
+  std::printf("a study's reads of every close: %.3f s; reading the store's bytes: %.3f s; ratio: "
+              "%.2f (goal: at most 3)\n",
+              bestRead, bestStoreBytes, bestRead / bestStoreBytes);
+  const double best = bestRead;
   // The growth tables' pattern: one range per month of a five-year window, stock after stock.
-  const auto monthly = [&](std::size_t capacity) {
-    PriceHistoryCache cache(capacity);
-    QuietPrompter prompter(false);
-    ExportReader reader(cache, prompter);
-    const auto start = std::chrono::steady_clock::now();
-    for (std::size_t s = 0; s < std::min<std::size_t>(codes.size(), 100); ++s) {
-      for (int month = 0; month < 60; ++month) {
-        const int year = 2005 + month / 12;
-        reader.ReadExportRange(codes[s], folder, Format("%d-%02d-01", year, month % 12 + 1),
-                               Format("%d-%02d-31", year, month % 12 + 1));
-      }
+  PriceStore store(storeFile, folders);
+  QuietPrompter prompter(false);
+  ExportReader reader(store, prompter);
+  const auto start = std::chrono::steady_clock::now();
+  for (std::size_t s = 0; s < std::min<std::size_t>(codes.size(), 100); ++s) {
+    for (int month = 0; month < 60; ++month) {
+      const int year = 2005 + month / 12;
+      reader.ReadExportRange(codes[s], Format("%d-%02d-01", year, month % 12 + 1),
+                             Format("%d-%02d-31", year, month % 12 + 1));
     }
-    return Seconds(start);
-  };
-  const double uncached = monthly(0);
-  const double cached = monthly(64);
-  std::printf(
-      "60 monthly ranges for each of 100 stocks: %.3f s parsing every time, %.3f s with the "
-      "per-file cache (%.0fx)\n",
-      uncached, cached, uncached / cached);
+  }
+  std::printf("60 monthly ranges for each of 100 stocks from the store: %.3f s\n", Seconds(start));
 
   const double pandas = PandasSeconds(folder);
   if (pandas > 0) {

@@ -14,6 +14,7 @@
 #include "core/base/prompter.h"
 #include "core/db/app_database.h"
 #include "core/db/sqlite_backend.h"
+#include "core/history/price_store.h"
 #include "core/history/terminal_paths.h"
 #include "core/home/quillon_ini.h"
 #include "core/studies/growth_builder.h"
@@ -111,13 +112,17 @@ int main(int argc, char** argv) {
   QuietPrompter prompter;
   SilentProgress progress;
 
-  // End to end, as a user runs it: a fresh cache, so every export is read and parsed.
+  // End to end, as a user runs it: the price store up to date, as a refresh leaves it.
+  const auto storeFile = home / "data" / kPriceStoreFileName;
+  {
+    PriceStore built(storeFile, folders);
+    built.update(nullptr, progress);
+  }
   double best = 1e9;
   long long rows = 0;
   for (int run = 0; run < 3; ++run) {
-    PriceHistoryCache cache;
-    GrowthTableBuilder builder(database, cache, folders.studiesExport, prompter,
-                               DataYears(DataYears::kDefault));
+    PriceStore store(storeFile, folders);
+    GrowthTableBuilder builder(database, store, prompter, DataYears(DataYears::kDefault));
     const auto start = std::chrono::steady_clock::now();
     rows = builder.build(GrowthBuild::Monthly, codes, progress).rows;
     best = std::min(best, Seconds(start));
@@ -127,10 +132,10 @@ int main(int argc, char** argv) {
   // The writes alone: the rows computed first, then inserted as the builder inserts them (one
   // prepared statement, one transaction), rolled back; and the whole warm build, whose rest is
   // clearing the old rows and the commit.
-  PriceHistoryCache warm(codes.size() + 1);
+  PriceStore warm(storeFile, folders);
   std::vector<GrowthRow> computed;
   for (const std::string& code : codes) {
-    if (const auto history = warm.load(ExportFilePath(code, folders.studiesExport))) {
+    if (const auto history = warm.load(code)) {
       for (GrowthRow& row : MonthlyGrowthRows(code, *history, DataYears(DataYears::kDefault)))
         computed.push_back(std::move(row));
     }
@@ -158,8 +163,7 @@ int main(int argc, char** argv) {
     }
     insertBest = std::min(insertBest, Seconds(start));
   }
-  GrowthTableBuilder warmBuilder(database, warm, folders.studiesExport, prompter,
-                                 DataYears(DataYears::kDefault));
+  GrowthTableBuilder warmBuilder(database, warm, prompter, DataYears(DataYears::kDefault));
   double warmBest = 1e9;
   for (int run = 0; run < 3; ++run) {
     const auto start = std::chrono::steady_clock::now();

@@ -194,14 +194,20 @@ int main(int argc, char** argv) {
 
   // 1. The yearly strategy chart of every stock, each export read afresh.
   std::size_t years = 0;
+  AppDatabase database;
+  database.open(std::make_unique<SqliteBackend>(home / "server.db"));
+  const auto storeFile = home / "data" / kPriceStoreFileName;
+  {
+    PriceStore built(storeFile, folders);
+    SilentProgress progress;
+    built.update(&database, progress);
+  }
   const double chart = Best(3, [&] {
-    PriceHistoryCache cache;
-    ExportReader reader(cache, prompter);
+    PriceStore store(storeFile, folders);
+    ExportReader reader(store, prompter);
     years = 0;
     for (const std::string& code : codes) {
-      years +=
-          StrategyChartRows(code, reader, folders.studiesExport, DataYears(DataYears::kDefault))
-              .size();
+      years += StrategyChartRows(code, reader, DataYears(DataYears::kDefault)).size();
     }
   });
   std::printf("strategy chart: %zu stock-years in %.3f s\n", years, chart);
@@ -212,15 +218,19 @@ int main(int argc, char** argv) {
                 pandasChart / chart);
   }
 
-  // 2. The breakout study over stockdata.
-  AppDatabase database;
-  database.open(std::make_unique<SqliteBackend>(home / "server.db"));
+  // 2. The breakout study over the same rows as pandas: the codes of stockdata, from the store.
+  std::vector<std::string> stockdataCodes;
+  for (Recordset rows = database.query("select distinct stockcode from stockdata order by 1");
+       !rows.isEOF(); rows.moveNext()) {
+    stockdataCodes.push_back(rows.text(0));
+  }
   BreakoutOutcome outcome;
   const double breakout = Best(3, [&] {
-    BreakoutStudy study(database, home, prompter);
+    PriceStore store(storeFile, folders);
+    BreakoutStudy study(store, home, prompter);
     study.setToday(MakeDay(2013, 6, 28));
     SilentProgress progress;
-    outcome = study.run(codes, progress);
+    outcome = study.run(stockdataCodes, progress);
   });
   std::printf("breakout study: %d stocks, %d successes, %d failures in %.3f s\n",
               outcome.stocksDone, outcome.totals.successes, outcome.totals.failures, breakout);

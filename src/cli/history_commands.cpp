@@ -104,6 +104,7 @@ void PrintCloseOn(const CliContext& context, const PricesOptions& options) {
   const auto text = ReadWholeFile(path);
   if (!text) {
     prompter.error("file not found: " + options.code + " " + path.string());
+    context.out << Format("%.6f\n", 0.0);
     throw CliFailure("");
   }
   const std::int32_t target = ExportDateNumber(options.date);

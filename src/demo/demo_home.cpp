@@ -426,7 +426,8 @@ class DemoWriter {
       stockdataCodes_.push_back(s.code);
       for (const DemoBar& bar : bars) {
         prices_ += CsvLine({s.code, DateText(bar.day), CsvNumber(bar.close),
-                            CsvNumber(std::round(bar.volume / 100))});
+                            CsvNumber(std::round(bar.volume / 100)), CsvNumber(bar.open),
+                            CsvNumber(bar.high), CsvNumber(bar.low), CsvNumber(bar.amount)});
         ++rows_;
       }
     }

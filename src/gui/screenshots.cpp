@@ -84,10 +84,8 @@ bool SaveGrowthDialog(quillon::AppState& state, quillon::AppDatabase& database,
                       quillon::Prompter& prompter, const quillon::Table& results,
                       const QString& out) {
   using namespace quillon;
-  PriceHistoryCache cache;
-  const TerminalFolders& folders = state.home.terminal();
-  CWeek52TopDlg growth({database, cache, folders.studiesExport, state.home.path(), prompter,
-                        state.settings.dataYear},
+  PriceStore cache(state.home.dataFile(kPriceStoreFileName), state.home.terminal());
+  CWeek52TopDlg growth({database, cache, state.home.path(), prompter, state.settings.dataYear},
                        StockNamesOf(state.tables.stockTable, prompter),
                        StockRefsOf(results, prompter));
   const int dataYear = growth.panel().years().data();
@@ -144,11 +142,10 @@ std::vector<quillon::StockRef> HistoryStocks(const quillon::AppState& state) {
 bool SaveYearlyReturns(quillon::AppState& state, quillon::Prompter& prompter, QWidget& frame,
                        const QString& file) {
   using namespace quillon;
-  PriceHistoryCache cache;
+  PriceStore cache(state.home.dataFile(kPriceStoreFileName), state.home.terminal());
   SilentProgress silent;
   const DataYears years(state.settings.dataYear);
-  CTrendTrackDlg trend(YearlyReturns(HistoryStocks(state), cache,
-                                     state.home.terminal().studiesExport, prompter, silent, years),
+  CTrendTrackDlg trend(YearlyReturns(HistoryStocks(state), cache, prompter, silent, years),
                        years, state.listSort, &frame);
   trend.resize(1200, 300);
   return Save(trend, file);
@@ -166,10 +163,10 @@ bool SaveScreenBacktest(quillon::AppState& state, quillon::AppDatabase& database
   options.from = years.data() - 7;
   options.to = years.data() - 1;
   SilentProgress silent;
+  PriceStore prices(state.home.dataFile(kPriceStoreFileName), state.home.terminal());
   const BacktestResult result =
       RunScreenBacktest(ReadYearlyHistory(database, YearlyFieldsFor(options.criteria)), options,
-                        ExportHistories(state.home.terminal().studiesExport),
-                        MarketPeFromDatabase(database), prompter, silent);
+                        StoreHistories(prices), MarketPeFromDatabase(database), prompter, silent);
   CScreenBacktestDlg dialog(result.years, BacktestCriteriaText(options), state.listSort, &frame);
   dialog.resize(1200, 700);
   return Save(dialog, out + "/screen-backtest.png");
@@ -214,11 +211,11 @@ bool SaveDataWindows(quillon::CMainFrame& frame, quillon::AppDatabase& database,
 bool SaveResearchWindows(quillon::AppState& state, quillon::Prompter& prompter, QWidget& frame,
                          const QString& out) {
   using namespace quillon;
-  PriceHistoryCache cache;
+  PriceStore cache(state.home.dataFile(kPriceStoreFileName), state.home.terminal());
   const TerminalFolders& folders = state.home.terminal();
   std::vector<StockRef> ranked = HistoryStocks(state);
   ranked.push_back({"600002", "无历史"});
-  CRankSelectDlg rank(state, cache, folders.studiesExport, prompter, ranked);
+  CRankSelectDlg rank(state, cache, prompter, ranked);
   rank.stocks().setCurrentRow(0);
   bool ok = Save(rank, out + "/strategy-chart.png");
   rank.stocks().setCurrentRow(rank.stocks().count() - 1);  // a stock without a history
@@ -337,9 +334,8 @@ bool SaveEraWindows(quillon::AppState& state, quillon::Prompter& prompter,
   bool ok = Save(frame, out + "/screening-" + year + ".png");
   frame.view().command(kCommandIndexes);
   ok &= Save(frame, out + "/market-" + year + ".png");
-  PriceHistoryCache cache;
-  CRankSelectDlg rank(state, cache, state.home.terminal().studiesExport, prompter,
-                      HistoryStocks(state));
+  PriceStore cache(state.home.dataFile(kPriceStoreFileName), state.home.terminal());
+  CRankSelectDlg rank(state, cache, prompter, HistoryStocks(state));
   rank.stocks().setCurrentRow(0);
   ok &= Save(rank, out + "/strategy-chart-" + year + ".png");
   ok &= SaveYearlyReturns(state, prompter, frame, out + "/yearly-returns-" + year + ".png");

@@ -145,26 +145,23 @@ TEST_F(DemoHomeTest, TerminalFilesAgreeWithTheStockdataTable) {
 
   const std::string code =
       database_.query("select min(stockcode) as code from stockdata").text("code");
-  PriceHistoryCache cache;
-  test::RecordingPrompter prompter;
-  const ExportRange range =
-      ExportReader(cache, prompter)
-          .ReadExportRange(code, folders.studiesExport, "1900-01-01", "2999-12-31");
-  ASSERT_TRUE(range.found) << code;
+  const auto text = ReadWholeFile(ExportFilePath(code, folders.studiesExport));
+  ASSERT_TRUE(text.has_value()) << code;
+  const PriceHistory bars = ParseExportText(*text);
   CDataStockdataRSet prices(database_);
   prices.filter = "stockcode=? order by date";
   prices.filterParams = {code};
   prices.open();
   std::size_t day = 0;
   for (; !prices.isEOF(); prices.moveNext(), ++day) {
-    ASSERT_LT(day, range.bars.size());
-    EXPECT_EQ(ExportDateNumber(prices.date), range.bars[day].date);
-    EXPECT_DOUBLE_EQ(prices.today, range.bars[day].close) << prices.date;
-    const auto dayClose = DayFileCloseOn(code, folders, range.bars[day].date);
+    ASSERT_LT(day, bars.size());
+    EXPECT_EQ(ExportDateNumber(prices.date), bars[day].date);
+    EXPECT_DOUBLE_EQ(prices.today, bars[day].close) << prices.date;
+    const auto dayClose = DayFileCloseOn(code, folders, bars[day].date);
     ASSERT_TRUE(dayClose);
     EXPECT_NEAR(*dayClose, prices.today, 0.001);
   }
-  EXPECT_EQ(day, range.bars.size());
+  EXPECT_EQ(day, bars.size());
 }
 
 TEST_F(DemoHomeTest, StakesAreInCompaniesWithTerminalFiles) {

@@ -148,7 +148,8 @@ class PositionsDialogsTest : public QObject {
 
   void pairsAreAddedAndReplayed() {
     Fixture f;
-    CStockWaveDlg panel(f.database, f.state.tables.stockTable, f.prompter, f.state.listSort);
+    CStockWaveDlg panel(f.database, f.state.home, f.state.tables.stockTable, f.prompter,
+                        f.state.listSort);
     panel.show();
     QCOMPARE(panel.pairs().model().rowCount(), 1);
     panel.replayPair(panel.pairs().model().index(0, 0));

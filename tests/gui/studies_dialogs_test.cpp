@@ -44,7 +44,7 @@ class StudiesDialogsTest : public QObject {
 
     std::unique_ptr<CWeek52TopDlg> dialog() {
       return std::make_unique<CWeek52TopDlg>(
-          Week52TopPanel::Services{database, cache, folders.studiesExport, home.path(), prompter},
+          Week52TopPanel::Services{database, cache, home.path(), prompter},
           StockNamesOf(state.tables.stockTable, prompter),
           StockRefsOf(state.tables.stockTable, prompter));
     }
@@ -60,8 +60,8 @@ class StudiesDialogsTest : public QObject {
     AppState state{home.path()};
     test::RecordingPrompter prompter;
     AppDatabase database;
-    PriceHistoryCache cache;
-    TerminalFolders folders;
+    TerminalFolders folders = state.home.terminal();
+    PriceStore cache{state.home.dataFile(kPriceStoreFileName), folders};
   };
 
   static QStringList Texts(const CTextListBox& list) {
@@ -199,12 +199,16 @@ class StudiesDialogsTest : public QObject {
     screen.setResearchToolsShown(true);
     QVERIFY(growth->isVisible());
     int shown = -1;
-    QTimer::singleShot(0, [&] {
+    // Once the price store's look at its sources has gone and the dialog is up.
+    auto* poll = new QTimer(&screen);
+    QObject::connect(poll, &QTimer::timeout, [&, poll] {
       auto* dialog = qobject_cast<CWeek52TopDlg*>(QApplication::activeModalWidget());
       if (dialog == nullptr) return;
+      poll->stop();
       shown = dialog->stocks().count();
       dialog->reject();
     });
+    poll->start(10);
     growth->click();
     QCOMPARE(shown, 13);
   }
@@ -318,8 +322,7 @@ class StudiesDialogsTest : public QObject {
 
   void theStrategyChartAndTheYearlyReturns() {
     Fixture f;
-    CRankSelectDlg rank(f.state, f.cache, f.folders.studiesExport, f.prompter,
-                        {kIndexStock, {"600002", "无文件"}});
+    CRankSelectDlg rank(f.state, f.cache, f.prompter, {kIndexStock, {"600002", "无文件"}});
     rank.stocks().setCurrentRow(0);
     QCOMPARE(f.state.currentCode, std::string("999999"));
     QCOMPARE(rank.chart().title(), QString("999999-上证指数"));
@@ -333,7 +336,7 @@ class StudiesDialogsTest : public QObject {
     SilentProgress silent;
     const DataYears years(DataYears::kDefault);
     CTrendTrackDlg trend(YearlyReturns({kIndexStock, {"600002", "无,\"文件\""}}, f.cache,
-                                       f.folders.studiesExport, f.prompter, silent, years),
+                                       f.prompter, silent, years),
                          years, f.state.listSort);
     auto& model = trend.list().model();
     QCOMPARE(model.rowCount(), 3);

@@ -5,6 +5,7 @@
 
 #include "core/base/format.h"
 #include "core/history/price_bar.h"
+#include "core/history/price_store.h"
 #include "core/history/terminal_paths.h"
 #include "support/temp_home.h"
 
@@ -24,6 +25,16 @@ inline std::string ExportText(const PriceHistory& bars) {
 inline void WriteExport(const TempHome& home, const std::filesystem::path& folder,
                         const std::string& code, const PriceHistory& bars) {
   home.writeFile(ExportFilePath(code, folder), ExportText(bars));
+}
+
+// The price store of a test home whose only source is the studies export folder home/folder.
+inline std::filesystem::path StoreFile(const TempHome& home) {
+  return home.path() / "data" / kPriceStoreFileName;
+}
+inline TerminalFolders StudiesFolders(const TempHome& home, const std::filesystem::path& folder) {
+  TerminalFolders folders;
+  folders.studiesExport = home.path() / folder;
+  return folders;
 }
 
 }  // namespace quillon::test

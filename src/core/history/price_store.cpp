@@ -233,13 +233,15 @@ PriceStore::UpdateOutcome PriceStore::update(AppDatabase* database, StudyProgres
     try {
       StockdataPrices reader(*database);
       const auto changes = reader.changesSince(wholeFile ? -1 : mark);
-      wholeDatabase = !changes || mark < 0 || wholeFile || changes->mark < mark;
+      // A database whose imports recorded nothing may have been written by anything.
+      const bool recorded = changes && changes->mark > 0;
+      wholeDatabase = !recorded || mark < 0 || wholeFile || changes->mark < mark;
       if (wholeDatabase) {
         reader.readAll([&](const std::string& code, PriceDays&& days) {
           stockdata[code] = std::move(days);
           return progress.step(0, 0, "读取 stockdata " + code);
         });
-        mark = changes ? changes->mark : -1;
+        mark = recorded ? changes->mark : -1;
       } else {
         for (const std::string& code : changes->codes) {
           PriceDays days = reader.read(code);

@@ -39,8 +39,8 @@ CKestrelView::Panels DesktopPanels(const DesktopServices& services) {
                               s.prompter, s.state.listSort, parent);
   }};
   panels[kWaveLogPanel] = {[s](QWidget* parent) -> QWidget* {
-    return new CStockWaveDlg(s.database, s.state.tables.stockTable, s.prompter, s.state.listSort,
-                             parent);
+    return new CStockWaveDlg(s.database, s.state.home, s.state.tables.stockTable, s.prompter,
+                             s.state.listSort, parent);
   }};
   return panels;
 }

@@ -13,9 +13,14 @@
 
 namespace quillon {
 
-CStockWaveDlg::CStockWaveDlg(AppDatabase& database, const Table& stockTable, Prompter& prompter,
-                             ReportSortState& sort, QWidget* parent)
-    : QWidget(parent), prompter_(prompter), log_(database, stockTable, prompter) {
+CStockWaveDlg::CStockWaveDlg(AppDatabase& database, const HomeFolder& home,
+                             const Table& stockTable, Prompter& prompter, ReportSortState& sort,
+                             QWidget* parent)
+    : QWidget(parent),
+      prompter_(prompter),
+      database_(database),
+      store_(home.dataFile(kPriceStoreFileName), home.terminal()),
+      log_(database, store_, stockTable, prompter) {
   setObjectName("dialog397");
   auto* company = new QGroupBox("公司详情", this);
   auto* companyRow = new QHBoxLayout(company);
@@ -129,6 +134,10 @@ void CStockWaveDlg::replayPair(const QModelIndex& index) {
   const auto pair = log_.pairAt(static_cast<std::size_t>(index.row()));
   if (!pair) return;
   run([&] {
+    // The pair's days as the database holds them now.
+    SilentProgress quiet;
+    const PriceStore::UpdateOutcome outcome = store_.update(&database_, quiet);
+    if (!outcome.database.empty()) prompter_.error("读不出 stockdata: " + outcome.database);
     if (log_.replay(*pair)) replay_->rowsChanged();
   });
 }

@@ -15,8 +15,8 @@ namespace quillon {
 class CStockWaveDlg final : public QWidget {
   Q_OBJECT
  public:
-  CStockWaveDlg(AppDatabase& database, const Table& stockTable, Prompter& prompter,
-                ReportSortState& sort, QWidget* parent = nullptr);
+  CStockWaveDlg(AppDatabase& database, const HomeFolder& home, const Table& stockTable,
+                Prompter& prompter, ReportSortState& sort, QWidget* parent = nullptr);
   // The lists go first: they save their widths while their rows are still there.
   ~CStockWaveDlg() override;
 
@@ -40,6 +40,8 @@ class CStockWaveDlg final : public QWidget {
   void run(const std::function<void()>& action);
 
   Prompter& prompter_;
+  AppDatabase& database_;
+  PriceStore store_;
   PairWaveLog log_;
   CCodeComboBox* code_;
   QLineEdit* name_;

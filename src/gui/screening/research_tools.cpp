@@ -32,25 +32,20 @@ std::vector<std::string> CodesOf(const std::vector<StockRef>& stocks) {
   return codes;
 }
 
-const std::filesystem::path& StudiesExport(const ResearchContext& c) {
-  return c.state.home.terminal().studiesExport;
-}
-
 void OpenGrowth(ResearchContext& c) {
   StockNames names;
   {
     TableLock lock = c.state.locks.acquire(kStockTableLock);
     names = StockNamesOf(c.state.tables.stockTable, c.prompter);
   }
-  CWeek52TopDlg dialog({*c.server, c.cache, StudiesExport(c), c.state.home.path(), c.prompter,
+  CWeek52TopDlg dialog({*c.server, c.store, c.state.home.path(), c.prompter,
                         c.state.settings.dataYear},
                        std::move(names), std::move(c.stocks), c.parent);
   dialog.exec();
 }
 
 void OpenRankSelect(ResearchContext& c) {
-  CRankSelectDlg dialog(c.state, c.cache, StudiesExport(c), c.prompter, std::move(c.stocks),
-                        c.parent);
+  CRankSelectDlg dialog(c.state, c.store, c.prompter, std::move(c.stocks), c.parent);
   dialog.exec();
 }
 
@@ -61,19 +56,19 @@ void RunHistogramBacktest(ResearchContext& c) {
     c.prompter.message("请先在结果列表中选择一只股票");
     return;
   }
-  ExportReader reader(c.cache, c.prompter);
-  WriteMacdReport(MacdReport::HistogramBacktest, c.state.currentCode, reader, StudiesExport(c),
-                  c.state.home.path(), c.prompter, DataYears(c.state.settings.dataYear));
+  ExportReader reader(c.store, c.prompter);
+  WriteMacdReport(MacdReport::HistogramBacktest, c.state.currentCode, reader, c.state.home.path(),
+                  c.prompter, DataYears(c.state.settings.dataYear));
 }
 
 void RunBreakoutStudy(ResearchContext& c) {
-  BreakoutStudy study(*c.server, c.state.home.path(), c.prompter);
+  BreakoutStudy study(c.store, c.state.home.path(), c.prompter);
   CLongWork work("智能筛选", c.parent);
   const BreakoutOutcome outcome = study.run(CodesOf(c.stocks), work);
   work.finish();
   // Nothing read, or the files not written: the user has been told, and the old log is not
   // shown as this run's.
-  if (outcome.unreadable || !outcome.written) return;
+  if (!outcome.written) return;
   // The summary and the log it was added to show inside the program; the program stays,
   // unlike a run that ended it. A cancelled run says it counted only the stocks done.
   QString summary = QString::fromStdString(BreakoutSummaryInWords(outcome.totals));
@@ -91,7 +86,7 @@ void OpenTrendTrack(ResearchContext& c) {
   stocks.insert(stocks.end(), c.stocks.begin(), c.stocks.end());
   const DataYears years(c.state.settings.dataYear);
   CLongWork work("走势跟踪", c.parent);
-  Table rows = YearlyReturns(stocks, c.cache, StudiesExport(c), c.prompter, work, years);
+  Table rows = YearlyReturns(stocks, c.store, c.prompter, work, years);
   work.finish();
   CTrendTrackDlg dialog(std::move(rows), years, c.state.listSort, c.parent, work.cancelled());
   dialog.exec();
@@ -120,7 +115,7 @@ void OpenScreenBacktest(ResearchContext& c) {
     CLongWork work("筛选回测", c.parent);
     try {
       const YearlyHistory history = ReadYearlyHistory(*database, YearlyFieldsFor(options.criteria));
-      result = RunScreenBacktest(history, options, ExportHistories(StudiesExport(c)),
+      result = RunScreenBacktest(history, options, StoreHistories(c.store),
                                  MarketPeFromDatabase(*database), c.prompter, work);
     } catch (const DatabaseError& error) {
       work.finish();

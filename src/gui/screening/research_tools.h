@@ -10,7 +10,7 @@
 #include "core/base/prompter.h"
 #include "core/data/stock_ref.h"
 #include "core/db/app_database.h"
-#include "core/history/price_history_cache.h"
+#include "core/history/price_store.h"
 #include "core/screening/criteria.h"
 #include "core/state/app_state.h"
 
@@ -24,7 +24,7 @@ struct ResearchContext {
   AppState& state;
   Prompter& prompter;
   AppDatabase* server;  // the server database; none offline
-  PriceHistoryCache& cache;
+  PriceStore& store;  // brought up to date before the tool opens
   std::vector<StockRef> stocks;      // the current result list, in its order
   std::optional<StockRef> selected;  // its selected row
   const Table& stockList;            // the stock list's rows, for the export of their fields

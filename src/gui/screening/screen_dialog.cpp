@@ -1,5 +1,7 @@
 #include "gui/screening/screen_dialog.h"
 
+#include "gui/app/long_work.h"
+
 #include <QApplication>
 #include <QFileDialog>
 #include <QGridLayout>
@@ -31,6 +33,7 @@ CScreenDlg::CScreenDlg(AppState& state, Prompter& prompter, ReportSortState& sor
       prompter_(prompter),
       session_(session),
       server_(server),
+      priceStore_(state.home.dataFile(kPriceStoreFileName), state.home.terminal()),
       panel_(state, prompter) {
   setObjectName("dialog91");
   stack_ = new QStackedWidget(this);
@@ -279,12 +282,23 @@ QHBoxLayout* CScreenDlg::makeToolRow(const std::vector<ResearchTool>& tools, QWi
   return row;
 }
 
+// The files' stamps and the database's record of its imports say what changed since the last
+// look: usually nothing, and this costs a glance at the folders.
+void CScreenDlg::updatePriceStore() {
+  CLongWork work("价格库", this);
+  const PriceStore::UpdateOutcome outcome = priceStore_.update(server_, work);
+  work.finish();
+  if (!outcome.database.empty()) prompter_.error("读不出 stockdata: " + outcome.database);
+  if (!outcome.written.empty()) prompter_.error("价格库无法写入: " + outcome.written);
+}
+
 void CScreenDlg::runTool(const ResearchTool& tool) {
   if (tool.needsLogin && server_ == nullptr) return;
+  updatePriceStore();
   ResearchContext context{state_,
                           prompter_,
                           server_,
-                          priceCache_,
+                          priceStore_,
                           panel_.resultStocks(),
                           panel_.selectedResultStock(),
                           panel_.stockList().rows(),

@@ -13,7 +13,7 @@
 #include <QWidget>
 #include <array>
 
-#include "core/history/price_history_cache.h"
+#include "core/history/price_store.h"
 #include "core/login/login_session.h"
 #include "core/screening/screening_panel.h"
 #include "gui/fundamentals/chart_panel.h"
@@ -59,6 +59,8 @@ class CScreenDlg final : public QWidget {
   bool autoShow() const { return autoShow_.isActive(); }
   // A research tool over the current result list, as its button does.
   void runTool(const ResearchTool& tool);
+  // Brings the price store up to date, as every tool does before it opens.
+  void updatePriceStore();
   // The two charts the FHS and sector dialogs borrow.
   CChartPanel& chartPanel();
 
@@ -91,7 +93,7 @@ class CScreenDlg final : public QWidget {
   Prompter& prompter_;
   LoginSession* session_;
   AppDatabase* server_;
-  PriceHistoryCache priceCache_;
+  PriceStore priceStore_;
   ScreeningPanel panel_;
   std::array<QButtonGroup*, kBankCount> banks_{};
   std::array<QCheckBox*, kCheckCount> checks_{};

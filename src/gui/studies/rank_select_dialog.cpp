@@ -9,13 +9,11 @@
 
 namespace quillon {
 
-CRankSelectDlg::CRankSelectDlg(AppState& state, PriceHistoryCache& cache,
-                               std::filesystem::path studiesExport, Prompter& prompter,
+CRankSelectDlg::CRankSelectDlg(AppState& state, PriceStore& store, Prompter& prompter,
                                std::vector<StockRef> stocks, QWidget* parent)
     : QDialog(parent),
       state_(state),
-      cache_(cache),
-      studiesExport_(std::move(studiesExport)),
+      store_(store),
       prompter_(prompter),
       listed_(std::move(stocks)) {
   setObjectName("dialog384");
@@ -55,9 +53,9 @@ void CRankSelectDlg::showStock(std::size_t index) {
   if (index >= listed_.size()) return;
   const std::string& code = listed_[index].code;
   state_.currentCode = code;
-  ExportReader reader(cache_, prompter_);
+  ExportReader reader(store_, prompter_);
   const std::vector<StrategyChartRow> rows =
-      StrategyChartRows(code, reader, studiesExport_, DataYears(state_.settings.dataYear));
+      StrategyChartRows(code, reader, DataYears(state_.settings.dataYear));
   chart_->setTitle(QString::fromStdString(listed_[index].text("-")));
   chart_->setEmptyText(QString("%1 没有价格数据").arg(QString::fromStdString(code)));
   chart_->setRowCount(static_cast<int>(rows.size()));
@@ -76,8 +74,8 @@ void CRankSelectDlg::writeIndicatorReport() {
     prompter_.message("请先选择股票");
     return;
   }
-  ExportReader reader(cache_, prompter_);
-  WriteMacdReport(MacdReport::Indicator, state_.currentCode, reader, studiesExport_,
+  ExportReader reader(store_, prompter_);
+  WriteMacdReport(MacdReport::Indicator, state_.currentCode, reader,
                   state_.home.path(), prompter_, DataYears(state_.settings.dataYear));
 }
 

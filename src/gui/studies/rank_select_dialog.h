@@ -5,7 +5,7 @@
 
 #include "core/base/prompter.h"
 #include "core/data/stock_ref.h"
-#include "core/history/price_history_cache.h"
+#include "core/history/price_store.h"
 #include "core/state/app_state.h"
 #include "gui/ui/chart_control.h"
 #include "gui/ui/text_list_box.h"
@@ -18,8 +18,8 @@ namespace quillon {
 class CRankSelectDlg final : public QDialog {
   Q_OBJECT
  public:
-  CRankSelectDlg(AppState& state, PriceHistoryCache& cache, std::filesystem::path studiesExport,
-                 Prompter& prompter, std::vector<StockRef> stocks, QWidget* parent = nullptr);
+  CRankSelectDlg(AppState& state, PriceStore& store, Prompter& prompter,
+                 std::vector<StockRef> stocks, QWidget* parent = nullptr);
 
   CTextListBox& stocks() { return *stocks_; }
   CChartControl& chart() { return *chart_; }
@@ -30,8 +30,7 @@ class CRankSelectDlg final : public QDialog {
 
  private:
   AppState& state_;
-  PriceHistoryCache& cache_;
-  std::filesystem::path studiesExport_;
+  PriceStore& store_;
   Prompter& prompter_;
   std::vector<StockRef> listed_;
   CTextListBox* stocks_;

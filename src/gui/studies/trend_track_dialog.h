@@ -4,7 +4,7 @@
 #include <filesystem>
 
 #include "core/base/prompter.h"
-#include "core/history/price_history_cache.h"
+#include "core/history/price_store.h"
 #include "core/lists/report_list.h"
 #include "core/studies/yearly_returns.h"
 #include "gui/ui/report_list_view.h"

@@ -226,11 +226,10 @@ TEST_F(DatabaseFaultsTest, DuringAStudyItsTableStaysAsItWas) {
   }
   const std::vector<std::string> codes = {"999999", "600000", "000002", "600036"};
   for (const std::string& code : codes) test::WriteExport(home_, "export", code, history);
-  PriceHistoryCache cache;
+  PriceStore store(test::StoreFile(home_), test::StudiesFolders(home_, "export"));
   SilentProgress silent;
   const auto build = [&](AppDatabase& database, StudyProgress& progress) {
-    GrowthTableBuilder builder(database, cache, home_.path() / "export", prompter_,
-                               DataYears(2012));
+    GrowthTableBuilder builder(database, store, prompter_, DataYears(2012));
     builder.setToday(MakeDay(2010, 12, 1));
     return builder.build(GrowthBuild::Monthly, codes, progress);
   };

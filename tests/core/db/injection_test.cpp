@@ -132,7 +132,8 @@ TEST_P(InjectionTest, AccountsAndLoginsTakeNamesAsTyped) {
 TEST_P(InjectionTest, CodesOfTheBuyRecordAndThePairLogAreValuesOnly) {
   BuyRecord record(database_);
   const Table stocks = {{"600036", "招商银行"}};
-  PairWaveLog pairs(database_, stocks, prompter_);
+  PriceStore store(home_.path() / "prices.qps", TerminalFolders{});
+  PairWaveLog pairs(database_, store, stocks, prompter_);
   for (const std::string& text : kHostileTexts) {
     SCOPED_TRACE(text);
     expectOnly(

@@ -132,28 +132,28 @@ class ExportReaderTest : public ::testing::Test {
   std::filesystem::path folder() const { return home_.path() / "export"; }
 
   test::TempHome home_;
-  PriceHistoryCache cache_;
+  PriceStore store_{home_.path() / "data" / "prices.qps", TerminalFolders{folder(), {}, {}, {}, {}}};
   test::RecordingPrompter prompter_;
-  ExportReader reader_{cache_, prompter_};
+  ExportReader reader_{store_, prompter_};
 };
 
 TEST_F(ExportReaderTest, RangesAreInclusiveAndCompareAsNumbers) {
   const ExportRange february =
-      reader_.ReadExportRange("600036", folder(), "2012-02-01", "2012-02-31");
+      reader_.ReadExportRange("600036", "2012-02-01", "2012-02-31");
   EXPECT_TRUE(february.found);
   EXPECT_EQ(february.bars, (PriceHistory{{20120201, 8.00, 200}, {20120229, 8.50, 300}}));
-  EXPECT_EQ(reader_.ReadExportRange("600036", folder(), "2013-01-01", "2013-12-31").bars.size(),
+  EXPECT_EQ(reader_.ReadExportRange("600036", "2013-01-01", "2013-12-31").bars.size(),
             0u);
   const ExportRange missing =
-      reader_.ReadExportRange("000001", folder(), "2012-01-01", "2012-12-31");
+      reader_.ReadExportRange("000001", "2012-01-01", "2012-12-31");
   EXPECT_FALSE(missing.found);
   EXPECT_TRUE(missing.bars.empty());
   EXPECT_TRUE(prompter_.messages.empty());
 }
 
 TEST_F(ExportReaderTest, CloseOnOrAfterTakesTheNextTradingDay) {
-  EXPECT_DOUBLE_EQ(reader_.ExportCloseOnOrAfter("600036", folder(), "2012-02-01"), 8.00);
-  EXPECT_DOUBLE_EQ(reader_.ExportCloseOnOrAfter("600036", folder(), "2012-02-04"),
+  EXPECT_DOUBLE_EQ(reader_.ExportCloseOnOrAfter("600036", "2012-02-01"), 8.00);
+  EXPECT_DOUBLE_EQ(reader_.ExportCloseOnOrAfter("600036", "2012-02-04"),
                    8.50);  // weekend
   EXPECT_TRUE(prompter_.messages.empty());
 
@@ -169,7 +169,7 @@ TEST_F(ExportReaderTest, CloseOnOrAfterTakesTheNextTradingDay) {
   };
   for (const Case& c : failures) {
     prompter_.messages.clear();
-    EXPECT_EQ(reader_.ExportCloseOnOrAfter(c.code, folder(), c.date), 0.0) << c.date;
+    EXPECT_EQ(reader_.ExportCloseOnOrAfter(c.code, c.date), 0.0) << c.date;
     const std::string path =
         c.message.ends_with(' ') ? ExportFilePath(c.code, folder()).string() : "";
     EXPECT_EQ(prompter_.messages, std::vector<std::string>{c.message + path}) << c.date;
@@ -186,7 +186,7 @@ void SetModified(const std::filesystem::path& file, std::int64_t nanoseconds) {
 
 TEST_F(ExportReaderTest, EveryRequestSeesTheFilesCurrentContents) {
   const auto file = folder() / "SH600036.txt";
-  EXPECT_DOUBLE_EQ(reader_.ExportCloseOnOrAfter("600036", folder(), "2012-01-01"), 7.90);
+  EXPECT_DOUBLE_EQ(reader_.ExportCloseOnOrAfter("600036", "2012-01-01"), 7.90);
   const std::int64_t first = StampOf(file)->modifiedNs;
 
   // Rewritten in place, the same size, a modification time one nanosecond later.
@@ -194,19 +194,19 @@ TEST_F(ExportReaderTest, EveryRequestSeesTheFilesCurrentContents) {
   text.replace(text.find("7.90"), 4, "7.95");
   home_.writeFile("export/SH600036.txt", text);
   SetModified(file, first + 1);
-  EXPECT_DOUBLE_EQ(reader_.ExportCloseOnOrAfter("600036", folder(), "2012-01-01"), 7.95);
+  EXPECT_DOUBLE_EQ(reader_.ExportCloseOnOrAfter("600036", "2012-01-01"), 7.95);
 
   // Replaced by a new file of the same size and the very same modification time.
   text.replace(text.find("7.95"), 4, "7.99");
   home_.writeFile("export/new.txt", text);
   SetModified(folder() / "new.txt", first + 1);
   std::filesystem::rename(folder() / "new.txt", file);
-  EXPECT_DOUBLE_EQ(reader_.ExportCloseOnOrAfter("600036", folder(), "2012-01-01"), 7.99);
+  EXPECT_DOUBLE_EQ(reader_.ExportCloseOnOrAfter("600036", "2012-01-01"), 7.99);
 
   home_.writeFile("export/SH600036.txt", "2012-01-02\t1\t1\t1\t6.5\t1\t1\n");
-  EXPECT_DOUBLE_EQ(reader_.ExportCloseOnOrAfter("600036", folder(), "2012-01-01"), 6.5);
+  EXPECT_DOUBLE_EQ(reader_.ExportCloseOnOrAfter("600036", "2012-01-01"), 6.5);
   std::filesystem::remove(file);
-  EXPECT_FALSE(reader_.ReadExportRange("600036", folder(), "2012-01-01", "2012-12-31").found);
+  EXPECT_FALSE(reader_.ReadExportRange("600036", "2012-01-01", "2012-12-31").found);
 }
 
 std::string DayRecord(std::uint32_t date, std::uint32_t closeCents) {

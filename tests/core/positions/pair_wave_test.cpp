@@ -117,18 +117,23 @@ class PairWaveLogTest : public test::SchemaTest {
     if (IsSkipped()) return;
     stocks_ = {test::StockRow("600000", {{"证券名称", "浦发银行"}}),
                test::StockRow("600001", {{"证券名称", "邯郸钢铁"}})};
-    log_ = std::make_unique<PairWaveLog>(database_, stocks_, prompter_, [this] { return now_; });
+    store_ = std::make_unique<PriceStore>(home_.path() / "prices.qps", TerminalFolders{});
+    log_ = std::make_unique<PairWaveLog>(database_, *store_, stocks_, prompter_,
+                                         [this] { return now_; });
   }
 
   void price(const char* date, const char* code, double today, double count = 100) {
     database_.execute(
         "insert into stockdata([date],stockcode,stockname,today,[count]) values(?,?,?,?,?)",
         {std::string(date), std::string(code), std::string("名"), today, count});
+    SilentProgress silent;
+    ASSERT_EQ(store_->update(&database_, silent).database, "");
   }
 
   Table stocks_;
   test::RecordingPrompter prompter_;
   std::chrono::system_clock::time_point now_ = std::chrono::sys_days(MakeDay(2012, 3, 15));
+  std::unique_ptr<PriceStore> store_;
   std::unique_ptr<PairWaveLog> log_;
 };
 

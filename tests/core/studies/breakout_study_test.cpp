@@ -114,10 +114,12 @@ TEST(BreakoutStudy, RunWritesTheThreeFilesAndAppendsTheSummary) {
   database.execute("insert into stockdata(date,stockcode,stockname,today,count) values(?,?,?,?,?)",
                    {std::string("2012-01-01"), std::string("600001"), std::string("y"), 5.0, 1.0});
   test::RecordingPrompter prompter;
-  BreakoutStudy study(database, home.path(), prompter);
+  PriceStore store(home.path() / "data" / kPriceStoreFileName, TerminalFolders{});
+  SilentProgress silent;
+  ASSERT_EQ(store.update(&database, silent).database, "");
+  BreakoutStudy study(store, home.path(), prompter);
   study.setToday(MakeDay(2012, 7, 20));
   study.setStartTime("2013-01-04-09-30-00");
-  SilentProgress silent;
   const BreakoutOutcome outcome = study.run({"600000", "600001"}, silent);
   EXPECT_FALSE(outcome.cancelled);
   EXPECT_EQ(outcome.log, home.path() / "log3" / "2013-01-04-09-30-00.txt");
@@ -144,24 +146,6 @@ TEST(BreakoutStudy, RunWritesTheThreeFilesAndAppendsTheSummary) {
   EXPECT_NE(home.readFile("log3/2013-01-04-10-00-00.txt").find("cancelled after 1 of 2"),
             std::string::npos);
   EXPECT_EQ(study.run({"600000"}, silent).log, home.path() / "log3" / "2013-01-04-10-00-00-3.txt");
-}
-
-TEST(BreakoutStudy, AnUnreadableTableStopsTheRunWithOneMessage) {
-  test::TempHome home;
-  AppDatabase database;
-  database.open(std::make_unique<SqliteBackend>(home.path() / "server.db"));
-  CreateSchema(database, DataYears(2012));
-  database.execute("drop table stockdata");
-  test::RecordingPrompter prompter;
-  BreakoutStudy study(database, home.path(), prompter);
-  SilentProgress silent;
-  const BreakoutOutcome outcome = study.run({"600000", "600001", "600002"}, silent);
-  EXPECT_TRUE(outcome.unreadable);
-  EXPECT_FALSE(outcome.written);
-  EXPECT_EQ(outcome.stocksDone, 0);
-  ASSERT_EQ(prompter.errors.size(), 1u);
-  EXPECT_EQ(prompter.errors[0].rfind("无法读取 stockdata: ", 0), 0u) << prompter.errors[0];
-  EXPECT_FALSE(std::filesystem::exists(home.path() / "log3" / "log.txt"));
 }
 
 }  // namespace

@@ -45,8 +45,7 @@ class GrowthBuilderTest : public test::SchemaTest {
   }
 
   GrowthBuildOutcome build(GrowthBuild kind, StudyProgress& progress) {
-    GrowthTableBuilder builder(database_, cache_, home_.path() / kExports, prompter_,
-                               DataYears(2012));
+    GrowthTableBuilder builder(database_, store_, prompter_, DataYears(2012));
     builder.setToday(MakeDay(2010, 12, 31));
     return builder.build(kind, codes_, progress);
   }
@@ -58,7 +57,7 @@ class GrowthBuilderTest : public test::SchemaTest {
     return value;
   }
 
-  PriceHistoryCache cache_;
+  PriceStore store_{test::StoreFile(home_), test::StudiesFolders(home_, kExports)};
   test::RecordingPrompter prompter_;
   SilentProgress silent_;
   PriceHistory index_, stock_;
@@ -131,8 +130,7 @@ TEST(RecentWindowEnd, TheIndexsLastDayWhenTheDataEndBeforeToday) {
 }
 
 TEST_P(GrowthBuilderTest, RecentBuildersOnOldDataSayWhichDayTheyMeasureFrom) {
-  GrowthTableBuilder builder(database_, cache_, home_.path() / kExports, prompter_,
-                             DataYears(2012));
+  GrowthTableBuilder builder(database_, store_, prompter_, DataYears(2012));
   const std::string note = " (按数据最后日期 2010-12-31 计算)";
   EXPECT_EQ(
       GrowthBuildQuestion(GrowthBuild::ShortRecent, builder.recentNote(GrowthBuild::ShortRecent)),
@@ -144,7 +142,7 @@ TEST_P(GrowthBuilderTest, RecentBuildersOnOldDataSayWhichDayTheyMeasureFrom) {
   EXPECT_EQ(GrowthBuildMessage(GrowthBuild::ShortRecent, outcome),
             "最近增长已更新: 写入 2 行" + note);
   // A day given on the command line wins, and nothing is said.
-  GrowthTableBuilder given(database_, cache_, home_.path() / kExports, prompter_, DataYears(2012));
+  GrowthTableBuilder given(database_, store_, prompter_, DataYears(2012));
   given.setToday(MakeDay(2010, 6, 30));
   EXPECT_EQ(given.recentEnd().day, MakeDay(2010, 6, 30));
   EXPECT_EQ(given.recentNote(GrowthBuild::LongRecent), "");
@@ -180,7 +178,7 @@ TEST_P(GrowthBuilderTest, ACancelledOrFailedBuildLeavesTheTableAsItWas) {
   EXPECT_EQ(scalar("select count(*) from Week52Top"), before);
 }
 
-TEST_P(GrowthBuilderTest, WithoutTheExportFolderNothingIsClearedAndTheBuildFails) {
+TEST_P(GrowthBuilderTest, WithoutAnyPricesNothingIsClearedAndTheBuildFails) {
   ASSERT_EQ(build(GrowthBuild::Monthly, silent_).state, GrowthBuildOutcome::State::Done);
   const std::string before = scalar("select count(*) from Week52Top");
   std::filesystem::rename(home_.path() / kExports, home_.path() / "moved");
@@ -188,10 +186,10 @@ TEST_P(GrowthBuilderTest, WithoutTheExportFolderNothingIsClearedAndTheBuildFails
     const GrowthBuildOutcome refused = build(kind, silent_);
     EXPECT_EQ(refused.state, GrowthBuildOutcome::State::Failed);
     const std::string message = GrowthBuildMessage(kind, refused);
-    EXPECT_NE(message.find("失败, 表格保持原样: 找不到导出文件夹 "), std::string::npos) << message;
+    EXPECT_NE(message.find("失败, 表格保持原样: 没有一只股票有价格"), std::string::npos) << message;
     EXPECT_EQ(scalar("select count(*) from Week52Top"), before);
   }
-  // The beta reads Week52Top2, not the exports.
+  // The beta reads Week52Top2, not the prices.
   EXPECT_EQ(build(GrowthBuild::Beta, silent_).state, GrowthBuildOutcome::State::Done);
   // The question says what is replaced, whatever the codes.
   EXPECT_EQ(GrowthBuildQuestion(GrowthBuild::Monthly), "将替换整个月度增长表。是否继续?");

@@ -139,16 +139,16 @@ TEST(Macd, TheChartAndTheReportsFollowTheDataYear) {
       }
     }
     test::WriteExport(home, exports, "999999", bars);
-    PriceHistoryCache cache;
+    PriceStore store(test::StoreFile(home), test::StudiesFolders(home, "export"));
     test::RecordingPrompter prompter;
-    ExportReader reader(cache, prompter);
+    ExportReader reader(store, prompter);
     const DataYears years(dataYear);
-    const auto rows = StrategyChartRows("999999", reader, exports, years);
+    const auto rows = StrategyChartRows("999999", reader, years);
     ASSERT_EQ(rows.size(), 8u);
     EXPECT_EQ(rows.front().label.substr(0, 5), std::to_string(dataYear - 7) + "-");
     EXPECT_EQ(rows.back().label.substr(0, 5), std::to_string(dataYear) + "-");
-    const auto report = WriteMacdReport(MacdReport::Indicator, "999999", reader, exports,
-                                        home.path(), prompter, years);
+    const auto report = WriteMacdReport(MacdReport::Indicator, "999999", reader, home.path(),
+                                        prompter, years);
     ASSERT_TRUE(report.has_value());
     EXPECT_NE(home.readFile("999999.txt").find(std::to_string(dataYear * 10000 + 1201)),
               std::string::npos);  // a December day of the data year

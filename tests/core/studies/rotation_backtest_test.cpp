@@ -69,9 +69,9 @@ class RotationBacktestTest : public test::SchemaTest {
   }
 
   RotationResult run(const RotationSettings& settings) {
-    ExportReader reader(cache_, prompter_);
+    ExportReader reader(store_, prompter_);
     SilentProgress progress;
-    return RotationBacktest(database_, reader, home_.path() / kExports, prompter_, home_.path())
+    return RotationBacktest(database_, reader, prompter_, home_.path())
         .run(settings, progress);
   }
 
@@ -87,7 +87,7 @@ class RotationBacktestTest : public test::SchemaTest {
     EXPECT_EQ(journal().substr(0, opening.size()), opening);
   }
 
-  PriceHistoryCache cache_;
+  PriceStore store_{test::StoreFile(home_), test::StudiesFolders(home_, kExports)};
   test::RecordingPrompter prompter_;
 };
 

@@ -5,6 +5,7 @@
 #include "core/base/calendar.h"
 #include "core/base/gbk.h"
 #include "core/db/schema.h"
+#include "support/export_files.h"
 #include "support/recording_prompter.h"
 #include "support/stock_rows.h"
 #include "support/temp_home.h"
@@ -21,8 +22,7 @@ class Week52TopPanelTest : public test::SchemaTest {
     stocks_ = {test::StockRow("600000", {{"证券名称", "浦发银行"}}),
                test::StockRow("000002", {{"证券名称", "万科Ａ"}})};
     panel_ = std::make_unique<Week52TopPanel>(
-        Week52TopPanel::Services{database_, cache_, home_.path() / "export", home_.path(),
-                                 prompter_},
+        Week52TopPanel::Services{database_, store_, home_.path(), prompter_},
         StockNamesOf(stocks_, prompter_), StockRefsOf({stocks_[1], stocks_[0]}, prompter_));
     panel_->setToday(MakeDay(2013, 3, 8));
     panel_->settings().year = 2012;
@@ -43,7 +43,7 @@ class Week52TopPanelTest : public test::SchemaTest {
     return texts;
   }
 
-  PriceHistoryCache cache_;
+  PriceStore store_{test::StoreFile(home_), test::StudiesFolders(home_, "export")};
   test::RecordingPrompter prompter_;
   Table stocks_;
   std::unique_ptr<Week52TopPanel> panel_;
@@ -55,7 +55,7 @@ TEST_P(Week52TopPanelTest, TheStockListStartsWithTheIndex) {
             (std::vector<std::string>{"999999-上证指数", "000002-万科Ａ", "600000-浦发银行"}));
   EXPECT_EQ(panel_->codes(), (std::vector<std::string>{"999999", "000002", "600000"}));
   // The year box runs from seven years before the data year to the one after, its default.
-  Week52TopPanel later({database_, cache_, home_.path() / "export", home_.path(), prompter_, 2025},
+  Week52TopPanel later({database_, store_, home_.path(), prompter_, 2025},
                        {}, {});
   EXPECT_EQ(later.settings().year, 2026);
   EXPECT_EQ(later.years().yearBoxFirst(), 2018);

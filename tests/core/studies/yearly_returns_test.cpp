@@ -35,12 +35,12 @@ TEST(YearlyReturns, SlotsAveragesAndMissingFiles) {
     // Never reaching 2013: no figures.
     test::WriteExport(home, exports, "600002", {{on(2005, 104), 3.0, 0}, {on(2012, 1231), 4.0, 0}});
 
-    PriceHistoryCache cache;
+    PriceStore store(test::StoreFile(home), test::StudiesFolders(home, "export"));
     test::RecordingPrompter prompter;
     SilentProgress progress;
     const Table rows = YearlyReturns(
-        {{"999999", "上证指数"}, {"600001", "六月"}, {"600002", "老"}, {"600003", "无"}}, cache,
-        exports, prompter, progress, DataYears(dataYear));
+        {{"999999", "上证指数"}, {"600001", "六月"}, {"600002", "老"}, {"600003", "无"}}, store,
+        prompter, progress, DataYears(dataYear));
     ASSERT_EQ(rows.size(), 5u);
     const auto cells = [&](std::size_t row) {
       std::vector<std::string> texts;
