@@ -130,8 +130,8 @@ int main() {
     database.open(OpenHomeDatabase(home, ""));
     const YearlyHistory history = ReadYearlyHistory(database, YearlyFieldsFor(options.criteria));
     PriceStore store(home.dataFile(kPriceStoreFileName), home.terminal());
-    const BacktestResult result = RunScreenBacktest(history, options, StoreHistories(store),
-                                                    MarketPeFromDatabase(database), prompter, silent);
+    const BacktestResult result = RunScreenBacktest(
+        history, options, StoreHistories(store), MarketPeFromDatabase(database), prompter, silent);
     best = std::min(best, Seconds(start));
     ours.clear();
     for (const BacktestYear& year : result.years) {

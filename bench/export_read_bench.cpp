@@ -154,11 +154,13 @@ int main(int argc, char** argv) {
   std::printf("%zu files, %.1f MB, %zu price lines\n", codes.size(), megabytes, bars);
   std::printf("parsing every export: %.3f s (%.0f MB/s), %.2fx reading the bytes (%.3f s)\n",
               bestParse, megabytes / bestParse, bestParse / bestRaw, bestRaw);
-  std::printf("first build of the price store: %.3f s; ratio build / parse: %.2f (goal: at most 1)\n",
-              bestBuild, bestBuild / bestParse);
-  std::printf("a study's reads of every close: %.3f s; reading the store's bytes: %.3f s; ratio: "
-              "%.2f (goal: at most 3)\n",
-              bestRead, bestStoreBytes, bestRead / bestStoreBytes);
+  std::printf(
+      "first build of the price store: %.3f s; ratio build / parse: %.2f (goal: at most 1)\n",
+      bestBuild, bestBuild / bestParse);
+  std::printf(
+      "a study's reads of every close: %.3f s; reading the store's bytes: %.3f s; ratio: "
+      "%.2f (goal: at most 3)\n",
+      bestRead, bestStoreBytes, bestRead / bestStoreBytes);
   const double best = bestRead;
   // The growth tables' pattern: one range per month of a five-year window, stock after stock.
   PriceStore store(storeFile, folders);

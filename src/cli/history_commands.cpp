@@ -37,7 +37,8 @@ std::string ValueText(double value) {
   return {text, end};
 }
 
-void PrintSeries(const CliContext& context, const PriceSeries& series, const PricesOptions& options) {
+void PrintSeries(const CliContext& context, const PriceSeries& series,
+                 const PricesOptions& options) {
   const std::int32_t from = ExportDateNumber(options.from);
   const std::int32_t to = ExportDateNumber(options.to);
   context.out << "日期\t开盘\t最高\t最低\t收盘\t成交量\t成交额\n";
@@ -148,8 +149,9 @@ void AddHistoryCommands(CLI::App& app, CliContext& context) {
   prices->add_option("--from", options->from, "first date, YYYY-MM-DD (inclusive)");
   prices->add_option("--to", options->to,
                      "last date, YYYY-MM-DD (inclusive; -31 closes any month)");
-  prices->add_option("--source", options->source,
-                     "one source as it is: export, positions, stockdata or day")
+  prices
+      ->add_option("--source", options->source,
+                   "one source as it is: export, positions, stockdata or day")
       ->check(CLI::IsMember({"export", "positions", "stockdata", "day"}));
   prices->add_flag("--list", options->list,
                    "every code of the store: name, source, first and last day, number of days");

@@ -40,7 +40,8 @@ std::string WithLineFeeds(std::string text) {
 void MacdChart(const CliContext& context, const std::string& code) {
   StudySession session(context);
   if (!session.store().prices(code)) {
-    throw CliFailure("文件未找到: " + ExportFilePath(code, session.folders().studiesExport).string());
+    throw CliFailure("文件未找到: " +
+                     ExportFilePath(code, session.folders().studiesExport).string());
   }
   ExportReader reader(session.store(), session.prompter());
   Table out = {Row{"年份", "持有收益", "策略收益"}};

@@ -171,9 +171,8 @@ void BacktestScreen(const CliContext& context, const BacktestCommandOptions& giv
   } catch (const DatabaseError& error) {
     throw CliFailure(std::string("cannot read the yearly figures: ") + error.what());
   }
-  const BacktestResult result =
-      RunScreenBacktest(history, options, StoreHistories(*store), MarketPeFromDatabase(database),
-                        prompter, progress);
+  const BacktestResult result = RunScreenBacktest(
+      history, options, StoreHistories(*store), MarketPeFromDatabase(database), prompter, progress);
   ReportList list;
   list.setHeadings(given.picks ? kBacktestPicksColumnSpec : kBacktestColumnSpec);
   Row header;

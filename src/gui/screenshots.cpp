@@ -145,8 +145,8 @@ bool SaveYearlyReturns(quillon::AppState& state, quillon::Prompter& prompter, QW
   PriceStore cache(state.home.dataFile(kPriceStoreFileName), state.home.terminal());
   SilentProgress silent;
   const DataYears years(state.settings.dataYear);
-  CTrendTrackDlg trend(YearlyReturns(HistoryStocks(state), cache, prompter, silent, years),
-                       years, state.listSort, &frame);
+  CTrendTrackDlg trend(YearlyReturns(HistoryStocks(state), cache, prompter, silent, years), years,
+                       state.listSort, &frame);
   trend.resize(1200, 300);
   return Save(trend, file);
 }

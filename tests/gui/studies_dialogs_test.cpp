@@ -335,9 +335,9 @@ class StudiesDialogsTest : public QObject {
 
     SilentProgress silent;
     const DataYears years(DataYears::kDefault);
-    CTrendTrackDlg trend(YearlyReturns({kIndexStock, {"600002", "无,\"文件\""}}, f.cache,
-                                       f.prompter, silent, years),
-                         years, f.state.listSort);
+    CTrendTrackDlg trend(
+        YearlyReturns({kIndexStock, {"600002", "无,\"文件\""}}, f.cache, f.prompter, silent, years),
+        years, f.state.listSort);
     auto& model = trend.list().model();
     QCOMPARE(model.rowCount(), 3);
     QCOMPARE(model.columnCount(), 13);

@@ -49,10 +49,10 @@ double ExportReader::ExportCloseOnOrAfter(std::string_view code, std::string_vie
   const PriceSeries& series = prices->series;
   const auto at = std::find_if(series.date.begin(), series.date.end(),
                                [&](std::int32_t day) { return day >= target; });
-  const double close =
-      at == series.date.end()
-          ? 0.0
-          : ValueOrZero(series, PriceField::Close, static_cast<std::size_t>(at - series.date.begin()));
+  const double close = at == series.date.end()
+                           ? 0.0
+                           : ValueOrZero(series, PriceField::Close,
+                                         static_cast<std::size_t>(at - series.date.begin()));
   if (close < kLowestPrice) {
     std::string day;
     for (const char c : date) {

@@ -148,12 +148,13 @@ PriceStore::Fresh PriceStore::evaluate(const std::string& code, const StoredCode
   auto sources = fresh.code.sources;
   while (const auto winner = WinningSource(sources)) {
     const std::size_t slot = Slot(*winner);
-    const bool unchanged = old != nullptr && old->winner == winner &&
-                           old->sources[slot] == fresh.code.sources[slot];
+    const bool unchanged =
+        old != nullptr && old->winner == winner && old->sources[slot] == fresh.code.sources[slot];
     std::shared_ptr<PriceDays> days;
     if (read[slot]) {
       days = std::make_shared<PriceDays>(std::move(*read[slot]));
-    } else if (*winner == PriceSource::Stockdata && stockdata != nullptr && stockdata->has_value()) {
+    } else if (*winner == PriceSource::Stockdata && stockdata != nullptr &&
+               stockdata->has_value()) {
       days = std::make_shared<PriceDays>(**stockdata);
     } else if (unchanged) {
       fresh.code.winner = winner;
@@ -262,7 +263,8 @@ PriceStore::UpdateOutcome PriceStore::update(AppDatabase* database, StudyProgres
   for (const auto& [code, days] : stockdata) codes.insert(code);
   AddCodesInFolder(folders_.studiesExport, ".txt", codes);
   AddCodesInFolder(folders_.positionsExport, ".txt", codes);
-  for (const auto* folder : {&folders_.shenzhenDays, &folders_.shanghaiDays, &folders_.beijingDays}) {
+  for (const auto* folder :
+       {&folders_.shenzhenDays, &folders_.shanghaiDays, &folders_.beijingDays}) {
     AddCodesInFolder(*folder, ".day", codes);
   }
 

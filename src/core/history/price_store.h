@@ -41,11 +41,11 @@ class PriceStore {
   };
 
   struct UpdateOutcome {
-    int codes = 0;          // codes with prices
-    int changed = 0;        // codes read again from their sources
-    std::string rebuilt;    // why the file was built anew; empty when it was brought up to date
-    std::string database;   // why stockdata could not be read; empty when it was (or not asked)
-    std::string written;    // why the file could not be written; empty when it was
+    int codes = 0;           // codes with prices
+    int changed = 0;         // codes read again from their sources
+    std::string rebuilt;     // why the file was built anew; empty when it was brought up to date
+    std::string database;    // why stockdata could not be read; empty when it was (or not asked)
+    std::string written;     // why the file could not be written; empty when it was
     bool cancelled = false;  // the store file stays as it was
   };
   // The database may be null: stockdata then stays as the store last read it.

@@ -128,7 +128,8 @@ std::string EncodePriceStore(const std::vector<const StoredCode*>& codes,
     if (!code->winner) continue;
     const PriceSeries& series = code->series;
     for (const auto& column : series.fields) {
-      if (!column.empty()) out.append(reinterpret_cast<const char*>(column.data()), column.size_bytes());
+      if (!column.empty())
+        out.append(reinterpret_cast<const char*>(column.data()), column.size_bytes());
     }
     out.append(reinterpret_cast<const char*>(series.date.data()), series.date.size_bytes());
     out.append((8 - out.size() % 8) % 8, '\0');
@@ -194,7 +195,8 @@ bool PriceStoreFile::check(std::string_view bytes, std::string& why) {
       const char* column = bytes.data() + offset;
       for (int f = 0; f < kPriceFields; ++f) {
         if ((mask & (1U << f)) == 0) continue;
-        code.series.fields[static_cast<std::size_t>(f)] = {reinterpret_cast<const double*>(column), days};
+        code.series.fields[static_cast<std::size_t>(f)] = {reinterpret_cast<const double*>(column),
+                                                           days};
         column += days * 8;
       }
       code.series.date = {reinterpret_cast<const std::int32_t*>(column), days};
@@ -205,8 +207,9 @@ bool PriceStoreFile::check(std::string_view bytes, std::string& why) {
 }
 
 const StoredCode* PriceStoreFile::find(std::string_view code) const {
-  const auto found = std::lower_bound(codes_.begin(), codes_.end(), code,
-                                      [](const StoredCode& c, std::string_view v) { return c.code < v; });
+  const auto found =
+      std::lower_bound(codes_.begin(), codes_.end(), code,
+                       [](const StoredCode& c, std::string_view v) { return c.code < v; });
   return found != codes_.end() && found->code == code ? &*found : nullptr;
 }
 

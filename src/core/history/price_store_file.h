@@ -41,7 +41,8 @@ std::optional<PriceSource> WinningSource(const std::array<SourceRecord, kPriceSo
 // The store file: a header, an index of fixed-size entries in code order, then each code's
 // columns (a column of doubles per field its source gives, then the dates), 8-byte aligned.
 // Numbers are in the machine's byte order; a machine of the other order reads another version.
-std::string EncodePriceStore(const std::vector<const StoredCode*>& codes, std::int64_t databaseMark);
+std::string EncodePriceStore(const std::vector<const StoredCode*>& codes,
+                             std::int64_t databaseMark);
 
 // A store file mapped into memory and checked: magic, version, its recorded size, the index's
 // checksum and every entry's columns inside the file. The codes' series view the mapping.

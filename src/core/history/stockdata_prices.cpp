@@ -88,8 +88,7 @@ std::optional<StockdataPrices::Changes> StockdataPrices::changesSince(std::int64
     return std::nullopt;  // a database no import of ours has written
   }
   Recordset rows = database_.query(
-      "select [stockcode] from pricechanges where [changed]>? order by [stockcode]",
-      {mark});
+      "select [stockcode] from pricechanges where [changed]>? order by [stockcode]", {mark});
   for (; !rows.isEOF(); rows.moveNext()) changes.codes.push_back(rows.text(0));
   return changes;
 }

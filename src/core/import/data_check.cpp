@@ -50,7 +50,8 @@ bool OnBoard(const PriceLimitRule& rule, std::string_view code) {
 // Every day any history has, ascending.
 std::vector<std::int32_t> CalendarOf(const std::vector<CheckedHistory>& histories) {
   std::set<std::int32_t> days;
-  for (const CheckedHistory& series : histories) days.insert(series.days.begin(), series.days.end());
+  for (const CheckedHistory& series : histories)
+    days.insert(series.days.begin(), series.days.end());
   return {days.begin(), days.end()};
 }
 
@@ -207,8 +208,8 @@ double PriceLimitPercent(std::string_view code, std::string_view name, std::int3
 }
 
 std::optional<CheckedSource> ReadExportHistories(const Table& stocks,
-                                               const std::filesystem::path& folder,
-                                               StudyProgress& progress) {
+                                                 const std::filesystem::path& folder,
+                                                 StudyProgress& progress) {
   if (!std::filesystem::is_directory(folder)) return std::nullopt;
   CheckedSource source{"导出", {}, {}};
   std::vector<std::string> codes = {"999999"};

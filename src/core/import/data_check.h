@@ -62,8 +62,8 @@ inline constexpr double kRoeLimitPercent = 100;
 // The terminal's studies exports of the stock table's stocks (and of the index 999999, for the
 // calendar); nothing when the folder is not there. And the database's stockdata.
 std::optional<CheckedSource> ReadExportHistories(const Table& stocks,
-                                               const std::filesystem::path& folder,
-                                               StudyProgress& progress);
+                                                 const std::filesystem::path& folder,
+                                                 StudyProgress& progress);
 CheckedSource ReadStockdataHistories(AppDatabase& database, StudyProgress& progress);
 
 // Checks the stock table's yearly values and every history of the sources. The findings come

@@ -123,11 +123,11 @@ class PriceWriter {
       : database_(database),
         names_(StockNames(database)),
         stored_(database),
-        insert_(database,
-                "[dbo].[stockdata]([date],[stockcode],[stockname],[today],[count],[open],[high],"
-                "[low],[amount])",
-                {"text", "text", "text", "float8", "float8", "float8", "float8", "float8",
-                 "float8"}) {}
+        insert_(
+            database,
+            "[dbo].[stockdata]([date],[stockcode],[stockname],[today],[count],[open],[high],"
+            "[low],[amount])",
+            {"text", "text", "text", "float8", "float8", "float8", "float8", "float8", "float8"}) {}
 
   // Rows whose keys repeat no row written before: their stored days go, then they are written.
   void write(const std::vector<SqlParams>& rows) {

@@ -6,8 +6,8 @@
 #include "core/base/format.h"
 #include "core/base/numbers.h"
 #include "core/data/stock_fields.h"
-#include "core/history/export_file.h"
 #include "core/db/database_error.h"
+#include "core/history/export_file.h"
 
 namespace quillon {
 namespace {
@@ -128,8 +128,8 @@ std::vector<PriceDay> PairWaveLog::days(const std::string& code, const std::stri
   const PriceSeries& days = prices->series;
   for (std::size_t i = 0; i < days.size(); ++i) {
     if (days.date[i] <= start || !(days.value(PriceField::Volume, i) > 1)) continue;
-    series.push_back({DateNumberText(days.date[i]),
-                      static_cast<float>(days.value(PriceField::Close, i))});
+    series.push_back(
+        {DateNumberText(days.date[i]), static_cast<float>(days.value(PriceField::Close, i))});
   }
   return series;
 }

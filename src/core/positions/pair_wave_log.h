@@ -30,8 +30,8 @@ class PairWaveLog {
  public:
   using Clock = std::function<std::chrono::system_clock::time_point()>;
 
-  PairWaveLog(AppDatabase& database, PriceStore& store, const Table& stockTable,
-              Prompter& prompter, Clock clock = std::chrono::system_clock::now);
+  PairWaveLog(AppDatabase& database, PriceStore& store, const Table& stockTable, Prompter& prompter,
+              Clock clock = std::chrono::system_clock::now);
 
   // The name of a code typed or chosen; nothing when the stock table does not hold the code.
   std::optional<std::string> nameOf(const std::string& code) const;

@@ -157,8 +157,8 @@ std::vector<BreakoutDay> BreakoutStudy::days(const std::string& code) {
   for (std::size_t i = 0; i < series.size(); ++i) {
     // A day without trade (or without a volume at all) is no price to break out from.
     if (!(series.value(PriceField::Volume, i) > 1)) continue;
-    days.push_back({DateNumberText(series.date[i]),
-                    static_cast<float>(series.value(PriceField::Close, i))});
+    days.push_back(
+        {DateNumberText(series.date[i]), static_cast<float>(series.value(PriceField::Close, i))});
   }
   return days;
 }
@@ -189,7 +189,8 @@ BreakoutOutcome BreakoutStudy::run(const std::vector<std::string>& codes, StudyP
       break;
     }
     log += Format("[%s]\r\n", code.c_str());
-    const BreakoutCounts stock = WalkBreakouts(code, days(code), recentFrom, recentTo, log, targets);
+    const BreakoutCounts stock =
+        WalkBreakouts(code, days(code), recentFrom, recentTo, log, targets);
     log += Format("[%s]end successcount:%d   failedcount:%d\r\n\r\n\r\n", code.c_str(),
                   stock.successes, stock.failures);
     outcome.totals.successes += stock.successes;

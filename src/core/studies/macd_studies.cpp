@@ -11,7 +11,8 @@ std::vector<StrategyChartRow> StrategyChartRows(const std::string& code, ExportR
                                                 const DataYears& years) {
   std::vector<StrategyChartRow> rows;
   for (int year = years.macdFirst(); year <= years.macdLast(); ++year) {
-    const ExportRange range = reader.ReadExportRange(code, Format("%d-01-01", year), Format("%d-12-31", year));
+    const ExportRange range =
+        reader.ReadExportRange(code, Format("%d-01-01", year), Format("%d-12-31", year));
     if (!range.found) continue;
     const auto series = BuildMacdSeries(range.bars);
     if (!series) continue;
@@ -31,9 +32,9 @@ std::optional<std::filesystem::path> WriteMacdReport(MacdReport report, const st
                                                      const std::filesystem::path& home,
                                                      Prompter& prompter, const DataYears& years) {
   const bool indicator = report == MacdReport::Indicator;
-  const ExportRange range = reader.ReadExportRange(
-      code, years.shiftedDate(indicator ? "2012-01-01" : "2011-10-25"),
-      years.shiftedDate(indicator ? "2012-12-31" : "2012-10-25"));
+  const ExportRange range =
+      reader.ReadExportRange(code, years.shiftedDate(indicator ? "2012-01-01" : "2011-10-25"),
+                             years.shiftedDate(indicator ? "2012-12-31" : "2012-10-25"));
   if (!range.found) {
     prompter.error("文件未找到");
     return std::nullopt;

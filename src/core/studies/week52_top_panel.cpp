@@ -67,8 +67,7 @@ std::string Week52TopPanel::pickCode(std::size_t index) const {
 
 std::optional<GrowthBuildOutcome> Week52TopPanel::build(GrowthBuild build,
                                                         StudyProgress& progress) {
-  GrowthTableBuilder builder(services_.database, services_.store,
-                             services_.prompter, years());
+  GrowthTableBuilder builder(services_.database, services_.store, services_.prompter, years());
   if (today_) builder.setToday(*today_);
   if (!services_.prompter.confirm(GrowthBuildQuestion(build, builder.recentNote(build)),
                                   kConfirmCaption)) {
@@ -88,9 +87,9 @@ RotationResult Week52TopPanel::runRotation(StudyProgress& progress) {
   ExportReader reader(services_.store, services_.prompter);
   RotationSettings rotation = settings_.rotation();
   rotation.dataYear = services_.dataYear;
-  RotationResult result = RotationBacktest(services_.database, reader,
-                                           services_.prompter, services_.home)
-                              .run(rotation, progress);
+  RotationResult result =
+      RotationBacktest(services_.database, reader, services_.prompter, services_.home)
+          .run(rotation, progress);
   if (result.picks) picks_ = *result.picks;
   return result;
 }

@@ -54,7 +54,8 @@ Table YearlyReturns(const std::vector<StockRef>& stocks, PriceStore& store, Prom
     for (int slot = 0; slot < kSlots; ++slot) row.push_back("");
     const auto history = store.load(stock.code);
     if (!history) {
-      prompter.error("文件未找到" + ExportFilePath(stock.code, store.folders().studiesExport).string());
+      prompter.error("文件未找到" +
+                     ExportFilePath(stock.code, store.folders().studiesExport).string());
       rows.push_back(std::move(row));
       continue;
     }

@@ -13,9 +13,8 @@
 
 namespace quillon {
 
-CStockWaveDlg::CStockWaveDlg(AppDatabase& database, const HomeFolder& home,
-                             const Table& stockTable, Prompter& prompter, ReportSortState& sort,
-                             QWidget* parent)
+CStockWaveDlg::CStockWaveDlg(AppDatabase& database, const HomeFolder& home, const Table& stockTable,
+                             Prompter& prompter, ReportSortState& sort, QWidget* parent)
     : QWidget(parent),
       prompter_(prompter),
       database_(database),

@@ -38,9 +38,9 @@ void OpenGrowth(ResearchContext& c) {
     TableLock lock = c.state.locks.acquire(kStockTableLock);
     names = StockNamesOf(c.state.tables.stockTable, c.prompter);
   }
-  CWeek52TopDlg dialog({*c.server, c.store, c.state.home.path(), c.prompter,
-                        c.state.settings.dataYear},
-                       std::move(names), std::move(c.stocks), c.parent);
+  CWeek52TopDlg dialog(
+      {*c.server, c.store, c.state.home.path(), c.prompter, c.state.settings.dataYear},
+      std::move(names), std::move(c.stocks), c.parent);
   dialog.exec();
 }
 

@@ -23,8 +23,8 @@ class CChartPanel;
 struct ResearchContext {
   AppState& state;
   Prompter& prompter;
-  AppDatabase* server;  // the server database; none offline
-  PriceStore& store;  // brought up to date before the tool opens
+  AppDatabase* server;               // the server database; none offline
+  PriceStore& store;                 // brought up to date before the tool opens
   std::vector<StockRef> stocks;      // the current result list, in its order
   std::optional<StockRef> selected;  // its selected row
   const Table& stockList;            // the stock list's rows, for the export of their fields

@@ -75,8 +75,8 @@ void CRankSelectDlg::writeIndicatorReport() {
     return;
   }
   ExportReader reader(store_, prompter_);
-  WriteMacdReport(MacdReport::Indicator, state_.currentCode, reader,
-                  state_.home.path(), prompter_, DataYears(state_.settings.dataYear));
+  WriteMacdReport(MacdReport::Indicator, state_.currentCode, reader, state_.home.path(), prompter_,
+                  DataYears(state_.settings.dataYear));
 }
 
 }  // namespace quillon

@@ -132,20 +132,18 @@ class ExportReaderTest : public ::testing::Test {
   std::filesystem::path folder() const { return home_.path() / "export"; }
 
   test::TempHome home_;
-  PriceStore store_{home_.path() / "data" / "prices.qps", TerminalFolders{folder(), {}, {}, {}, {}}};
+  PriceStore store_{home_.path() / "data" / "prices.qps",
+                    TerminalFolders{folder(), {}, {}, {}, {}}};
   test::RecordingPrompter prompter_;
   ExportReader reader_{store_, prompter_};
 };
 
 TEST_F(ExportReaderTest, RangesAreInclusiveAndCompareAsNumbers) {
-  const ExportRange february =
-      reader_.ReadExportRange("600036", "2012-02-01", "2012-02-31");
+  const ExportRange february = reader_.ReadExportRange("600036", "2012-02-01", "2012-02-31");
   EXPECT_TRUE(february.found);
   EXPECT_EQ(february.bars, (PriceHistory{{20120201, 8.00, 200}, {20120229, 8.50, 300}}));
-  EXPECT_EQ(reader_.ReadExportRange("600036", "2013-01-01", "2013-12-31").bars.size(),
-            0u);
-  const ExportRange missing =
-      reader_.ReadExportRange("000001", "2012-01-01", "2012-12-31");
+  EXPECT_EQ(reader_.ReadExportRange("600036", "2013-01-01", "2013-12-31").bars.size(), 0u);
+  const ExportRange missing = reader_.ReadExportRange("000001", "2012-01-01", "2012-12-31");
   EXPECT_FALSE(missing.found);
   EXPECT_TRUE(missing.bars.empty());
   EXPECT_TRUE(prompter_.messages.empty());

@@ -112,8 +112,9 @@ TEST_P(PriceStoreTest, TheHistoryThatEndsLaterWinsAndTiesGoByTheSourcesOrder) {
 
 TEST_P(PriceStoreTest, AChangedExportIsSeenAtTheNextReadAndAnImportUpdatesItsCodesOnly) {
   test::WriteExport(home_, "export", "600036", {{20120201, 8, 1}, {20120202, 9, 1}});
-  importPrices("代码,日期,收盘,成交量,开盘,最高,最低,成交额\n"
-               "000001,2012-02-01,10,5,9.5,10.5,9,5000\n600000,2012-02-01,7,5,,,,\n");
+  importPrices(
+      "代码,日期,收盘,成交量,开盘,最高,最低,成交额\n"
+      "000001,2012-02-01,10,5,9.5,10.5,9,5000\n600000,2012-02-01,7,5,,,,\n");
   PriceStore store(storeFile(), folders());
   PriceStore::UpdateOutcome outcome = update(store);
   EXPECT_EQ(outcome.codes, 3);
@@ -157,7 +158,8 @@ TEST_P(PriceStoreTest, AStoreFileThatCannotBeUsedIsBuiltAgain) {
   const Case cases[] = {
       {"torn", good.substr(0, good.size() - 5), "价格库文件已损坏"},
       {"a changed index", flipped, "价格库文件已损坏"},
-      {"foreign", "PK\x03\x04 not a store at all, but long enough to hold a header", "价格库文件不是本程序的"},
+      {"foreign", "PK\x03\x04 not a store at all, but long enough to hold a header",
+       "价格库文件不是本程序的"},
       {"another version", otherVersion, "价格库文件是另一个版本的"},
       {"empty", "", "价格库文件不是本程序的"},
   };

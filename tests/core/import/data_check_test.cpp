@@ -57,7 +57,7 @@ std::vector<std::int32_t> Days(int count) {
 }
 
 CheckedHistory Series(const std::string& code, const std::vector<std::int32_t>& days,
-                   double close = 10) {
+                      double close = 10) {
   return {code, days, std::vector<double>(days.size(), close), {}};
 }
 
@@ -92,8 +92,8 @@ TEST(DataCheckTest, EachFaultOnceAndACleanStockWithout) {
   drop.closes[2] = 20;  // within the first days: not checked
   exports.histories.push_back(drop);
   CheckedSource stockdata{"stockdata",
-                        {Series("600004", {days.begin(), days.begin() + 20})},
-                        {days.begin(), days.begin() + 20}};
+                          {Series("600004", {days.begin(), days.begin() + 20})},
+                          {days.begin(), days.begin() + 20}};
 
   SilentProgress silent;
   const auto findings = CheckData(stocks, years, {exports, stockdata}, silent);

@@ -147,8 +147,8 @@ TEST(Macd, TheChartAndTheReportsFollowTheDataYear) {
     ASSERT_EQ(rows.size(), 8u);
     EXPECT_EQ(rows.front().label.substr(0, 5), std::to_string(dataYear - 7) + "-");
     EXPECT_EQ(rows.back().label.substr(0, 5), std::to_string(dataYear) + "-");
-    const auto report = WriteMacdReport(MacdReport::Indicator, "999999", reader, home.path(),
-                                        prompter, years);
+    const auto report =
+        WriteMacdReport(MacdReport::Indicator, "999999", reader, home.path(), prompter, years);
     ASSERT_TRUE(report.has_value());
     EXPECT_NE(home.readFile("999999.txt").find(std::to_string(dataYear * 10000 + 1201)),
               std::string::npos);  // a December day of the data year

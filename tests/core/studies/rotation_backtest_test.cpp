@@ -71,8 +71,7 @@ class RotationBacktestTest : public test::SchemaTest {
   RotationResult run(const RotationSettings& settings) {
     ExportReader reader(store_, prompter_);
     SilentProgress progress;
-    return RotationBacktest(database_, reader, prompter_, home_.path())
-        .run(settings, progress);
+    return RotationBacktest(database_, reader, prompter_, home_.path()).run(settings, progress);
   }
 
   std::string journal() { return FromGbk(home_.readFile("2011年交易流水.txt")); }

@@ -55,8 +55,7 @@ TEST_P(Week52TopPanelTest, TheStockListStartsWithTheIndex) {
             (std::vector<std::string>{"999999-上证指数", "000002-万科Ａ", "600000-浦发银行"}));
   EXPECT_EQ(panel_->codes(), (std::vector<std::string>{"999999", "000002", "600000"}));
   // The year box runs from seven years before the data year to the one after, its default.
-  Week52TopPanel later({database_, store_, home_.path(), prompter_, 2025},
-                       {}, {});
+  Week52TopPanel later({database_, store_, home_.path(), prompter_, 2025}, {}, {});
   EXPECT_EQ(later.settings().year, 2026);
   EXPECT_EQ(later.years().yearBoxFirst(), 2018);
   const RotationSettings rotation = panel_->settings().rotation();
