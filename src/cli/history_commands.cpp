@@ -33,8 +33,8 @@ constexpr PriceSource kSources[] = {PriceSource::StudiesExport, PriceSource::Pos
 std::string ValueText(double value) {
   if (std::isnan(value)) return "";
   char text[32];
-  const auto end = std::to_chars(text, text + sizeof text, value).ptr;
-  return {text, end};
+  const std::to_chars_result written = std::to_chars(text, text + sizeof text, value);
+  return {text, static_cast<std::size_t>(written.ptr - text)};
 }
 
 void PrintSeries(const CliContext& context, const PriceSeries& series,

@@ -187,6 +187,11 @@ std::optional<PriceStore::Prices> PriceStore::prices(std::string_view code) {
   if (!unchanged) {
     Fresh fresh = evaluate(std::string(code), old, nullptr, nullptr);
     const std::string key(code);
+    // A series kept from a history read earlier still needs that history.
+    if (const auto earlier = fresh_.find(key);
+        earlier != fresh_.end() && !fresh.days && fresh.code.winner) {
+      fresh.days = earlier->second.days;
+    }
     fresh_[key] = std::move(fresh);
     old = &fresh_[key].code;
   }

@@ -102,9 +102,9 @@ std::string EncodePriceStore(const std::vector<const StoredCode*>& codes,
   index.reserve(codes.size() * kEntrySize);
   std::size_t offset = kHeaderSize + codes.size() * kEntrySize;
   for (const StoredCode* code : codes) {
-    char name[8] = {};
-    std::memcpy(name, code->code.data(), std::min<std::size_t>(code->code.size(), 8));
-    index.append(name, 8);
+    std::string name = code->code.substr(0, 8);
+    name.resize(8, '\0');
+    index += name;
     const std::uint8_t mask = code->winner ? FieldMask(code->series) : 0;
     const std::size_t days = code->winner ? code->series.size() : 0;
     Put<std::uint8_t>(index, code->winner ? static_cast<std::uint8_t>(*code->winner) : kNoWinner);
@@ -182,7 +182,10 @@ bool PriceStoreFile::check(std::string_view bytes, std::string& why) {
       code.sources[static_cast<std::size_t>(s)] =
           GetSource(bytes, at + 24 + static_cast<std::size_t>(s) * kSourceSize);
     }
-    const bool known = winner == kNoWinner || winner < kPriceSources;
+    // A winner has days, as many as its source's record says.
+    const bool known = winner == kNoWinner ? days == 0
+                                           : winner < kPriceSources && days > 0 &&
+                                                 days == code.sources[winner].days;
     if (!known || mask >= (1U << kPriceFields) || offset % 8 != 0 || offset > bytes.size() ||
         ColumnsSize(days, mask) > bytes.size() - offset ||
         (!codes_.empty() && codes_.back().code >= code.code)) {

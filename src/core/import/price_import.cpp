@@ -323,9 +323,10 @@ const std::vector<ImportColumn>& PriceImportColumns() {
       {"close", {"收盘", "close", "收盘价"}, ImportKind::Number, true, ImportBound::Positive},
       {"volume", {"成交量", "volume"}, ImportKind::Number, true, ImportBound::NotNegative},
       // What a chart shows of the day besides: kept when the file gives it.
-      {"open", {"开盘", "open", "开盘价"}, ImportKind::Number, false, ImportBound::Positive},
-      {"high", {"最高", "high", "最高价"}, ImportKind::Number, false, ImportBound::Positive},
-      {"low", {"最低", "low", "最低价"}, ImportKind::Number, false, ImportBound::Positive},
+      // A suspended day may give 0 for them, as the day files do.
+      {"open", {"开盘", "open", "开盘价"}, ImportKind::Number, false, ImportBound::NotNegative},
+      {"high", {"最高", "high", "最高价"}, ImportKind::Number, false, ImportBound::NotNegative},
+      {"low", {"最低", "low", "最低价"}, ImportKind::Number, false, ImportBound::NotNegative},
       {"amount", {"成交额", "amount"}, ImportKind::Number, false, ImportBound::NotNegative},
   };
   return columns;

@@ -128,6 +128,9 @@ TEST_P(PriceStoreTest, AChangedExportIsSeenAtTheNextReadAndAnImportUpdatesItsCod
   test::WriteExport(home_, "export", "600036", {{20120201, 8, 1}, {20120203, 9.5, 1}});
   EXPECT_EQ(store.prices("600036")->series.date.back(), 20120203);
   EXPECT_EQ(store.load("600036")->back(), (PriceBar{20120203, 9.5, 1}));
+  // Another source of the code changes; the history read before still wins and is still there.
+  test::WriteExport(home_, "positions", "600036", {{20120201, 1, 1}});
+  EXPECT_EQ(store.prices("600036")->series.value(PriceField::Close, 1), 9.5);
 
   // A change the imports did not record is not looked for; an import's codes are read again.
   database_.execute("update stockdata set today=99 where stockcode='000001'");
