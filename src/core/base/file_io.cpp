@@ -157,6 +157,67 @@ std::optional<std::filesystem::path> KeepOld(const std::filesystem::path& path) 
 
 }  // namespace
 
+AtomicFileWriter::AtomicFileWriter(std::filesystem::path path) : path_(std::move(path)) {
+  std::error_code error;
+  if (path_.has_parent_path()) std::filesystem::create_directories(path_.parent_path(), error);
+  temporary_ = TemporarySibling(path_);
+  file_ = std::fopen(temporary_.string().c_str(), "wb");
+  if (file_ == nullptr) failure_ = errno != 0 ? errno : EIO;
+}
+
+AtomicFileWriter::~AtomicFileWriter() { discard(); }
+
+void AtomicFileWriter::discard() {
+  if (file_ == nullptr) return;
+  std::fclose(file_);
+  file_ = nullptr;
+  std::error_code ignored;
+  std::filesystem::remove(temporary_, ignored);
+}
+
+bool AtomicFileWriter::write(std::string_view bytes) {
+  if (failure_ != 0) return false;
+  if (std::fwrite(bytes.data(), 1, bytes.size(), file_) != bytes.size()) {
+    failure_ = errno != 0 ? errno : EIO;
+    return false;
+  }
+  size_ += bytes.size();
+  return true;
+}
+
+bool AtomicFileWriter::overwrite(std::uint64_t offset, std::string_view bytes) {
+  if (failure_ != 0) return false;
+  const bool done = std::fflush(file_) == 0 &&
+                    std::fseek(file_, static_cast<long>(offset), SEEK_SET) == 0 &&
+                    std::fwrite(bytes.data(), 1, bytes.size(), file_) == bytes.size() &&
+                    std::fseek(file_, 0, SEEK_END) == 0;
+  if (!done) failure_ = errno != 0 ? errno : EIO;
+  return done;
+}
+
+bool AtomicFileWriter::commit(std::error_code& error) {
+  if (failure_ == 0 && !FlushToDisk(file_)) failure_ = errno != 0 ? errno : EIO;
+  if (failure_ == 0) {
+    const bool closed = std::fclose(file_) == 0;
+    file_ = nullptr;
+    if (!closed) failure_ = errno != 0 ? errno : EIO;
+    std::error_code renamed;
+    if (closed) std::filesystem::rename(temporary_, path_, renamed);
+    if (renamed) {
+      error = renamed;
+      std::error_code ignored;
+      std::filesystem::remove(temporary_, ignored);
+      return false;
+    }
+    if (closed) return true;
+  }
+  error.assign(failure_, std::generic_category());
+  discard();
+  std::error_code ignored;
+  std::filesystem::remove(temporary_, ignored);
+  return false;
+}
+
 bool WriteFileAtomically(const std::filesystem::path& path, std::string_view bytes,
                          std::error_code& error) {
   return WriteFilesAtomically({{path, bytes}}, error);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstdio>
 #include <filesystem>
 #include <functional>
 #include <optional>
@@ -47,6 +48,34 @@ bool WriteFileAtomically(const std::filesystem::path& path, std::string_view byt
 bool WriteFilesAtomically(
     const std::vector<std::pair<std::filesystem::path, std::string_view>>& files,
     std::error_code& error);
+
+// A file written piece by piece beside its path and put in place only by commit(): until then,
+// after a failure, or when the writer goes uncommitted, the old file stays as it was and the
+// piece written so far is removed.
+class AtomicFileWriter {
+ public:
+  explicit AtomicFileWriter(std::filesystem::path path);
+  ~AtomicFileWriter();
+  AtomicFileWriter(const AtomicFileWriter&) = delete;
+  AtomicFileWriter& operator=(const AtomicFileWriter&) = delete;
+
+  // Appends; false once anything has failed.
+  bool write(std::string_view bytes);
+  // Replaces bytes already written at the offset (a header known only at the end).
+  bool overwrite(std::uint64_t offset, std::string_view bytes);
+  std::uint64_t size() const { return size_; }
+  // Flushes to disk and renames over the path; false with the error when any step failed.
+  bool commit(std::error_code& error);
+
+ private:
+  void discard();
+
+  std::filesystem::path path_;
+  std::filesystem::path temporary_;
+  std::FILE* file_ = nullptr;
+  std::uint64_t size_ = 0;
+  int failure_ = 0;  // the errno of the first failure
+};
 
 // For tests of what a crash leaves behind: called before every step of replacing files (the
 // step's name: "create folder", "open", "write", "write rest", "flush", "close", "keep old",

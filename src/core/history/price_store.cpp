@@ -273,15 +273,33 @@ PriceStore::UpdateOutcome PriceStore::update(AppDatabase* database, StudyProgres
     AddCodesInFolder(*folder, ".day", codes);
   }
 
-  std::vector<Fresh> next;
-  next.reserve(codes.size());
+  // The file is written only when something changed, from the first change on: the codes
+  // before it view the old file, every later one is written as soon as it is read, so memory
+  // holds one history at a time.
+  std::vector<Fresh> unchanged;
+  std::optional<PriceStoreWriter> writer;
+  const auto keep = [&](Fresh fresh) {
+    const bool anything =
+        fresh.code.winner || fresh.code.sources != decltype(fresh.code.sources){};
+    if (!anything) return;
+    if (writer) {
+      writer->add(fresh.code);
+    } else {
+      unchanged.push_back(std::move(fresh));
+    }
+  };
+  const auto startWriting = [&] {
+    writer.emplace(file_);
+    for (const Fresh& fresh : unchanged) writer->add(fresh.code);
+    unchanged.clear();
+  };
+  if (wholeFile || mark != stored_->databaseMark()) startWriting();
   const int count = static_cast<int>(codes.size());
-  bool changed = wholeFile || mark != stored_->databaseMark();
   int done = 0;
   for (const std::string& code : codes) {
     if (!progress.step(done++, count, code)) {
       outcome.cancelled = true;
-      return outcome;
+      return outcome;  // the writer goes uncommitted: the old file stays
     }
     const StoredCode* old = stored_->find(code);
     const std::optional<PriceDays> none;
@@ -295,29 +313,18 @@ PriceStore::UpdateOutcome PriceStore::update(AppDatabase* database, StudyProgres
     const bool same = old != nullptr && !fresh.days && old->sources == fresh.code.sources &&
                       old->winner == fresh.code.winner;
     if (!same) {
-      changed = true;
       ++outcome.changed;
+      if (!writer) startWriting();
     }
     if (fresh.code.winner) ++outcome.codes;
-    next.push_back(std::move(fresh));
+    keep(std::move(fresh));
+    if (fromDatabase != nullptr && fromDatabase != &none) stockdata.erase(code);
   }
   progress.step(count, count, "");
-  if (!changed) return outcome;
-
-  std::vector<const StoredCode*> written;
-  written.reserve(next.size());
-  for (const Fresh& fresh : next) {
-    if (fresh.code.winner || fresh.code.sources != decltype(fresh.code.sources){}) {
-      written.push_back(&fresh.code);
-    }
-  }
+  if (!writer) return outcome;
   std::error_code error;
-  if (!WriteFileAtomically(file_, EncodePriceStore(written, mark), error)) {
+  if (!writer->finish(mark, error)) {
     outcome.written = file_.string() + ": " + error.message();
-    // The codes read again still serve this run's reads.
-    for (Fresh& fresh : next) {
-      if (fresh.days) fresh_[fresh.code.code] = std::move(fresh);
-    }
     return outcome;
   }
   openStored();

@@ -10,8 +10,8 @@ namespace {
 
 constexpr char kMagic[8] = {'Q', 'L', 'N', 'P', 'R', 'I', 'C', 'E'};
 // The layout's version, with the byte order of the machine that wrote it in the high byte.
-constexpr std::uint32_t kVersion = 1;
-constexpr std::size_t kHeaderSize = 40;
+constexpr std::uint32_t kVersion = 2;
+constexpr std::size_t kHeaderSize = 48;
 constexpr std::size_t kSourceSize = 56;
 constexpr std::size_t kEntrySize = 24 + kPriceSources * kSourceSize;
 constexpr std::uint8_t kNoWinner = 0xFF;
@@ -96,45 +96,49 @@ std::optional<PriceSource> WinningSource(const std::array<SourceRecord, kPriceSo
   return winner;
 }
 
-std::string EncodePriceStore(const std::vector<const StoredCode*>& codes,
-                             std::int64_t databaseMark) {
+PriceStoreWriter::PriceStoreWriter(const std::filesystem::path& path) : file_(path) {
+  file_.write(std::string(kHeaderSize, '\0'));
+}
+
+void PriceStoreWriter::add(const StoredCode& code) {
+  std::string entry = code.code.substr(0, 8);
+  entry.resize(8, '\0');
+  const std::uint8_t mask = code.winner ? FieldMask(code.series) : 0;
+  const std::size_t days = code.winner ? code.series.size() : 0;
+  Put<std::uint8_t>(entry, code.winner ? static_cast<std::uint8_t>(*code.winner) : kNoWinner);
+  Put<std::uint8_t>(entry, mask);
+  Put<std::uint16_t>(entry, 0);
+  Put<std::uint32_t>(entry, static_cast<std::uint32_t>(days));
+  Put<std::uint64_t>(entry, file_.size());
+  for (const SourceRecord& source : code.sources) PutSource(entry, source);
+  entries_.emplace_back(code.code, std::move(entry));
+  if (!code.winner) return;
+  const auto bytesOf = [](const auto& column) {
+    return std::string_view(reinterpret_cast<const char*>(column.data()), column.size_bytes());
+  };
+  for (const auto& column : code.series.fields) {
+    if (!column.empty()) file_.write(bytesOf(column));
+  }
+  file_.write(bytesOf(code.series.date));
+  file_.write(std::string((8 - file_.size() % 8) % 8, '\0'));
+}
+
+bool PriceStoreWriter::finish(std::int64_t databaseMark, std::error_code& error) {
+  std::sort(entries_.begin(), entries_.end());
   std::string index;
-  index.reserve(codes.size() * kEntrySize);
-  std::size_t offset = kHeaderSize + codes.size() * kEntrySize;
-  for (const StoredCode* code : codes) {
-    std::string name = code->code.substr(0, 8);
-    name.resize(8, '\0');
-    index += name;
-    const std::uint8_t mask = code->winner ? FieldMask(code->series) : 0;
-    const std::size_t days = code->winner ? code->series.size() : 0;
-    Put<std::uint8_t>(index, code->winner ? static_cast<std::uint8_t>(*code->winner) : kNoWinner);
-    Put<std::uint8_t>(index, mask);
-    Put<std::uint16_t>(index, 0);
-    Put<std::uint32_t>(index, static_cast<std::uint32_t>(days));
-    Put<std::uint64_t>(index, offset);
-    for (const SourceRecord& source : code->sources) PutSource(index, source);
-    offset += ColumnsSize(days, mask);
-  }
-  std::string out;
-  out.reserve(offset);
-  out.append(kMagic, sizeof kMagic);
-  Put<std::uint32_t>(out, kVersion);
-  Put<std::uint32_t>(out, static_cast<std::uint32_t>(codes.size()));
-  Put<std::uint64_t>(out, offset);
-  Put<std::int64_t>(out, databaseMark);
-  Put<std::uint64_t>(out, Fnv1a(index));
-  out += index;
-  for (const StoredCode* code : codes) {
-    if (!code->winner) continue;
-    const PriceSeries& series = code->series;
-    for (const auto& column : series.fields) {
-      if (!column.empty())
-        out.append(reinterpret_cast<const char*>(column.data()), column.size_bytes());
-    }
-    out.append(reinterpret_cast<const char*>(series.date.data()), series.date.size_bytes());
-    out.append((8 - out.size() % 8) % 8, '\0');
-  }
-  return out;
+  index.reserve(entries_.size() * kEntrySize);
+  for (const auto& [code, entry] : entries_) index += entry;
+  const std::uint64_t indexOffset = file_.size();
+  file_.write(index);
+  std::string header(kMagic, sizeof kMagic);
+  Put<std::uint32_t>(header, kVersion);
+  Put<std::uint32_t>(header, static_cast<std::uint32_t>(entries_.size()));
+  Put<std::uint64_t>(header, indexOffset + index.size());
+  Put<std::int64_t>(header, databaseMark);
+  Put<std::uint64_t>(header, Fnv1a(index));
+  Put<std::uint64_t>(header, indexOffset);
+  file_.overwrite(0, header);
+  return file_.commit(error);
 }
 
 bool PriceStoreFile::open(const std::filesystem::path& path, std::string& why) {
@@ -162,16 +166,17 @@ bool PriceStoreFile::check(std::string_view bytes, std::string& why) {
     return false;
   }
   const auto count = Get<std::uint32_t>(bytes, 12);
-  if (Get<std::uint64_t>(bytes, 16) != bytes.size() ||
-      kHeaderSize + std::uint64_t{count} * kEntrySize > bytes.size() ||
-      Fnv1a(bytes.substr(kHeaderSize, count * kEntrySize)) != Get<std::uint64_t>(bytes, 32)) {
+  const auto indexOffset = Get<std::uint64_t>(bytes, 40);
+  if (Get<std::uint64_t>(bytes, 16) != bytes.size() || indexOffset < kHeaderSize ||
+      indexOffset > bytes.size() || std::uint64_t{count} * kEntrySize != bytes.size() - indexOffset ||
+      Fnv1a(bytes.substr(indexOffset)) != Get<std::uint64_t>(bytes, 32)) {
     why = "价格库文件已损坏";
     return false;
   }
   databaseMark_ = Get<std::int64_t>(bytes, 24);
   codes_.reserve(count);
   for (std::size_t i = 0; i < count; ++i) {
-    const std::size_t at = kHeaderSize + i * kEntrySize;
+    const std::size_t at = indexOffset + i * kEntrySize;
     StoredCode code;
     code.code.assign(bytes.data() + at, strnlen(bytes.data() + at, 8));
     const auto winner = Get<std::uint8_t>(bytes, at + 8);
@@ -186,8 +191,8 @@ bool PriceStoreFile::check(std::string_view bytes, std::string& why) {
     const bool known = winner == kNoWinner ? days == 0
                                            : winner < kPriceSources && days > 0 &&
                                                  days == code.sources[winner].days;
-    if (!known || mask >= (1U << kPriceFields) || offset % 8 != 0 || offset > bytes.size() ||
-        ColumnsSize(days, mask) > bytes.size() - offset ||
+    if (!known || mask >= (1U << kPriceFields) || offset % 8 != 0 || offset < kHeaderSize || offset > indexOffset ||
+        ColumnsSize(days, mask) > indexOffset - offset ||
         (!codes_.empty() && codes_.back().code >= code.code)) {
       why = "价格库文件已损坏";
       return false;

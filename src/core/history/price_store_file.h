@@ -38,11 +38,21 @@ struct StoredCode {
 // first in the sources' order. None when no source has a day.
 std::optional<PriceSource> WinningSource(const std::array<SourceRecord, kPriceSources>& sources);
 
-// The store file: a header, an index of fixed-size entries in code order, then each code's
-// columns (a column of doubles per field its source gives, then the dates), 8-byte aligned.
-// Numbers are in the machine's byte order; a machine of the other order reads another version.
-std::string EncodePriceStore(const std::vector<const StoredCode*>& codes,
-                             std::int64_t databaseMark);
+// Writes a store file: a header, each code's columns (a column of doubles per field its source
+// gives, then the dates), 8-byte aligned, as the codes come, then an index of fixed-size entries
+// in code order. Numbers are in the machine's byte order; a machine of the other order reads
+// another version. Memory holds the index, never the columns. Nothing replaces the old file
+// until finish() succeeds.
+class PriceStoreWriter {
+ public:
+  explicit PriceStoreWriter(const std::filesystem::path& path);
+  void add(const StoredCode& code);
+  bool finish(std::int64_t databaseMark, std::error_code& error);
+
+ private:
+  AtomicFileWriter file_;
+  std::vector<std::pair<std::string, std::string>> entries_;  // code, index entry
+};
 
 // A store file mapped into memory and checked: magic, version, its recorded size, the index's
 // checksum and every entry's columns inside the file. The codes' series view the mapping.

@@ -156,8 +156,8 @@ TEST_P(PriceStoreTest, AStoreFileThatCannotBeUsedIsBuiltAgain) {
   };
   std::string otherVersion = good;
   otherVersion[8] = 9;
-  std::string flipped = good;
-  flipped[60] = static_cast<char>(flipped[60] ^ 1);
+  std::string flipped = good;  // a byte of the index, at the file's end
+  flipped[good.size() - 20] = static_cast<char>(flipped[good.size() - 20] ^ 1);
   const Case cases[] = {
       {"torn", good.substr(0, good.size() - 5), "价格库文件已损坏"},
       {"a changed index", flipped, "价格库文件已损坏"},
