@@ -38,7 +38,9 @@ void Refresh(const CliContext& context, const HomeFolder& home, const ServerOpti
     throw CliFailure("refresh failed: " + failed +
                      "; the data stamp is unchanged, so the next start tries again");
   }
-  context.err << "refreshed " << state.tables.stockTable.size() << " stocks\n";
+  context.err << "refreshed " << state.tables.stockTable.size() << " stocks; the price store holds "
+              << result.priceCodes << " codes\n";
+  if (!result.pricesProblem.empty()) context.err << result.pricesProblem << '\n';
   context.out << result.stamp << '\n';
 }
 

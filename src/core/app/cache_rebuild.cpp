@@ -12,6 +12,7 @@
 #include "core/db/data_market_set.h"
 #include "core/db/database_error.h"
 #include "core/db/schema.h"
+#include "core/history/price_store.h"
 
 namespace quillon {
 namespace {
@@ -219,6 +220,12 @@ RefreshResult RefreshFromServer(AppDatabase& database, AppState& state, Prompter
       HandOverMarketData(state.tables, state.locks);
     }
   }
+  PriceStore store(state.home.dataFile(kPriceStoreFileName), state.home.terminal());
+  SilentProgress quiet;
+  const PriceStore::UpdateOutcome prices = store.update(&database, quiet);
+  result.priceCodes = prices.codes;
+  if (!prices.database.empty()) result.pricesProblem = "读不出 stockdata: " + prices.database;
+  if (!prices.written.empty()) result.pricesProblem = "价格库无法写入: " + prices.written;
   return result;
 }
 

@@ -24,6 +24,10 @@ struct RefreshResult {
   bool stamped = false;  // config.ini holds the new stamp
   std::string stamp;     // the new stamp, when stamped
   std::vector<std::string> errors;
+  // The price store brought up to date with the files and the database: its codes with prices,
+  // and what could not be read or written (the caches and the stamp do not depend on it).
+  int priceCodes = 0;
+  std::string pricesProblem;
 
   bool complete() const { return stamped; }
 };
@@ -51,7 +55,8 @@ struct RefreshTargets {
 
 // The one refresh path: the server's parameter row (its date and data year; when it cannot be
 // read the login's values stay), the rebuild, then the hand-over of every part it refreshed, to
-// an open panel or straight into the live table. A part that failed keeps the live rows.
+// an open panel or straight into the live table, and last the home's price store brought up to
+// date. A part that failed keeps the live rows.
 RefreshResult RefreshFromServer(AppDatabase& database, AppState& state, Prompter& prompter,
                                 const RefreshTargets& targets = {});
 

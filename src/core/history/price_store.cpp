@@ -231,41 +231,33 @@ PriceStore::UpdateOutcome PriceStore::update(AppDatabase* database, StudyProgres
   const bool wholeFile = !storedProblem_.empty();
 
   // The database's codes: those its imports changed since the store last looked, or all of
-  // them when it keeps no record of its imports (or the store holds no mark of it).
-  std::map<std::string, std::optional<PriceDays>> stockdata;
+  // them when it keeps no record of its imports (or the store holds no mark of it). Their days
+  // are read as the walk reaches them, a code at a time.
+  std::optional<StockdataPrices> reader;
+  std::set<std::string> databaseCodes;
   std::int64_t mark = stored_->databaseMark();
   bool wholeDatabase = false;
   if (database != nullptr) {
     try {
-      StockdataPrices reader(*database);
-      const auto changes = reader.changesSince(wholeFile ? -1 : mark);
+      reader.emplace(*database);
+      const auto changes = reader->changesSince(wholeFile ? -1 : mark);
       // A database whose imports recorded nothing may have been written by anything.
       const bool recorded = changes && changes->mark > 0;
       wholeDatabase = !recorded || mark < 0 || wholeFile || changes->mark < mark;
-      if (wholeDatabase) {
-        reader.readAll([&](const std::string& code, PriceDays&& days) {
-          stockdata[code] = std::move(days);
-          return progress.step(0, 0, "读取 stockdata " + code);
-        });
-        mark = recorded ? changes->mark : -1;
-      } else {
-        for (const std::string& code : changes->codes) {
-          PriceDays days = reader.read(code);
-          stockdata[code] = days.date.empty() ? std::nullopt : std::optional(std::move(days));
-        }
-        mark = changes->mark;
-      }
+      const std::vector<std::string> codes = wholeDatabase ? reader->codes() : changes->codes;
+      databaseCodes.insert(codes.begin(), codes.end());
+      mark = recorded ? changes->mark : -1;
     } catch (const DatabaseError& error) {
       outcome.database = error.what();
-      stockdata.clear();
+      reader.reset();
+      databaseCodes.clear();
       wholeDatabase = false;
-      mark = stored_->databaseMark();
     }
   }
+  if (!reader) mark = stored_->databaseMark();
 
-  std::set<std::string> codes;
+  std::set<std::string> codes = databaseCodes;
   for (const StoredCode& code : stored_->codes()) codes.insert(code.code);
-  for (const auto& [code, days] : stockdata) codes.insert(code);
   AddCodesInFolder(folders_.studiesExport, ".txt", codes);
   AddCodesInFolder(folders_.positionsExport, ".txt", codes);
   for (const auto* folder :
@@ -279,8 +271,7 @@ PriceStore::UpdateOutcome PriceStore::update(AppDatabase* database, StudyProgres
   std::vector<Fresh> unchanged;
   std::optional<PriceStoreWriter> writer;
   const auto keep = [&](Fresh fresh) {
-    const bool anything =
-        fresh.code.winner || fresh.code.sources != decltype(fresh.code.sources){};
+    const bool anything = fresh.code.winner || fresh.code.sources != decltype(fresh.code.sources){};
     if (!anything) return;
     if (writer) {
       writer->add(fresh.code);
@@ -294,31 +285,38 @@ PriceStore::UpdateOutcome PriceStore::update(AppDatabase* database, StudyProgres
     unchanged.clear();
   };
   if (wholeFile || mark != stored_->databaseMark()) startWriting();
+  // A whole database is walked once in code order; while it is, the connection reads nothing
+  // else, and every code gets its days (or none) from the walk.
+  std::optional<StockdataPrices::Walk> walk;
   const int count = static_cast<int>(codes.size());
   int done = 0;
-  for (const std::string& code : codes) {
-    if (!progress.step(done++, count, code)) {
-      outcome.cancelled = true;
-      return outcome;  // the writer goes uncommitted: the old file stays
+  try {
+    if (wholeDatabase) walk.emplace(*reader);
+    for (const std::string& code : codes) {
+      if (!progress.step(done++, count, code)) {
+        outcome.cancelled = true;
+        return outcome;  // the writer goes uncommitted: the old file stays
+      }
+      const StoredCode* old = stored_->find(code);
+      std::optional<PriceDays> given;
+      const bool fromDatabase = wholeDatabase || databaseCodes.contains(code);
+      if (fromDatabase) {
+        PriceDays days = walk ? walk->take(code) : reader->read(code);
+        if (!days.date.empty()) given = std::move(days);
+      }
+      Fresh fresh = evaluate(code, old, fromDatabase ? &given : nullptr, walk ? nullptr : database);
+      const bool same = old != nullptr && !fresh.days && old->sources == fresh.code.sources &&
+                        old->winner == fresh.code.winner;
+      if (!same) {
+        ++outcome.changed;
+        if (!writer) startWriting();
+      }
+      if (fresh.code.winner) ++outcome.codes;
+      keep(std::move(fresh));
     }
-    const StoredCode* old = stored_->find(code);
-    const std::optional<PriceDays> none;
-    const std::optional<PriceDays>* fromDatabase = nullptr;
-    if (const auto found = stockdata.find(code); found != stockdata.end()) {
-      fromDatabase = &found->second;
-    } else if (wholeDatabase) {
-      fromDatabase = &none;  // the database no longer has the code
-    }
-    Fresh fresh = evaluate(code, old, fromDatabase, database);
-    const bool same = old != nullptr && !fresh.days && old->sources == fresh.code.sources &&
-                      old->winner == fresh.code.winner;
-    if (!same) {
-      ++outcome.changed;
-      if (!writer) startWriting();
-    }
-    if (fresh.code.winner) ++outcome.codes;
-    keep(std::move(fresh));
-    if (fromDatabase != nullptr && fromDatabase != &none) stockdata.erase(code);
+  } catch (const DatabaseError& error) {
+    outcome.database = error.what();
+    return outcome;  // nothing is written from a database read half-way
   }
   progress.step(count, count, "");
   if (!writer) return outcome;

@@ -168,7 +168,8 @@ bool PriceStoreFile::check(std::string_view bytes, std::string& why) {
   const auto count = Get<std::uint32_t>(bytes, 12);
   const auto indexOffset = Get<std::uint64_t>(bytes, 40);
   if (Get<std::uint64_t>(bytes, 16) != bytes.size() || indexOffset < kHeaderSize ||
-      indexOffset > bytes.size() || std::uint64_t{count} * kEntrySize != bytes.size() - indexOffset ||
+      indexOffset > bytes.size() ||
+      std::uint64_t{count} * kEntrySize != bytes.size() - indexOffset ||
       Fnv1a(bytes.substr(indexOffset)) != Get<std::uint64_t>(bytes, 32)) {
     why = "价格库文件已损坏";
     return false;
@@ -191,8 +192,8 @@ bool PriceStoreFile::check(std::string_view bytes, std::string& why) {
     const bool known = winner == kNoWinner ? days == 0
                                            : winner < kPriceSources && days > 0 &&
                                                  days == code.sources[winner].days;
-    if (!known || mask >= (1U << kPriceFields) || offset % 8 != 0 || offset < kHeaderSize || offset > indexOffset ||
-        ColumnsSize(days, mask) > indexOffset - offset ||
+    if (!known || mask >= (1U << kPriceFields) || offset % 8 != 0 || offset < kHeaderSize ||
+        offset > indexOffset || ColumnsSize(days, mask) > indexOffset - offset ||
         (!codes_.empty() && codes_.back().code >= code.code)) {
       why = "价格库文件已损坏";
       return false;

@@ -53,30 +53,24 @@ PriceDays StockdataPrices::read(const std::string& code) {
   return days;
 }
 
-void StockdataPrices::readAll(
-    const std::function<bool(const std::string& code, PriceDays&& days)>& visit) {
-  Recordset rows = database_.query("select [stockcode]," + columns() +
-                                   " from stockdata order by [stockcode],[date]");
-  std::string code;
+std::vector<std::string> StockdataPrices::codes() {
+  std::vector<std::string> codes;
+  Recordset rows = database_.query("select distinct [stockcode] from stockdata order by 1");
+  for (; !rows.isEOF(); rows.moveNext()) codes.push_back(rows.text(0));
+  return codes;
+}
+
+StockdataPrices::Walk::Walk(StockdataPrices& prices)
+    : prices_(prices),
+      rows_(prices.database_.query("select [stockcode]," + prices.columns() +
+                                   " from stockdata order by [stockcode],[date]")) {}
+
+PriceDays StockdataPrices::Walk::take(const std::string& code) {
   PriceDays days;
-  const auto hand = [&] {
-    DropEmptyColumns(days);
-    const bool more = visit(code, std::move(days));
-    days = PriceDays();
-    return more;
-  };
-  for (; !rows.isEOF(); rows.moveNext()) {
-    std::string rowCode = rows.text(0);
-    if (rowCode != code) {
-      if (!days.date.empty() && !hand()) {
-        rows.close();
-        return;
-      }
-      code = std::move(rowCode);
-    }
-    addDay(days, rows, 1);
-  }
-  if (!days.date.empty()) hand();
+  while (!rows_.isEOF() && rows_.text(0) < code) rows_.moveNext();
+  for (; !rows_.isEOF() && rows_.text(0) == code; rows_.moveNext()) prices_.addDay(days, rows_, 1);
+  DropEmptyColumns(days);
+  return days;
 }
 
 std::optional<StockdataPrices::Changes> StockdataPrices::changesSince(std::int64_t mark) {

@@ -21,8 +21,22 @@ class StockdataPrices {
   // One code's days in date order; empty when it has none. DatabaseError when the table cannot
   // be read.
   PriceDays read(const std::string& code);
-  // Every code's days, a code at a time in code order; visit answers false to stop.
-  void readAll(const std::function<bool(const std::string& code, PriceDays&& days)>& visit);
+  // Every code that has a day.
+  std::vector<std::string> codes();
+
+  // Every code's days, walked once in code order: the connection runs no other statement until
+  // the walk ends (or is dropped).
+  class Walk {
+   public:
+    explicit Walk(StockdataPrices& prices);
+    // The days of the code; codes before it are passed over, so codes come in ascending order.
+    // Empty when the code has none.
+    PriceDays take(const std::string& code);
+
+   private:
+    StockdataPrices& prices_;
+    Recordset rows_;
+  };
 
   // What the imports recorded: the codes they changed after the given mark and the newest mark.
   // Nothing when the database keeps no such record (then only a whole read is sure).
@@ -34,6 +48,7 @@ class StockdataPrices {
 
  private:
   std::string columns() const;
+  friend class Walk;
   // The row's date and fields from its column first on.
   void addDay(PriceDays& days, const Recordset& row, int first) const;
 
