@@ -107,27 +107,23 @@ void CheckDataCommand(const CliContext& context, const std::string& server, bool
                stocks, state.settings.stockCount));
   }
   CliProgress progress(context);
-  std::vector<CheckedSource> sources;
-  const std::filesystem::path exports = state.home.terminal().studiesExport;
-  if (auto read = ReadExportHistories(state.tables.stockTable, exports, progress)) {
-    sources.push_back(std::move(*read));
-  } else {
-    context.err << "no export folder " << exports.string() << ": the exports are not checked\n";
+  AppDatabase database;
+  if (withDatabase) OpenCommandDatabase(state.home, server, database);
+  PriceStore store(state.home.dataFile(kPriceStoreFileName), state.home.terminal());
+  const PriceStore::UpdateOutcome updated =
+      store.update(withDatabase ? &database : nullptr, progress);
+  if (!updated.database.empty()) throw CliFailure("cannot read stockdata: " + updated.database);
+  if (!updated.written.empty()) context.err << "cannot write " << updated.written << '\n';
+  const DataCheckRun run =
+      CheckStoredData(state.tables.stockTable, DataYears(state.settings.dataYear), store,
+                      withDatabase ? &database : nullptr, progress);
+  if (run.stocks.empty()) {
+    throw CliFailure(
+        "nothing to check: the stock cache and the price store are empty (import, "
+        "then quillon-cli refresh)");
   }
-  if (withDatabase) {
-    AppDatabase database;
-    OpenCommandDatabase(state.home, server, database);
-    try {
-      sources.push_back(ReadStockdataHistories(database, progress));
-    } catch (const DatabaseError& error) {
-      throw CliFailure(std::string("cannot read stockdata: ") + error.what());
-    }
-  }
-  if (sources.empty()) throw CliFailure("no price histories to check");
-  const std::vector<DataFinding> findings =
-      CheckData(state.tables.stockTable, DataYears(state.settings.dataYear), sources, progress);
-  context.out << DataFindingsText(findings);
-  context.err << DataCheckSummary(stocks, findings) << '\n';
+  context.out << DataFindingsText(run.findings);
+  context.err << DataCheckSummary(run.stocks.size(), run.findings) << '\n';
 }
 
 }  // namespace

@@ -227,6 +227,31 @@ void EditExport(const std::filesystem::path& file,
   }
 }
 
+// Right after an import, without a refresh, the check reads the imported prices; a home with
+// nothing to check says so.
+TEST_F(ImportCommandsTest, TheDataCheckWorksRightAfterAnImport) {
+  emptyHome("empty");
+  ASSERT_EQ(run("empty", {"init-server", "--data-year", "2018"}).exitCode, 0);
+  const auto nothing = run("empty", {"check-data"});
+  EXPECT_EQ(nothing.exitCode, 1);
+  EXPECT_NE(nothing.err.find("nothing to check"), std::string::npos) << nothing.err;
+
+  emptyHome("new");
+  ASSERT_EQ(run("new", {"init-server", "--data-year", "2018"}).exitCode, 0);
+  // A 1,000-fold rise on the last day, beyond any price limit.
+  folder_.writeFile("p.csv",
+                    "代码,日期,收盘,成交量\n600000,2018-01-02,0.01,5\n600000,2018-01-03,0.01,5\n"
+                    "600000,2018-01-04,0.01,5\n600000,2018-01-05,0.01,5\n"
+                    "600000,2018-01-08,0.01,5\n600000,2018-01-09,0.01,5\n"
+                    "600000,2018-01-10,10,5\n");
+  ASSERT_EQ(run("new", {"import", "prices", path("p.csv")}).exitCode, 0);
+  const auto checked = run("new", {"check-data"});
+  ASSERT_EQ(checked.exitCode, 0) << checked.err;
+  EXPECT_NE(checked.err.find("1 只股票"), std::string::npos) << checked.err;
+  EXPECT_NE(checked.out.find("600000\t\t涨跌幅超限\tstockdata\t2018-01-10"), std::string::npos)
+      << checked.out;
+}
+
 // The check on a demo lists what the demo has; with a history cut short, a gap, an unadjusted
 // 50 % drop and a negative equity planted, it lists exactly those as well.
 TEST_F(ImportCommandsTest, TheDataCheckListsThePlantedFaults) {
@@ -239,10 +264,14 @@ TEST_F(ImportCommandsTest, TheDataCheckListsThePlantedFaults) {
   const auto lines = test::Lines(before.out);
   ASSERT_FALSE(lines.empty());
   EXPECT_EQ(lines.front(), "代码\t名称\t检查\t来源\t日期\t详情");
-  EXPECT_NE(before.err.find("30 只股票"), std::string::npos) << before.err;
+  // The stocks and the index, whose prices the store holds.
+  EXPECT_NE(before.err.find("31 只股票"), std::string::npos) << before.err;
 
   const auto exports = folder_.path() / "demo/terminal/new_tdx/T0002/export";
+  // Cut short where it is the only history: the other sources of 600000 go.
   EditExport(exports / "SH600000.txt", [](auto& prices) { prices.resize(prices.size() - 30); });
+  std::filesystem::remove(folder_.path() / "demo/terminal/kx_rt_zq/T0002/export/SH600000.txt");
+  std::filesystem::remove(folder_.path() / "demo/terminal/kx_rt_zq/vipdoc/sh/lday/SH600000.day");
   EditExport(exports / "SZ000001.txt",
              [](auto& prices) { prices.erase(prices.begin() + 1000, prices.begin() + 1015); });
   EditExport(exports / "SH600142.txt", [](auto& prices) {
@@ -276,9 +305,14 @@ TEST_F(ImportCommandsTest, TheDataCheckListsThePlantedFaults) {
       EXPECT_NE(cells[5].find("(-5"), std::string::npos) << line;  // half, and the day's move
     }
   }
-  EXPECT_EQ(planted,
-            (std::vector<std::string>{"000001 缺口 导出", "600000 历史过早结束 导出",
-                                      "600142 涨跌幅超限 导出", "600285 股东权益为负 股票数据"}));
+  // 000001 keeps its export with a gap, the tie going to the studies export: the sources with
+  // the days it lacks are named; the halved closes of 600142 differ from its other sources.
+  EXPECT_EQ(planted, (std::vector<std::string>{
+                         "000001 缺口 export", "000001 较短的历史胜出 positions",
+                         "000001 较短的历史胜出 stockdata", "000001 较短的历史胜出 day",
+                         "600000 历史过早结束 export", "600142 涨跌幅超限 export",
+                         "600142 来源收盘价不同 positions", "600142 来源收盘价不同 day",
+                         "600285 股东权益为负 股票数据"}));
 }
 
 }  // namespace

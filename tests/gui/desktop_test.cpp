@@ -368,8 +368,9 @@ class DesktopTest : public QObject {
       dialog->reject();
     });
     view(frame).command(kCommandCheckData);
-    QVERIFY2(summary.startsWith("6 只股票"), qPrintable(summary));
-    QVERIFY2(summary.contains("没有价格 6"), qPrintable(summary));  // a demo without histories
+    // The six stocks and the index, the only history of the demo.
+    QVERIFY2(summary.startsWith("7 只股票"), qPrintable(summary));
+    QVERIFY2(summary.contains("没有价格 6"), qPrintable(summary));
     QVERIFY(rows >= 6);
   }
 

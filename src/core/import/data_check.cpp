@@ -10,6 +10,7 @@
 #include "core/base/format.h"
 #include "core/base/numbers.h"
 #include "core/data/stock_fields.h"
+#include "core/db/database_error.h"
 #include "core/history/export_file.h"
 #include "core/history/terminal_paths.h"
 
@@ -57,8 +58,10 @@ std::vector<std::int32_t> CalendarOf(const std::vector<CheckedHistory>& historie
 
 class StockChecker {
  public:
-  StockChecker(const DataYears& years, const std::vector<CheckedSource>& sources)
+  StockChecker(const DataYears& years, const std::vector<CheckedSource>& sources,
+               const std::vector<DataFinding>& sourceFindings)
       : years_(years), sources_(sources) {
+    for (const DataFinding& finding : sourceFindings) bySource_[finding.code].push_back(&finding);
     for (std::size_t s = 0; s < sources.size(); ++s) {
       for (std::size_t h = 0; h < sources[s].histories.size(); ++h) {
         byCode_[sources[s].histories[h].code].emplace_back(s, h);
@@ -81,6 +84,11 @@ class StockChecker {
       }
     }
     if (!priced) add("没有价格", "", "", noPrices_);
+    if (const auto disagreed = bySource_.find(code_); disagreed != bySource_.end()) {
+      for (const DataFinding* finding : disagreed->second) {
+        add(finding->check, finding->source, finding->when, finding->detail);
+      }
+    }
     checkYears(stock);
   }
 
@@ -178,6 +186,7 @@ class StockChecker {
   const DataYears& years_;
   const std::vector<CheckedSource>& sources_;
   std::map<std::string, std::vector<std::pair<std::size_t, std::size_t>>, std::less<>> byCode_;
+  std::map<std::string, std::vector<const DataFinding*>, std::less<>> bySource_;
   std::string noPrices_;
   std::string code_;
   std::string name_;
@@ -205,6 +214,101 @@ double PriceLimitPercent(std::string_view code, std::string_view name, std::int3
     }
   }
   return 0;
+}
+
+std::vector<CheckedSource> ReadStoreHistories(PriceStore& store, StudyProgress& progress) {
+  std::vector<CheckedSource> sources;
+  const std::vector<StoredCode> codes = store.list();
+  for (std::size_t i = 0; i < codes.size(); ++i) {
+    const StoredCode& stored = codes[i];
+    if (i % 64 == 0 && !progress.step(static_cast<int>(i), static_cast<int>(codes.size()),
+                                      "读取价格库 " + stored.code)) {
+      break;
+    }
+    const std::string name(PriceSourceName(*stored.winner));
+    auto source = std::find_if(sources.begin(), sources.end(),
+                               [&](const CheckedSource& s) { return s.name == name; });
+    if (source == sources.end())
+      source = sources.insert(sources.end(), CheckedSource{name, {}, {}});
+    const auto prices = store.prices(stored.code);
+    if (!prices) continue;
+    const PriceSeries& series = prices->series;
+    const bool database = series.source == PriceSource::Stockdata;
+    CheckedHistory history{stored.code, {}, {}, {}};
+    for (std::size_t d = 0; d < series.size(); ++d) {
+      const std::int32_t day = series.date[d];
+      const double close = series.value(PriceField::Close, d);
+      const double volume = series.value(PriceField::Volume, d);
+      if (database && !(close > 0)) {
+        history.badDays.push_back({day, "收盘价不是正数", Format("收盘 %g", close)});
+        continue;
+      }
+      if (database && volume < 0) {
+        history.badDays.push_back({day, "成交量为负", Format("成交量 %g", volume)});
+        continue;
+      }
+      if (!(close >= kLowestPrice)) continue;
+      if (!history.days.empty() && history.days.back() == day) continue;  // a day twice
+      history.days.push_back(day);
+      history.closes.push_back(close);
+    }
+    if (!history.days.empty() || !history.badDays.empty()) {
+      source->histories.push_back(std::move(history));
+    }
+  }
+  for (CheckedSource& source : sources) source.calendar = CalendarOf(source.histories);
+  return sources;
+}
+
+std::vector<DataFinding> CompareSources(PriceStore& store, AppDatabase* database,
+                                        StudyProgress& progress) {
+  std::vector<DataFinding> findings;
+  const std::vector<StoredCode> codes = store.list();
+  for (std::size_t i = 0; i < codes.size(); ++i) {
+    const StoredCode& stored = codes[i];
+    if (i % 64 == 0 && !progress.step(static_cast<int>(i), static_cast<int>(codes.size()),
+                                      "比较来源 " + stored.code)) {
+      break;
+    }
+    const auto prices = store.prices(stored.code);
+    if (!prices) continue;
+    const PriceSeries& won = prices->series;
+    const std::string wonName(PriceSourceName(won.source));
+    std::map<std::int32_t, double> closes;
+    for (std::size_t d = 0; d < won.size(); ++d) {
+      closes.emplace(won.date[d], won.value(PriceField::Close, d));
+    }
+    for (int s = 0; s < kPriceSources; ++s) {
+      const auto source = static_cast<PriceSource>(s);
+      const SourceRecord& record = stored.sources[static_cast<std::size_t>(s)];
+      if (source == won.source || record.days == 0) continue;
+      const std::string name(PriceSourceName(source));
+      if (record.days > won.size()) {
+        findings.push_back({stored.code, "", "较短的历史胜出", name,
+                            DateNumberText(won.date.back()),
+                            Format("%s 的 %zu 天结束得更晚而胜出, %s 有 %u 天", wonName.c_str(),
+                                   won.size(), name.c_str(), record.days)});
+      }
+      const auto other = store.readSource(stored.code, source, database);
+      if (!other) continue;
+      int differing = 0;
+      std::string first;
+      for (std::size_t d = 0; d < other->size(); ++d) {
+        const auto at = closes.find(other->date[d]);
+        const double close = other->column(PriceField::Close)[d];
+        if (at == closes.end() || std::abs(at->second - close) < 0.005) continue;
+        if (differing++ == 0) {
+          first = Format("%s %s 收盘 %.2f, %s %.2f", DateNumberText(other->date[d]).c_str(),
+                         wonName.c_str(), at->second, name.c_str(), close);
+        }
+      }
+      if (differing > 0) {
+        findings.push_back({stored.code, "", "来源收盘价不同", name, "",
+                            Format("%d 天不同; 第一天 %s", differing, first.c_str())});
+      }
+    }
+  }
+  return findings;
 }
 
 std::optional<CheckedSource> ReadExportHistories(const Table& stocks,
@@ -263,7 +367,8 @@ CheckedSource ReadStockdataHistories(AppDatabase& database, StudyProgress& progr
 
 std::vector<DataFinding> CheckData(const Table& stocks, const DataYears& years,
                                    const std::vector<CheckedSource>& sources,
-                                   StudyProgress& progress) {
+                                   StudyProgress& progress,
+                                   const std::vector<DataFinding>& sourceFindings) {
   std::vector<const Row*> byCode;
   for (const Row& stock : stocks) byCode.push_back(&stock);
   std::stable_sort(byCode.begin(), byCode.end(), [](const Row* a, const Row* b) {
@@ -271,7 +376,7 @@ std::vector<DataFinding> CheckData(const Table& stocks, const DataYears& years,
     const std::string_view y = b->empty() ? "" : (*b)[0];
     return !x.empty() && (y.empty() || x < y);
   });
-  StockChecker checker(years, sources);
+  StockChecker checker(years, sources, sourceFindings);
   std::vector<DataFinding> findings;
   for (std::size_t i = 0; i < byCode.size(); ++i) {
     if (i % 64 == 0 &&
@@ -281,6 +386,36 @@ std::vector<DataFinding> CheckData(const Table& stocks, const DataYears& years,
     checker.check(*byCode[i], findings);
   }
   return findings;
+}
+
+DataCheckRun CheckStoredData(const Table& stockTable, const DataYears& years, PriceStore& store,
+                             AppDatabase* database, StudyProgress& progress) {
+  DataCheckRun run;
+  run.stocks = stockTable;
+  std::set<std::string, std::less<>> listed;
+  for (const Row& stock : stockTable) {
+    if (!stock.empty()) listed.emplace(stock[0]);
+  }
+  std::map<std::string, std::string> names;
+  if (database != nullptr) {
+    try {
+      Recordset rows = database->query("select code,name from stockinfo");
+      for (; !rows.isEOF(); rows.moveNext()) names[rows.text(0)] = rows.text(1);
+    } catch (const DatabaseError&) {
+      // A database without a stock table yet: the codes go without names.
+    }
+  }
+  // Prices of a code the stock table lacks are checked all the same (an import without a
+  // refresh, the index).
+  for (const StoredCode& stored : store.list()) {
+    if (listed.contains(stored.code)) continue;
+    const auto name = names.find(stored.code);
+    run.stocks.push_back({stored.code, name == names.end() ? std::string() : name->second});
+  }
+  const std::vector<CheckedSource> sources = ReadStoreHistories(store, progress);
+  const std::vector<DataFinding> sourceFindings = CompareSources(store, database, progress);
+  run.findings = CheckData(run.stocks, years, sources, progress, sourceFindings);
+  return run;
 }
 
 Table DataFindingRows(const std::vector<DataFinding>& findings) {

@@ -12,6 +12,7 @@
 #include "core/data/table.h"
 #include "core/db/app_database.h"
 #include "core/history/price_bar.h"
+#include "core/history/price_store.h"
 #include "core/history/terminal_paths.h"
 
 namespace quillon {
@@ -59,6 +60,19 @@ inline constexpr int kGapTradingDays = 10;       // more trading days missing be
 inline constexpr double kLimitSlackPercent = 1;  // a move beyond the limit plus this
 inline constexpr double kRoeLimitPercent = 100;
 
+// The price store's histories, one source per winning source ("export", "positions",
+// "stockdata", "day"), every code the store holds. A day with a close of 0 or less or a negative
+// volume is a bad day of stockdata and a day without a price elsewhere (as the terminal writes a
+// suspended day).
+std::vector<CheckedSource> ReadStoreHistories(PriceStore& store, StudyProgress& progress);
+
+// Where the sources of one code disagree: each other source whose close differs from the
+// winner's on a day both have ("来源收盘价不同", the first such day and how many), and each
+// source with more days than the winner ("较短的历史胜出", dated the winner's last day). The
+// database is read for stockdata; without it, stockdata is not compared.
+std::vector<DataFinding> CompareSources(PriceStore& store, AppDatabase* database,
+                                        StudyProgress& progress);
+
 // The terminal's studies exports of the stock table's stocks (and of the index 999999, for the
 // calendar); nothing when the folder is not there. And the database's stockdata.
 std::optional<CheckedSource> ReadExportHistories(const Table& stocks,
@@ -69,9 +83,21 @@ CheckedSource ReadStockdataHistories(AppDatabase& database, StudyProgress& progr
 // Checks the stock table's yearly values and every history of the sources. The findings come
 // by code (stocks without a code last); a stock's price findings first, source by source (the
 // end, the gaps, the moves, each by day), then its yearly ones by year.
+// The source findings (CompareSources) come with the stock's price findings.
 std::vector<DataFinding> CheckData(const Table& stocks, const DataYears& years,
                                    const std::vector<CheckedSource>& sources,
-                                   StudyProgress& progress);
+                                   StudyProgress& progress,
+                                   const std::vector<DataFinding>& sourceFindings = {});
+
+// The whole check over the price store (brought up to date by the caller) and the stock table:
+// every stock of the table and every code the store holds (named from the database's stockinfo
+// when there is one), the source findings with them. Its stocks are what it checked.
+struct DataCheckRun {
+  Table stocks;
+  std::vector<DataFinding> findings;
+};
+DataCheckRun CheckStoredData(const Table& stockTable, const DataYears& years, PriceStore& store,
+                             AppDatabase* database, StudyProgress& progress);
 
 // The findings as the command prints them and the list copies them: a header, then one line
 // per finding, tab separated.

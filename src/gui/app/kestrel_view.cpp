@@ -213,34 +213,22 @@ void CKestrelView::checkData() {
 }
 
 std::unique_ptr<CDataCheckDlg> CKestrelView::dataCheckDialog(AppDatabase* database) {
-  std::vector<DataFinding> findings;
   std::string note;
   CLongWork work("数据检查", this);
-  std::vector<CheckedSource> sources;
-  if (auto read = ReadExportHistories(state_.tables.stockTable,
-                                      state_.home.terminal().studiesExport, work)) {
-    sources.push_back(std::move(*read));
-  } else {
-    note = "; 没有导出文件夹";
-  }
-  if (database == nullptr) {
-    note += "; 没有读 stockdata (没有数据库)";
-  } else if (!work.cancelled()) {
-    try {
-      sources.push_back(ReadStockdataHistories(*database, work));
-    } catch (const DatabaseError& failure) {
-      note = std::string("; stockdata 读不出: ") + failure.what();
-    }
-  }
-  if (!work.cancelled()) {
-    findings =
-        CheckData(state_.tables.stockTable, DataYears(state_.settings.dataYear), sources, work);
+  PriceStore store(state_.home.dataFile(kPriceStoreFileName), state_.home.terminal());
+  const PriceStore::UpdateOutcome updated = store.update(database, work);
+  if (database == nullptr) note += "; 没有读 stockdata (没有数据库), 用价格库里上次读到的";
+  if (!updated.database.empty()) note += "; stockdata 读不出: " + updated.database;
+  DataCheckRun run;
+  if (!work.cancelled() && !updated.cancelled) {
+    run = CheckStoredData(state_.tables.stockTable, DataYears(state_.settings.dataYear), store,
+                          database, work);
   }
   work.finish();
   if (work.cancelled()) return nullptr;
-  return std::make_unique<CDataCheckDlg>(
-      findings, DataCheckSummary(state_.tables.stockTable.size(), findings) + note, state_.listSort,
-      this);
+  return std::make_unique<CDataCheckDlg>(run.findings,
+                                         DataCheckSummary(run.stocks.size(), run.findings) + note,
+                                         state_.listSort, this);
 }
 
 void CKestrelView::waitForStartupWorker() {
