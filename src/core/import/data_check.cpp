@@ -193,16 +193,6 @@ class StockChecker {
   std::vector<DataFinding>* out_ = nullptr;
 };
 
-// A series from a history's bars; a close under a cent is a day without a price.
-CheckedHistory SeriesOf(std::string code, const PriceHistory& bars) {
-  CheckedHistory series{std::move(code), {}, {}, {}};
-  for (const PriceBar& bar : bars) {
-    if (bar.close < kLowestPrice) continue;
-    series.days.push_back(bar.date);
-    series.closes.push_back(bar.close);
-  }
-  return series;
-}
 
 }  // namespace
 
@@ -309,60 +299,6 @@ std::vector<DataFinding> CompareSources(PriceStore& store, AppDatabase* database
     }
   }
   return findings;
-}
-
-std::optional<CheckedSource> ReadExportHistories(const Table& stocks,
-                                                 const std::filesystem::path& folder,
-                                                 StudyProgress& progress) {
-  if (!std::filesystem::is_directory(folder)) return std::nullopt;
-  CheckedSource source{"导出", {}, {}};
-  std::vector<std::string> codes = {"999999"};
-  for (const Row& stock : stocks) {
-    if (!stock.empty()) codes.emplace_back(stock[0]);
-  }
-  for (std::size_t i = 0; i < codes.size(); ++i) {
-    if (i % 64 == 0 && !progress.step(static_cast<int>(i), static_cast<int>(codes.size()),
-                                      "读取导出 " + codes[i])) {
-      break;
-    }
-    const auto text = ReadWholeFile(ExportFilePath(codes[i], folder));
-    if (!text) continue;
-    CheckedHistory series = SeriesOf(codes[i], ParseExportText(*text));
-    if (!series.days.empty()) source.histories.push_back(std::move(series));
-  }
-  source.calendar = CalendarOf(source.histories);
-  return source;
-}
-
-CheckedSource ReadStockdataHistories(AppDatabase& database, StudyProgress& progress) {
-  CheckedSource source{"stockdata", {}, {}};
-  Recordset rows =
-      database.query("select stockcode,date,today,count from stockdata order by stockcode,date");
-  for (int read = 0; !rows.isEOF(); rows.moveNext(), ++read) {
-    if (read % 20000 == 0 && !progress.step(read / 20000, 0, "读取 stockdata")) break;
-    const std::string code = rows.text(0);
-    if (source.histories.empty() || source.histories.back().code != code) {
-      source.histories.push_back({code, {}, {}, {}});
-    }
-    CheckedHistory& series = source.histories.back();
-    const std::int32_t day = ExportDateNumber(rows.text(1));
-    const double close = ReadDouble(rows.text(2));
-    const double volume = ReadDouble(rows.text(3));
-    if (close <= 0) {
-      series.badDays.push_back({day, "收盘价不是正数", Format("收盘 %g", close)});
-      continue;
-    }
-    if (volume < 0) {
-      series.badDays.push_back({day, "成交量为负", Format("成交量 %g", volume)});
-      continue;
-    }
-    if (close < kLowestPrice) continue;
-    if (!series.days.empty() && series.days.back() == day) continue;  // a day twice
-    series.days.push_back(day);
-    series.closes.push_back(close);
-  }
-  source.calendar = CalendarOf(source.histories);
-  return source;
 }
 
 std::vector<DataFinding> CheckData(const Table& stocks, const DataYears& years,

@@ -73,13 +73,6 @@ std::vector<CheckedSource> ReadStoreHistories(PriceStore& store, StudyProgress& 
 std::vector<DataFinding> CompareSources(PriceStore& store, AppDatabase* database,
                                         StudyProgress& progress);
 
-// The terminal's studies exports of the stock table's stocks (and of the index 999999, for the
-// calendar); nothing when the folder is not there. And the database's stockdata.
-std::optional<CheckedSource> ReadExportHistories(const Table& stocks,
-                                                 const std::filesystem::path& folder,
-                                                 StudyProgress& progress);
-CheckedSource ReadStockdataHistories(AppDatabase& database, StudyProgress& progress);
-
 // Checks the stock table's yearly values and every history of the sources. The findings come
 // by code (stocks without a code last); a stock's price findings first, source by source (the
 // end, the gaps, the moves, each by day), then its yearly ones by year.

@@ -140,10 +140,12 @@ TEST(DataCheckTest, StoredNonPositiveClosesAndNegativeVolumesAreListed) {
         {std::string(day.date), std::string(day.code), std::string(), day.close, day.volume});
   }
   SilentProgress silent;
-  const CheckedSource stockdata = ReadStockdataHistories(database, silent);
+  PriceStore store(home.path() / "data" / kPriceStoreFileName, TerminalFolders{});
+  ASSERT_EQ(store.update(&database, silent).database, "");
+  const std::vector<CheckedSource> stockdata = ReadStoreHistories(store, silent);
   const Table stocks = {Stock("600001", "甲", "2000-01-01"), Stock("600002", "乙", "2000-01-01")};
   std::vector<std::string> got;
-  for (const DataFinding& f : CheckData(stocks, DataYears(2025), {stockdata}, silent)) {
+  for (const DataFinding& f : CheckData(stocks, DataYears(2025), stockdata, silent)) {
     if (f.source != "股票数据")
       got.push_back(f.code + " " + f.check + " " + f.when + " " + f.detail);
   }
