@@ -137,7 +137,8 @@ void AddDatabaseCommands(CLI::App& app, CliContext& context) {
       ->check(CLI::Range(0, 20000));
   demoCommand
       ->add_option("--stockdata-stocks", demo->demo.stockdataStocks,
-                   "stocks whose daily prices go into the stockdata table")
+                   "stocks whose daily prices go into the stockdata table (besides the index "
+                   "and the stocks with terminal files, whose prices are there too)")
       ->check(CLI::Range(0, 20000));
   demoCommand
       ->add_option("--data-year", demo->demo.dataYear,

@@ -6,8 +6,10 @@
 #include <cmath>
 #include <cstdlib>
 #include <ctime>
+#include <fstream>
 #include <functional>
 #include <map>
+#include <set>
 #include <stdexcept>
 
 #include "core/app/cache_rebuild.h"
@@ -147,7 +149,11 @@ class DemoWriter {
         options_(options),
         years_(universe.era.dataYear),
         quarterEnds_(QuarterEnds(years_)),
-        random_(options.seed ^ 0x5eed) {}
+        random_(options.seed ^ 0x5eed) {
+    const auto histories = DemoHistoryStocks(universe, options.priceStocks);
+    historyStocks_.insert(histories.begin(), histories.end());
+    pricesOut_ << CsvHeader(PriceImportColumns());
+  }
 
   // The stocks, their yearly figures, the market figures, the holdings, shareholder counts,
   // sectors, turnover averages, adjusted and daily prices go through the import, as a user's
@@ -161,6 +167,7 @@ class DemoWriter {
     }
     inTransaction([&] {
       writeBlocks();
+      writeIndexHistory();
       for (std::size_t i = 0; i < universe_.stocks.size(); ++i) writeStockHistory(i);
       writeStakes();
       writePairs();
@@ -177,8 +184,11 @@ class DemoWriter {
       }
     }
     SilentProgress silent;
-    const bool hasRows = HasRows(prices_);
-    CsvInput prices = saved("prices.csv", prices_);
+    pricesOut_.flush();
+    pricesOut_.close();
+    if (!pricesOut_) throw std::runtime_error("cannot write " + pricesFile().string());
+    const bool hasRows = priceRows_ > 0;
+    CsvInput prices = opened(pricesFile());
     if (hasRows) DemoImport("prices", ImportPrices(database_, std::move(prices), {}, silent));
   }
 
@@ -198,6 +208,10 @@ class DemoWriter {
     const std::filesystem::path file = importFolder_ / name;
     WriteOrThrow(file, text);
     std::string().swap(text);
+    return opened(file);
+  }
+
+  static CsvInput opened(const std::filesystem::path& file) {
     ImportReport report;
     std::unique_ptr<CsvSource> source = OpenImportFile(file, TextEncoding::Utf8, report);
     if (!source)
@@ -419,17 +433,27 @@ class DemoWriter {
       }
     }
     if (index < 500) writeTurnover(s);
-    // Daily prices, as long as the terminal's, for an evenly spread subset of the stocks.
+    // Daily prices, as long as the terminal's, for an evenly spread subset of the stocks, and
+    // for every stock the terminal has files of: a home made from the import files alone has
+    // every history the demo's terminal gives.
     const std::size_t every =
         std::max<std::size_t>(1, universe_.stocks.size() / std::max(1, options_.stockdataStocks));
-    if (index % every == 0 && static_cast<int>(stockdataCodes_.size()) < options_.stockdataStocks) {
-      stockdataCodes_.push_back(s.code);
-      for (const DemoBar& bar : bars) {
-        prices_ += CsvLine({s.code, DateText(bar.day), CsvNumber(bar.close),
-                            CsvNumber(std::round(bar.volume / 100)), CsvNumber(bar.open),
-                            CsvNumber(bar.high), CsvNumber(bar.low), CsvNumber(bar.amount)});
-        ++rows_;
-      }
+    const bool subset =
+        index % every == 0 && static_cast<int>(stockdataCodes_.size()) < options_.stockdataStocks;
+    if (subset) stockdataCodes_.push_back(s.code);
+    if (subset || historyStocks_.contains(index)) addPrices(s.code, bars);
+  }
+
+  // The index's daily prices, as the terminal's.
+  void writeIndexHistory() { addPrices("999999", DemoIndexBars(universe_)); }
+
+  void addPrices(const std::string& code, const std::vector<DemoBar>& bars) {
+    for (const DemoBar& bar : bars) {
+      pricesOut_ << CsvLine({code, DateText(bar.day), CsvNumber(bar.close),
+                             CsvNumber(std::round(bar.volume / 100)), CsvNumber(bar.open),
+                             CsvNumber(bar.high), CsvNumber(bar.low), CsvNumber(bar.amount)});
+      ++rows_;
+      ++priceRows_;
     }
   }
 
@@ -515,7 +539,12 @@ class DemoWriter {
   DemoRandom random_;
   long long rows_ = 0;
   std::vector<std::string> stockdataCodes_;
-  std::string prices_ = CsvHeader(PriceImportColumns());
+  // The stocks the terminal's files are written for.
+  std::set<std::size_t> historyStocks_;
+  // The daily prices, the largest file, go to it as they are made.
+  std::filesystem::path pricesFile() const { return importFolder_ / "prices.csv"; }
+  std::ofstream pricesOut_{pricesFile(), std::ios::binary | std::ios::trunc};
+  long long priceRows_ = 0;
   std::map<std::string, std::string, std::less<>> tableFiles_;
   std::vector<std::array<float, 6>> fhs_;
 };

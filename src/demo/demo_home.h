@@ -11,7 +11,9 @@ namespace quillon {
 struct DemoOptions {
   int stocks = 3000;
   std::uint64_t seed = 1;
-  int stockdataStocks = 100;  // stocks whose daily prices go into stockdata
+  // Stocks whose daily prices go into stockdata, besides the index and the priceStocks, whose
+  // prices are there too (as prices.csv carries them).
+  int stockdataStocks = 100;
   int priceStocks = 300;      // stocks with terminal exports and day files (besides 999999)
   // The newest year of the figures; every other year follows it.
   int dataYear = DataYears::kDefault;

@@ -53,6 +53,10 @@ TEST_F(ImportCommandsTest, TheDemosFilesGiveTheDemoAgain) {
         {"screen", "--bank", "7=1", "--bank", "11=2", "--check", "C"},
         {"detail", "600000"},
         {"breakout", "--today", "2013-06-28"},
+        // The studies read the same prices from stockdata alone as from the terminal's files.
+        {"yearly-returns"},
+        {"macd-chart", "999999"},
+        {"backtest-screen"},
         {"table", "industry"},
         {"holdings"},
         {"top-holdings"},
@@ -268,10 +272,8 @@ TEST_F(ImportCommandsTest, TheDataCheckListsThePlantedFaults) {
   EXPECT_NE(before.err.find("31 只股票"), std::string::npos) << before.err;
 
   const auto exports = folder_.path() / "demo/terminal/new_tdx/T0002/export";
-  // Cut short where it is the only history: the other sources of 600000 go.
+  // Cut short, but the other sources go on: the longest wins and nothing is said.
   EditExport(exports / "SH600000.txt", [](auto& prices) { prices.resize(prices.size() - 30); });
-  std::filesystem::remove(folder_.path() / "demo/terminal/kx_rt_zq/T0002/export/SH600000.txt");
-  std::filesystem::remove(folder_.path() / "demo/terminal/kx_rt_zq/vipdoc/sh/lday/SH600000.day");
   EditExport(exports / "SZ000001.txt",
              [](auto& prices) { prices.erase(prices.begin() + 1000, prices.begin() + 1015); });
   EditExport(exports / "SH600142.txt", [](auto& prices) {
@@ -310,8 +312,8 @@ TEST_F(ImportCommandsTest, TheDataCheckListsThePlantedFaults) {
   EXPECT_EQ(planted, (std::vector<std::string>{
                          "000001 缺口 export", "000001 较短的历史胜出 positions",
                          "000001 较短的历史胜出 stockdata", "000001 较短的历史胜出 day",
-                         "600000 历史过早结束 export", "600142 涨跌幅超限 export",
-                         "600142 来源收盘价不同 positions", "600142 来源收盘价不同 day",
+                         "600142 涨跌幅超限 export", "600142 来源收盘价不同 positions",
+                         "600142 来源收盘价不同 stockdata", "600142 来源收盘价不同 day",
                          "600285 股东权益为负 股票数据"}));
 }
 

@@ -75,8 +75,10 @@ TEST_F(DemoHomeTest, EveryTableTheProgramReadsHasRows) {
   EXPECT_EQ(count("mainview"), "12");
   EXPECT_EQ(count("block3 where type=0"), "20");
   EXPECT_EQ(count("block3 where type=1"), "30");
-  // Three of the stocks have daily prices, over the span of the terminal's histories.
-  EXPECT_EQ(count("(select distinct stockcode from stockdata) d"), "3");
+  // The index and the six stocks with terminal files (the three of stockdata among them) have
+  // daily prices, over the span of the terminal's histories.
+  EXPECT_EQ(count("(select distinct stockcode from stockdata) d"), "7");
+  EXPECT_NE(count("stockdata where stockcode='999999'"), "0");
   EXPECT_EQ(database_.query("select min([date]) as d from stockdata").text("d"), "2003-01-06");
   EXPECT_EQ(database_.query("select max([date]) as d from stockdata").text("d"), "2013-06-28");
   EXPECT_EQ(count("stockwave where code in (select stockcode from stockdata) and code2 in "

@@ -232,7 +232,7 @@ PriceStore::UpdateOutcome PriceStore::update(AppDatabase* database, StudyProgres
 
   // The database's codes: those its imports changed since the store last looked, or all of
   // them when it keeps no record of its imports (or the store holds no mark of it). Their days
-  // are read as the walk reaches them, a code at a time.
+  // are read when their turn comes, a code at a time.
   std::optional<StockdataPrices> reader;
   std::set<std::string> databaseCodes;
   std::int64_t mark = stored_->databaseMark();
@@ -285,13 +285,9 @@ PriceStore::UpdateOutcome PriceStore::update(AppDatabase* database, StudyProgres
     unchanged.clear();
   };
   if (wholeFile || mark != stored_->databaseMark()) startWriting();
-  // A whole database is walked once in code order; while it is, the connection reads nothing
-  // else, and every code gets its days (or none) from the walk.
-  std::optional<StockdataPrices::Walk> walk;
   const int count = static_cast<int>(codes.size());
   int done = 0;
   try {
-    if (wholeDatabase) walk.emplace(*reader);
     for (const std::string& code : codes) {
       if (!progress.step(done++, count, code)) {
         outcome.cancelled = true;
@@ -299,12 +295,14 @@ PriceStore::UpdateOutcome PriceStore::update(AppDatabase* database, StudyProgres
       }
       const StoredCode* old = stored_->find(code);
       std::optional<PriceDays> given;
+      // A code at a time, each read from the index in date order: a database read whole in
+      // one sorted walk would be sorted in memory first.
       const bool fromDatabase = wholeDatabase || databaseCodes.contains(code);
-      if (fromDatabase) {
-        PriceDays days = walk ? walk->take(code) : reader->read(code);
+      if (databaseCodes.contains(code)) {
+        PriceDays days = reader->read(code);
         if (!days.date.empty()) given = std::move(days);
       }
-      Fresh fresh = evaluate(code, old, fromDatabase ? &given : nullptr, walk ? nullptr : database);
+      Fresh fresh = evaluate(code, old, fromDatabase ? &given : nullptr, database);
       const bool same = old != nullptr && !fresh.days && old->sources == fresh.code.sources &&
                         old->winner == fresh.code.winner;
       if (!same) {

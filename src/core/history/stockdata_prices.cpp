@@ -60,19 +60,6 @@ std::vector<std::string> StockdataPrices::codes() {
   return codes;
 }
 
-StockdataPrices::Walk::Walk(StockdataPrices& prices)
-    : prices_(prices),
-      rows_(prices.database_.query("select [stockcode]," + prices.columns() +
-                                   " from stockdata order by [stockcode],[date]")) {}
-
-PriceDays StockdataPrices::Walk::take(const std::string& code) {
-  PriceDays days;
-  while (!rows_.isEOF() && rows_.text(0) < code) rows_.moveNext();
-  for (; !rows_.isEOF() && rows_.text(0) == code; rows_.moveNext()) prices_.addDay(days, rows_, 1);
-  DropEmptyColumns(days);
-  return days;
-}
-
 std::optional<StockdataPrices::Changes> StockdataPrices::changesSince(std::int64_t mark) {
   Changes changes;
   try {

@@ -24,20 +24,6 @@ class StockdataPrices {
   // Every code that has a day.
   std::vector<std::string> codes();
 
-  // Every code's days, walked once in code order: the connection runs no other statement until
-  // the walk ends (or is dropped).
-  class Walk {
-   public:
-    explicit Walk(StockdataPrices& prices);
-    // The days of the code; codes before it are passed over, so codes come in ascending order.
-    // Empty when the code has none.
-    PriceDays take(const std::string& code);
-
-   private:
-    StockdataPrices& prices_;
-    Recordset rows_;
-  };
-
   // What the imports recorded: the codes they changed after the given mark and the newest mark.
   // Nothing when the database keeps no such record (then only a whole read is sure).
   struct Changes {
@@ -48,7 +34,6 @@ class StockdataPrices {
 
  private:
   std::string columns() const;
-  friend class Walk;
   // The row's date and fields from its column first on.
   void addDay(PriceDays& days, const Recordset& row, int first) const;
 
