@@ -113,10 +113,16 @@ void CheckDataCommand(const CliContext& context, const std::string& server, bool
   const PriceStore::UpdateOutcome updated =
       store.update(withDatabase ? &database : nullptr, progress);
   if (!updated.database.empty()) throw CliFailure("cannot read stockdata: " + updated.database);
-  if (!updated.written.empty()) context.err << "cannot write " << updated.written << '\n';
-  const DataCheckRun run =
-      CheckStoredData(state.tables.stockTable, DataYears(state.settings.dataYear), store,
-                      withDatabase ? &database : nullptr, progress);
+  // A store that could not be brought up to date would be checked as it was.
+  if (!updated.written.empty())
+    throw CliFailure("cannot write the price store: " + updated.written);
+  DataCheckRun run;
+  try {
+    run = CheckStoredData(state.tables.stockTable, DataYears(state.settings.dataYear), store,
+                          withDatabase ? &database : nullptr, progress);
+  } catch (const DatabaseError& error) {
+    throw CliFailure(std::string("cannot read stockdata: ") + error.what());
+  }
   if (run.stocks.empty()) {
     throw CliFailure(
         "nothing to check: the stock cache and the price store are empty (import, "

@@ -223,7 +223,7 @@ RefreshResult RefreshFromServer(AppDatabase& database, AppState& state, Prompter
   PriceStore store(state.home.dataFile(kPriceStoreFileName), state.home.terminal());
   SilentProgress quiet;
   const PriceStore::UpdateOutcome prices = store.update(&database, quiet);
-  result.priceCodes = prices.codes;
+  result.priceCodes = prices.written.empty() ? prices.codes : 0;
   if (!prices.database.empty()) result.pricesProblem = "读不出 stockdata: " + prices.database;
   if (!prices.written.empty()) result.pricesProblem = "价格库无法写入: " + prices.written;
   return result;

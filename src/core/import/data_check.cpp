@@ -193,7 +193,6 @@ class StockChecker {
   std::vector<DataFinding>* out_ = nullptr;
 };
 
-
 }  // namespace
 
 double PriceLimitPercent(std::string_view code, std::string_view name, std::int32_t day) {
@@ -215,13 +214,14 @@ std::vector<CheckedSource> ReadStoreHistories(PriceStore& store, StudyProgress& 
                                       "读取价格库 " + stored.code)) {
       break;
     }
-    const std::string name(PriceSourceName(*stored.winner));
+    const auto prices = store.prices(stored.code);
+    if (!prices) continue;
+    // The source as the read found it: a file may have changed since the list was made.
+    const std::string name(PriceSourceName(prices->series.source));
     auto source = std::find_if(sources.begin(), sources.end(),
                                [&](const CheckedSource& s) { return s.name == name; });
     if (source == sources.end())
       source = sources.insert(sources.end(), CheckedSource{name, {}, {}});
-    const auto prices = store.prices(stored.code);
-    if (!prices) continue;
     const PriceSeries& series = prices->series;
     const bool database = series.source == PriceSource::Stockdata;
     CheckedHistory history{stored.code, {}, {}, {}};
@@ -274,10 +274,13 @@ std::vector<DataFinding> CompareSources(PriceStore& store, AppDatabase* database
       if (source == won.source || record.days == 0) continue;
       const std::string name(PriceSourceName(source));
       if (record.days > won.size()) {
-        findings.push_back({stored.code, "", "较短的历史胜出", name,
-                            DateNumberText(won.date.back()),
-                            Format("%s 的 %zu 天结束得更晚而胜出, %s 有 %u 天", wonName.c_str(),
-                                   won.size(), name.c_str(), record.days)});
+        const std::int32_t wonLast = won.date.back();
+        const char* why = record.last < wonLast    ? "结束得更晚而胜出"
+                          : record.last == wonLast ? "与之同一天结束, 按来源的顺序胜出"
+                                                   : "胜出, 因为这次没有读它";
+        findings.push_back({stored.code, "", "较短的历史胜出", name, DateNumberText(wonLast),
+                            Format("%s 的 %zu 天%s, %s 有 %u 天", wonName.c_str(), won.size(), why,
+                                   name.c_str(), record.days)});
       }
       const auto other = store.readSource(stored.code, source, database);
       if (!other) continue;

@@ -220,11 +220,21 @@ std::unique_ptr<CDataCheckDlg> CKestrelView::dataCheckDialog(AppDatabase* databa
   if (database == nullptr) note += "; 没有读 stockdata (没有数据库), 用价格库里上次读到的";
   if (!updated.database.empty()) note += "; stockdata 读不出: " + updated.database;
   DataCheckRun run;
-  if (!work.cancelled() && !updated.cancelled) {
-    run = CheckStoredData(state_.tables.stockTable, DataYears(state_.settings.dataYear), store,
-                          database, work);
+  std::string failure;
+  if (!updated.written.empty()) failure = "价格库无法写入, 没有检查: " + updated.written;
+  if (failure.empty() && !work.cancelled() && !updated.cancelled) {
+    try {
+      run = CheckStoredData(state_.tables.stockTable, DataYears(state_.settings.dataYear), store,
+                            database, work);
+    } catch (const DatabaseError& error) {
+      failure = std::string("stockdata 读不出, 没有检查: ") + error.what();
+    }
   }
   work.finish();
+  if (!failure.empty()) {
+    prompter_.message(failure);
+    return nullptr;
+  }
   if (work.cancelled()) return nullptr;
   return std::make_unique<CDataCheckDlg>(run.findings,
                                          DataCheckSummary(run.stocks.size(), run.findings) + note,

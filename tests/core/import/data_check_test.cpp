@@ -9,6 +9,7 @@
 #include "core/data/stock_fields.h"
 #include "core/db/schema.h"
 #include "core/db/sqlite_backend.h"
+#include "support/export_files.h"
 #include "support/temp_home.h"
 
 namespace quillon {
@@ -153,6 +154,48 @@ TEST(DataCheckTest, StoredNonPositiveClosesAndNegativeVolumesAreListed) {
                                            "600001 成交量为负 2025-01-06 成交量 -100",
                                            "600002 收盘价不是正数 2025-01-02 收盘 -5",
                                            "600002 没有价格  stockdata 里都没有这只股票的价格"}));
+}
+
+// Where a code's sources disagree: a shorter history that won says why, a differing close is
+// counted and its first day given.
+TEST(DataCheck, SourcesThatDisagreeAreNamed) {
+  struct Case {
+    const char* name;
+    PriceHistory studies, positions;
+    std::vector<std::string> expected;  // check, source, detail
+  };
+  const PriceHistory longer = {{20250102, 10, 1}, {20250103, 10, 1}, {20250106, 10, 1}};
+  const Case cases[] = {
+      {"the same days and closes", longer, longer, {}},
+      {"a tie on the last day, fewer days",
+       {{20250106, 10, 1}},
+       longer,
+       {"较短的历史胜出 positions export 的 1 天与之同一天结束, 按来源的顺序胜出, positions 有 3 天"}},
+      {"the shorter one ends later",
+       {{20250106, 10, 1}, {20250107, 10, 1}},
+       {{20250101, 10, 1}, {20250102, 10, 1}, {20250103, 10, 1}},
+       {"较短的历史胜出 positions export 的 2 天结束得更晚而胜出, positions 有 3 天"}},
+      {"two closes differ",
+       longer,
+       {{20250102, 10, 1}, {20250103, 11, 1}, {20250106, 12, 1}},
+       {"来源收盘价不同 positions 2 天不同; 第一天 2025-01-03 export 收盘 10.00, positions 11.00"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    test::TempHome home;
+    test::WriteExport(home, "export", "600000", c.studies);
+    test::WriteExport(home, "positions", "600000", c.positions);
+    TerminalFolders folders = test::StudiesFolders(home, "export");
+    folders.positionsExport = home.path() / "positions";
+    PriceStore store(test::StoreFile(home), folders);
+    SilentProgress silent;
+    store.update(nullptr, silent);
+    std::vector<std::string> got;
+    for (const DataFinding& f : CompareSources(store, nullptr, silent)) {
+      got.push_back(f.check + " " + f.source + " " + f.detail);
+    }
+    EXPECT_EQ(got, c.expected);
+  }
 }
 
 }  // namespace
