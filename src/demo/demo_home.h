@@ -14,7 +14,7 @@ struct DemoOptions {
   // Stocks whose daily prices go into stockdata, besides the index and the priceStocks, whose
   // prices are there too (as prices.csv carries them).
   int stockdataStocks = 100;
-  int priceStocks = 300;      // stocks with terminal exports and day files (besides 999999)
+  int priceStocks = 300;  // stocks with terminal exports and day files (besides 999999)
   // The newest year of the figures; every other year follows it.
   int dataYear = DataYears::kDefault;
   // Where the files the demo imports (stocks.csv, years.csv, market.csv, prices.csv) are kept

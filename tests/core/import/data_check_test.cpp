@@ -170,7 +170,8 @@ TEST(DataCheck, SourcesThatDisagreeAreNamed) {
       {"a tie on the last day, fewer days",
        {{20250106, 10, 1}},
        longer,
-       {"较短的历史胜出 positions export 的 1 天与之同一天结束, 按来源的顺序胜出, positions 有 3 天"}},
+       {"较短的历史胜出 positions export 的 1 天与之同一天结束, 按来源的顺序胜出, positions 有 3 "
+        "天"}},
       {"the shorter one ends later",
        {{20250106, 10, 1}, {20250107, 10, 1}},
        {{20250101, 10, 1}, {20250102, 10, 1}, {20250103, 10, 1}},
