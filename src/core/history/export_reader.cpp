@@ -13,11 +13,6 @@ namespace {
 
 constexpr std::size_t kDayRecordSize = 32;
 
-double ValueOrZero(const PriceSeries& series, PriceField field, std::size_t i) {
-  const double value = series.value(field, i);
-  return std::isnan(value) ? 0.0 : value;
-}
-
 }  // namespace
 
 ExportRange ExportReader::ReadExportRange(std::string_view code, std::string_view fromDate,
@@ -32,8 +27,7 @@ ExportRange ExportReader::ReadExportRange(std::string_view code, std::string_vie
   // In the order the source gives the days, as a scan of the file finds them.
   for (std::size_t i = 0; i < series.size(); ++i) {
     if (series.date[i] < from || series.date[i] > to) continue;
-    range.bars.push_back({series.date[i], ValueOrZero(series, PriceField::Close, i),
-                          ValueOrZero(series, PriceField::Amount, i)});
+    range.bars.push_back(BarOf(series, i));
   }
   return range;
 }
@@ -49,10 +43,10 @@ double ExportReader::ExportCloseOnOrAfter(std::string_view code, std::string_vie
   const PriceSeries& series = prices->series;
   const auto at = std::find_if(series.date.begin(), series.date.end(),
                                [&](std::int32_t day) { return day >= target; });
-  const double close = at == series.date.end()
-                           ? 0.0
-                           : ValueOrZero(series, PriceField::Close,
-                                         static_cast<std::size_t>(at - series.date.begin()));
+  const double close =
+      at == series.date.end()
+          ? 0.0
+          : BarOf(series, static_cast<std::size_t>(at - series.date.begin())).close;
   if (close < kLowestPrice) {
     std::string day;
     for (const char c : date) {

@@ -57,14 +57,16 @@ std::string_view PriceSourceName(PriceSource source) {
   return kNames[Slot(source)];
 }
 
-PriceHistory BarsOf(const PriceSeries& series) {
+PriceBar BarOf(const PriceSeries& series, std::size_t i) {
   const auto zeroIfNone = [](double value) { return std::isnan(value) ? 0.0 : value; };
+  return {series.date[i], zeroIfNone(series.value(PriceField::Close, i)),
+          zeroIfNone(series.value(PriceField::Amount, i))};
+}
+
+PriceHistory BarsOf(const PriceSeries& series) {
   PriceHistory bars;
   bars.reserve(series.size());
-  for (std::size_t i = 0; i < series.size(); ++i) {
-    bars.push_back({series.date[i], zeroIfNone(series.value(PriceField::Close, i)),
-                    zeroIfNone(series.value(PriceField::Amount, i))});
-  }
+  for (std::size_t i = 0; i < series.size(); ++i) bars.push_back(BarOf(series, i));
   return bars;
 }
 

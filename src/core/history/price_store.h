@@ -85,7 +85,9 @@ class PriceStore {
   std::map<std::string, Fresh, std::less<>> fresh_;  // read again since the file was written
 };
 
-// A history's bars as the studies read them.
+// Day i of a history as the studies read it (a missing close or amount reads as 0), and the
+// whole history so.
+PriceBar BarOf(const PriceSeries& series, std::size_t i);
 PriceHistory BarsOf(const PriceSeries& series);
 
 }  // namespace quillon

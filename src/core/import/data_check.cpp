@@ -6,13 +6,11 @@
 #include <map>
 #include <set>
 
-#include "core/base/file_io.h"
 #include "core/base/format.h"
 #include "core/base/numbers.h"
 #include "core/data/stock_fields.h"
 #include "core/db/database_error.h"
 #include "core/history/export_file.h"
-#include "core/history/terminal_paths.h"
 
 namespace quillon {
 namespace {
