@@ -2,8 +2,9 @@
 // 1,000-stock demo home (every stock with its terminal files and its daily prices in stockdata):
 //  1. the yearly strategy chart for every stock against a pandas script doing the same (read,
 //     the 12/26/9-day averages with rolling means, the simulation loop); goal: at least 20x;
-//  2. the breakout study over stockdata against pandas read_sql plus the same loop (goal: at
-//     least 20x) and against the sqlite3 tool selecting the same rows (goal: within 2x);
+//  2. the breakout study over the price store against pandas read_sql plus the same loop over
+//     the same rows of stockdata (goal: at least 25x) and against the sqlite3 tool selecting
+//     those rows (goal: within 2x);
 //  3. the moving-average and MACD kernels in values a second against numpy's cumulative-sum
 //     moving average on the same arrays; goal: at least numpy's rate.
 // Run: build/bench/research_bench [stocks]
@@ -237,7 +238,7 @@ int main(int argc, char** argv) {
   const double pandasBreakout = Python(
       home / "breakout.py", WithFolder(kPandasBreakout, "DATABASE", (home / "server.db").string()));
   if (pandasBreakout > 0) {
-    std::printf("pandas: %.3f s; ratio pandas / ours: %.1fx (goal: at least 20x)\n", pandasBreakout,
+    std::printf("pandas: %.3f s; ratio pandas / ours: %.1fx (goal: at least 25x)\n", pandasBreakout,
                 pandasBreakout / breakout);
   }
   const std::string sqlite = "sqlite3 " + (home / "server.db").string() +

@@ -53,8 +53,8 @@ bool Append(const std::filesystem::path& path, const std::string& text) {
 }  // namespace
 
 BreakoutCounts WalkBreakouts(const std::string& code, const std::vector<BreakoutDay>& days,
-                             const std::string& recentFrom, const std::string& recentTo,
-                             std::string& log, std::string& targets) {
+                             std::int32_t recentFrom, std::int32_t recentTo, std::string& log,
+                             std::string& targets) {
   BreakoutCounts counts;
   if (days.empty()) return counts;
   float high = days.front().price;
@@ -78,8 +78,9 @@ BreakoutCounts WalkBreakouts(const std::string& code, const std::vector<Breakout
       continue;
     }
     const float p1 = days[i].price;
-    const std::string& date1 = days[i].date;
-    if (date1 >= recentFrom && date1 <= recentTo) {
+    const std::int32_t day1 = days[i].date;
+    const std::string date1 = DateNumberText(day1);
+    if (day1 >= recentFrom && day1 <= recentTo) {
       targets += Format(
           "stockcode:%s   date:%s   price:%0.2f maxprice:%0.2f successcount:%d   "
           "failedcount:%d\r\n",
@@ -92,17 +93,18 @@ BreakoutCounts WalkBreakouts(const std::string& code, const std::vector<Breakout
       if (price >= high) high = price;
       const float ratio = price / p1;
       if (price > p1 && ratio >= kSuccess) {
-        log += Format(
-            "success: price1:%0.2f,maxprice:%0.2f,date1:%s  price2:%0.2f,date2:%s %0.2f\r\n",
-            static_cast<double>(p1), static_cast<double>(breakoutHigh), date1.c_str(),
-            static_cast<double>(price), days[j].date.c_str(), static_cast<double>(ratio - 1));
+        log +=
+            Format("success: price1:%0.2f,maxprice:%0.2f,date1:%s  price2:%0.2f,date2:%s %0.2f\r\n",
+                   static_cast<double>(p1), static_cast<double>(breakoutHigh), date1.c_str(),
+                   static_cast<double>(price), DateNumberText(days[j].date).c_str(),
+                   static_cast<double>(ratio - 1));
         ++counts.successes;
         counts.successDays += static_cast<long long>(j - i);
         decided = j;
       } else if (price < p1 && ratio <= kFailure) {
         log += Format("faild: price1:%0.2f,date1:%s  price2:%0.2f,date2:%s %0.2f\r\n",
                       static_cast<double>(p1), date1.c_str(), static_cast<double>(price),
-                      days[j].date.c_str(), static_cast<double>(1 - ratio));
+                      DateNumberText(days[j].date).c_str(), static_cast<double>(1 - ratio));
         ++counts.failures;
         decided = j;
       }
@@ -153,12 +155,13 @@ std::vector<BreakoutDay> BreakoutStudy::days(const std::string& code) {
   const auto prices = store_.prices(code);
   if (!prices) return days;
   const PriceSeries& series = prices->series;
+  // A day without trade (or a history without a volume at all) is no price to break out from.
+  if (!series.has(PriceField::Volume) || !series.has(PriceField::Close)) return days;
+  const auto volume = series.fields[static_cast<std::size_t>(PriceField::Volume)];
+  const auto close = series.fields[static_cast<std::size_t>(PriceField::Close)];
   days.reserve(series.size());
   for (std::size_t i = 0; i < series.size(); ++i) {
-    // A day without trade (or without a volume at all) is no price to break out from.
-    if (!(series.value(PriceField::Volume, i) > 1)) continue;
-    days.push_back(
-        {DateNumberText(series.date[i]), static_cast<float>(series.value(PriceField::Close, i))});
+    if (volume[i] > 1) days.push_back({series.date[i], static_cast<float>(close[i])});
   }
   return days;
 }
@@ -177,8 +180,8 @@ BreakoutOutcome BreakoutStudy::run(const std::vector<std::string>& codes, StudyP
   }
 
   const auto today = today_.value_or(LocalToday());
-  const std::string recentFrom = DateText(today - std::chrono::days(120));
-  const std::string recentTo = DateText(today);
+  const std::int32_t recentFrom = DateNumberOf(today - std::chrono::days(120));
+  const std::int32_t recentTo = DateNumberOf(today);
   std::string log;
   std::string targets;
   const int count = static_cast<int>(codes.size());

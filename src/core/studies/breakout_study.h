@@ -1,6 +1,7 @@
 #pragma once
 
 #include <chrono>
+#include <cstdint>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -14,7 +15,7 @@ namespace quillon {
 
 // One day of a stock, the close in single precision as the study compares it.
 struct BreakoutDay {
-  std::string date;  // "%Y-%m-%d"
+  std::int32_t date = 0;  // yyyymmdd, written out only for the few days a log line names
   float price = 0;
 };
 
@@ -29,8 +30,8 @@ struct BreakoutCounts {
 // starts again (high 0, warm-up again) after the deciding row. Writes the stock's lines of the
 // detailed log and, for breakouts dated from recentFrom to recentTo, of the breakout list.
 BreakoutCounts WalkBreakouts(const std::string& code, const std::vector<BreakoutDay>& days,
-                             const std::string& recentFrom, const std::string& recentTo,
-                             std::string& log, std::string& targets);
+                             std::int32_t recentFrom, std::int32_t recentTo, std::string& log,
+                             std::string& targets);
 
 // The summary lines: the counts, the success rate and the success-day rate ("-" for a rate
 // whose divisor is 0).

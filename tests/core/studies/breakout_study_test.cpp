@@ -5,6 +5,7 @@
 #include "core/base/calendar.h"
 #include "core/base/numbers.h"
 #include "core/db/schema.h"
+#include "core/history/export_file.h"
 #include "support/cancel_at.h"
 #include "support/recording_prompter.h"
 #include "support/temp_home.h"
@@ -18,7 +19,7 @@ namespace {
 std::vector<BreakoutDay> Days(const std::vector<const char*>& prices) {
   std::vector<BreakoutDay> days;
   for (std::size_t i = 0; i < prices.size(); ++i) {
-    days.push_back({DateText(MakeDay(2012, 1, 1) + std::chrono::days(i)),
+    days.push_back({DateNumberOf(MakeDay(2012, 1, 1) + std::chrono::days(i)),
                     static_cast<float>(ReadDouble(prices[i]))});
   }
   return days;
@@ -53,7 +54,7 @@ TEST(BreakoutStudy, ExactlyTwentyPercentDecides) {
   for (const Case& c : cases) {
     std::string log, targets;
     const BreakoutCounts counts =
-        WalkBreakouts("600000", Days(c.prices), "2000-01-01", "2099-12-31", log, targets);
+        WalkBreakouts("600000", Days(c.prices), 20000101, 20991231, log, targets);
     EXPECT_EQ(counts.successes, c.successes) << c.name << "\n" << log;
     EXPECT_EQ(counts.failures, c.failures) << c.name << "\n" << log;
   }
@@ -74,11 +75,11 @@ TEST(BreakoutStudy, TheWalkStartsAgainAfterADecisionAndListsOnlyRecentBreakouts)
   EXPECT_EQ(counts.successes, 1);
   EXPECT_EQ(counts.failures, 1);
   EXPECT_EQ(counts.successDays, 2);
-  EXPECT_EQ(log, "success: price1:10.00,maxprice:10.00,date1:" + days[180].date +
-                     "  price2:12.00,date2:" + days[182].date + " 0.20\r\n" +
-                     "faild: price1:6.00,date1:" + days[363].date +
-                     "  price2:4.80,date2:" + days[364].date + " 0.20\r\n");
-  EXPECT_EQ(targets, "stockcode:600000   date:" + days[363].date +
+  EXPECT_EQ(log, "success: price1:10.00,maxprice:10.00,date1:" + DateNumberText(days[180].date) +
+                     "  price2:12.00,date2:" + DateNumberText(days[182].date) + " 0.20\r\n" +
+                     "faild: price1:6.00,date1:" + DateNumberText(days[363].date) +
+                     "  price2:4.80,date2:" + DateNumberText(days[364].date) + " 0.20\r\n");
+  EXPECT_EQ(targets, "stockcode:600000   date:" + DateNumberText(days[363].date) +
                          "   price:6.00 maxprice:6.00 successcount:1   failedcount:0\r\n");
 }
 
@@ -108,7 +109,8 @@ TEST(BreakoutStudy, RunWritesTheThreeFilesAndAppendsTheSummary) {
     database.execute(
         "insert into stockdata(date,stockcode,stockname,today,count) "
         "values(?,?,?,?,?)",
-        {day.date, std::string("600000"), std::string("x"), static_cast<double>(day.price), 100.0});
+        {DateNumberText(day.date), std::string("600000"), std::string("x"),
+         static_cast<double>(day.price), 100.0});
   }
   // A row of count 1 is not read: without it 600001 would break out.
   database.execute("insert into stockdata(date,stockcode,stockname,today,count) values(?,?,?,?,?)",
