@@ -3,6 +3,9 @@
 #include <atomic>
 #include <cerrno>
 #include <cstdio>
+#ifdef __linux__
+#include <fcntl.h>
+#endif
 #include <fstream>
 #include <memory>
 
@@ -182,7 +185,25 @@ bool AtomicFileWriter::write(std::string_view bytes) {
     return false;
   }
   size_ += bytes.size();
+  startWriteBack();
   return true;
+}
+
+// A large file is sent to the disk as it is written, so that the flush at the end waits only
+// for its last part instead of all of it.
+void AtomicFileWriter::startWriteBack() {
+#ifdef __linux__
+  constexpr std::uint64_t kWriteBackEvery = 16 << 20;
+  if (size_ - writtenBack_ < kWriteBackEvery) return;
+  if (std::fflush(file_) != 0) {
+    failure_ = errno != 0 ? errno : EIO;
+    return;
+  }
+  // Only a hint: the flush at the end still makes the file durable.
+  sync_file_range(fileno(file_), static_cast<off64_t>(writtenBack_),
+                  static_cast<off64_t>(size_ - writtenBack_), SYNC_FILE_RANGE_WRITE);
+  writtenBack_ = size_;
+#endif
 }
 
 bool AtomicFileWriter::overwrite(std::uint64_t offset, std::string_view bytes) {

@@ -69,12 +69,14 @@ class AtomicFileWriter {
 
  private:
   void discard();
+  void startWriteBack();
 
   std::filesystem::path path_;
   std::filesystem::path temporary_;
   std::FILE* file_ = nullptr;
   std::uint64_t size_ = 0;
-  int failure_ = 0;  // the errno of the first failure
+  std::uint64_t writtenBack_ = 0;  // bytes already handed to the disk
+  int failure_ = 0;                // the errno of the first failure
 };
 
 // For tests of what a crash leaves behind: called before every step of replacing files (the

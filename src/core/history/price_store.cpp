@@ -5,6 +5,7 @@
 #include <set>
 
 #include "core/base/file_io.h"
+#include "core/base/read_ahead.h"
 #include "core/db/database_error.h"
 #include "core/history/export_file.h"
 #include "core/history/stockdata_prices.h"
@@ -15,6 +16,9 @@ namespace {
 
 constexpr PriceSource kFileSources[] = {PriceSource::StudiesExport, PriceSource::PositionsExport,
                                         PriceSource::DayFile};
+
+// Histories parsed ahead of the one being written: enough to keep the reading thread busy.
+constexpr std::size_t kFilesReadAhead = 8;
 
 std::size_t Slot(PriceSource source) { return static_cast<std::size_t>(source); }
 
@@ -117,16 +121,12 @@ const StoredCode* PriceStore::current(std::string_view code) const {
   return stored_ ? stored_->find(code) : nullptr;
 }
 
-PriceStore::Fresh PriceStore::evaluate(const std::string& code, const StoredCode* old,
-                                       const std::optional<PriceDays>* stockdata,
-                                       AppDatabase* database) const {
-  Fresh fresh;
-  fresh.code.code = code;
-  std::array<std::optional<PriceDays>, kPriceSources> read;
+PriceStore::FileReads PriceStore::readFiles(const std::string& code, const StoredCode* old) const {
+  FileReads files;
   for (const PriceSource source : kFileSources) {
     const auto path = sourceFile(code, source);
     const auto stamp = StampOf(*path);
-    SourceRecord& record = fresh.code.sources[Slot(source)];
+    SourceRecord& record = files.sources[Slot(source)];
     if (old != nullptr && old->sources[Slot(source)].stamp == stamp) {
       record = old->sources[Slot(source)];
       continue;
@@ -138,8 +138,18 @@ PriceStore::Fresh PriceStore::evaluate(const std::string& code, const StoredCode
     // A file that changed while it was read is read again at the next look.
     const bool steady = StampOf(*path) == stamp && bytes->size() == stamp->size;
     record = RecordOf(days, steady ? stamp : std::nullopt);
-    read[Slot(source)] = std::move(days);
+    files.read[Slot(source)] = std::move(days);
   }
+  return files;
+}
+
+PriceStore::Fresh PriceStore::evaluate(const std::string& code, const StoredCode* old,
+                                       FileReads files, const std::optional<PriceDays>* stockdata,
+                                       AppDatabase* database) const {
+  Fresh fresh;
+  fresh.code.code = code;
+  fresh.code.sources = files.sources;
+  auto& read = files.read;
   SourceRecord& stockdataRecord = fresh.code.sources[Slot(PriceSource::Stockdata)];
   if (stockdata != nullptr) {
     stockdataRecord = stockdata->has_value() ? RecordOf(**stockdata, std::nullopt) : SourceRecord{};
@@ -187,8 +197,8 @@ std::optional<PriceStore::Prices> PriceStore::prices(std::string_view code) {
     unchanged = old->sources[Slot(source)].stamp == StampOf(*sourceFile(code, source));
   }
   if (!unchanged) {
-    Fresh fresh = evaluate(std::string(code), old, nullptr, nullptr);
     const std::string key(code);
+    Fresh fresh = evaluate(key, old, readFiles(key, old), nullptr, nullptr);
     // A series kept from a history read earlier still needs that history.
     if (const auto earlier = fresh_.find(key);
         earlier != fresh_.end() && !fresh.days && fresh.code.winner) {
@@ -287,10 +297,16 @@ PriceStore::UpdateOutcome PriceStore::update(AppDatabase* database, StudyProgres
     unchanged.clear();
   };
   if (wholeFile || mark != stored_->databaseMark()) startWriting();
-  const int count = static_cast<int>(codes.size());
+  const std::vector<std::string> order(codes.begin(), codes.end());
+  const int count = static_cast<int>(order.size());
+  // The files of the next codes are read and parsed on a second thread while this one reads
+  // the database and writes.
+  ReadAhead<FileReads> files(order.size(), kFilesReadAhead, [this, &order](std::size_t i) {
+    return readFiles(order[i], stored_->find(order[i]));
+  });
   int done = 0;
   try {
-    for (const std::string& code : codes) {
+    for (const std::string& code : order) {
       if (!progress.step(done++, count, code)) {
         outcome.cancelled = true;
         return outcome;  // the writer goes uncommitted: the old file stays
@@ -304,7 +320,7 @@ PriceStore::UpdateOutcome PriceStore::update(AppDatabase* database, StudyProgres
         PriceDays days = reader->read(code);
         if (!days.date.empty()) given = std::move(days);
       }
-      Fresh fresh = evaluate(code, old, fromDatabase ? &given : nullptr, database);
+      Fresh fresh = evaluate(code, old, files.next(), fromDatabase ? &given : nullptr, database);
       const bool same = old != nullptr && !fresh.days && old->sources == fresh.code.sources &&
                         old->winner == fresh.code.winner;
       if (!same) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <filesystem>
 #include <map>
 #include <memory>
@@ -71,9 +72,17 @@ class PriceStore {
     std::shared_ptr<const PriceDays> days;  // none: the code's series views the store file
   };
 
+  // A code's files: each one's record, and the days of those read again (stamp changed).
+  struct FileReads {
+    std::array<SourceRecord, kPriceSources> sources{};
+    std::array<std::optional<PriceDays>, kPriceSources> read;
+  };
+
   void openStored();
   std::optional<std::filesystem::path> sourceFile(std::string_view code, PriceSource source) const;
-  Fresh evaluate(const std::string& code, const StoredCode* old,
+  FileReads readFiles(const std::string& code, const StoredCode* old) const;
+  // The code's winning source and its series, from its files and (when given) its stockdata.
+  Fresh evaluate(const std::string& code, const StoredCode* old, FileReads files,
                  const std::optional<PriceDays>* stockdata, AppDatabase* database) const;
   const StoredCode* current(std::string_view code) const;
 
