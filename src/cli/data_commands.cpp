@@ -7,6 +7,7 @@
 #include "core/app/startup_load.h"
 #include "core/data/cache_files.h"
 #include "core/data/industry_years.h"
+#include "core/fundamentals/market_selection.h"
 #include "core/lists/table_text.h"
 #include "core/state/app_state.h"
 
@@ -43,6 +44,11 @@ void PrintTable(const CliContext& context, TableName name, TableFormat format) {
     }
     case TableName::Market:
       WriteTable(context.out, tables.marketFigures, format);
+      if (!tables.marketFigures.empty() && !HasIndexFigures(tables.marketFigures)) {
+        context.err
+            << "没有指数数据: the database's market table is empty; the rows 全部股票(计算) "
+               "are computed from the stocks\n";
+      }
       break;
     case TableName::Own:
       WriteTable(context.out, tables.ownStockList, format);

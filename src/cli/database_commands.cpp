@@ -41,6 +41,10 @@ void Refresh(const CliContext& context, const HomeFolder& home, const ServerOpti
   context.err << "refreshed " << state.tables.stockTable.size() << " stocks; the price store holds "
               << result.priceCodes << " codes\n";
   if (!result.pricesProblem.empty()) context.err << result.pricesProblem << '\n';
+  if (result.noIndexFigures) {
+    context.err << "没有指数数据: the market table is empty; the market figures hold the rows "
+                   "全部股票(计算) computed from the stocks\n";
+  }
   context.out << result.stamp << '\n';
 }
 
@@ -51,6 +55,12 @@ struct InitOptions {
 // The tables are made for the data year given, else the database's, else the home's. A new
 // database records the year given; one that names a year keeps it (the import moves it).
 void InitServer(const CliContext& context, const ServerOptions& options, const InitOptions& init) {
+  // A new home starts here: its folder is made.
+  std::error_code made;
+  std::filesystem::create_directories(context.home(), made);
+  if (made)
+    throw CliFailure("cannot make the home folder " + context.home().string() + ": " +
+                     made.message());
   const HomeFolder home = context.existingHomeFolder();
   AppDatabase database;
   OpenCommandDatabase(home, options.server, database, MissingDatabase::Create);
@@ -61,6 +71,7 @@ void InitServer(const CliContext& context, const ServerOptions& options, const I
   try {
     AppDatabase::Transaction transaction(database);
     CreateSchema(database, years);
+    EnsureParameterRow(database);  // for the first login
     if (init.dataYear > 0 && !named) SetDatabaseDataYear(database, years.data());
     transaction.commit();
   } catch (const DatabaseError& error) {

@@ -102,7 +102,9 @@ void AddFundamentalsCommands(CLI::App& app, CliContext& context) {
   auto* market = app.add_subcommand("market", "print the market valuation rows");
   market->add_option("--indicator", options->indicator, "all, pe, pb or roe")
       ->check(CLI::IsMember(ChoiceNames(MarketPanel::Indicators())));
-  market->add_option("--index", options->index, "all, hs300, sha or szcomp")
+  market
+      ->add_option("--index", options->index,
+                   "all, hs300, sha, szcomp or market (computed from the stocks)")
       ->check(CLI::IsMember(ChoiceNames(MarketPanel::Indexes())));
   market->callback([&context, options] { Market(context, *options); });
 

@@ -71,6 +71,7 @@ void Breakout(const CliContext& context, const ResearchOptions& options) {
   for (const auto& path : {outcome.log, outcome.targets, outcome.cumulative}) {
     session.prompter().open(path.string());
   }
+  if (!outcome.note.empty()) context.err << "target.txt:" << outcome.note << '\n';
   context.out << WithLineFeeds(outcome.summary);
 }
 

@@ -132,6 +132,7 @@ void Screen(const CliContext& context, const ScreenOptions& options) {
   if (options.first >= 0) panel.cutToFirst(static_cast<std::size_t>(options.first));
   WriteList(context, *list, options.columns,
             options.format == "csv" ? TableFormat::Csv : TableFormat::Tsv);
+  if (!panel.checkCaptionF().empty()) context.err << "F: " << panel.checkCaptionF() << '\n';
   context.err << panel.countLabel() << '\n';
 }
 

@@ -59,7 +59,7 @@ TEST_P(DataYearTest, ViewsTitleTheYearsOfTheDataYear) {
   EXPECT_EQ(detail[10], Year(d_ - 9));
 
   const auto market = test::Lines(run({"table", "market"}).out);
-  ASSERT_EQ(market.size(), 9u);
+  ASSERT_EQ(market.size(), 12u);  // nine index rows, three computed from the stocks
   for (const auto& row : market) EXPECT_EQ(Cells(row).size(), 13u);
 
   const auto holdings = firstLine({"holdings"});

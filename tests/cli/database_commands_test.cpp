@@ -49,7 +49,7 @@ TEST_F(DatabaseCommandsTest, DemoThenRefreshFillsTheCaches) {
 
   const auto settings = run(home_, {"settings"});
   EXPECT_EQ(settings.out,
-            "stockCount=40\ntradeCount=30\nownStockCount=0\nmarketRowCount=9\n"
+            "stockCount=40\ntradeCount=30\nownStockCount=0\nmarketRowCount=12\n"
             "dataDate=" +
                 stamp + "\ndataYear=2012\n");
 
@@ -72,11 +72,12 @@ TEST_F(DatabaseCommandsTest, DemoThenRefreshFillsTheCaches) {
     EXPECT_NEAR(std::stod(row[21 + 3 * 10 + 9]), profit / equity * 100, 0.02) << row[0];
   }
   const auto market = ParseTsv(run(home_, {"table", "market"}).out);
-  ASSERT_EQ(market.size(), 9u);
-  const char* labels[] = {"沪深300      pe",  "上证Ａ股     pe",  "深证成指     pe",
-                          "沪深300      pb",  "上证Ａ股     pb",  "深证成指     pb",
-                          "沪深300      roe", "上证Ａ股     roe", "深证成指     roe"};
-  for (std::size_t i = 0; i < 9; ++i) {
+  ASSERT_EQ(market.size(), 12u);
+  const char* labels[] = {"沪深300      pe",   "上证Ａ股     pe",   "深证成指     pe",
+                          "沪深300      pb",   "上证Ａ股     pb",   "深证成指     pb",
+                          "沪深300      roe",  "上证Ａ股     roe",  "深证成指     roe",
+                          "全部股票(计算) pe", "全部股票(计算) pb", "全部股票(计算) roe"};
+  for (std::size_t i = 0; i < 12; ++i) {
     EXPECT_EQ(market[i][0], labels[i]);
     EXPECT_EQ(market[i].size(), 13u);
   }
@@ -101,7 +102,11 @@ TEST_F(DatabaseCommandsTest, AFailedRefreshKeepsTheCachesAndTheStampAndExitsOne)
   EXPECT_EQ(refresh.err.find("refreshed 12"), std::string::npos) << refresh.err;
   EXPECT_EQ(refresh.out, "");
   EXPECT_EQ(ReadWholeFile(home / "data" / "stock.dat"), stockBefore);
-  EXPECT_EQ(run(home_, {"settings"}).out, settingsBefore);  // count and stamp unchanged
+  // The stock count and the stamp are unchanged; the market figures were refreshed without the
+  // rows computed from the stocks, which come back with the stocks.
+  std::string expected = settingsBefore;
+  expected.replace(expected.find("marketRowCount=12"), 17, "marketRowCount=9");
+  EXPECT_EQ(run(home_, {"settings"}).out, expected);
   EXPECT_EQ(ParseTsv(run(home_, {"table", "stock"}).out).size(), 12u);
 }
 
@@ -178,13 +183,17 @@ TEST_F(DatabaseCommandsTest, InitServerCreatesTheSchemaAndRefreshReportsErrors) 
   const auto init = run(home_, {"init-server"});
   ASSERT_EQ(init.exitCode, 0) << init.err;
   EXPECT_TRUE(std::filesystem::exists(home_.path() / "home" / "fresh.db"));
-  // An empty database: no stocks, and no market figures, which is a failure to retry.
+  // An empty database: no stocks, which the refresh says and retries at the next start; no
+  // index figures, which is no failure.
   const auto refresh = run(home_, {"refresh"});
   EXPECT_EQ(refresh.exitCode, 1) << refresh.err;
-  EXPECT_NE(refresh.err.find("the market figures were not refreshed"), std::string::npos)
+  EXPECT_NE(refresh.err.find("数据库中还没有数据, 请先导入"), std::string::npos) << refresh.err;
+  EXPECT_NE(refresh.err.find("the stock table was not refreshed"), std::string::npos)
       << refresh.err;
   EXPECT_EQ(run(home_, {"table", "stock"}).out, "");
-  EXPECT_EQ(run(home_, {"table", "market"}).out, "");
+  const auto market = run(home_, {"table", "market"});
+  EXPECT_EQ(ParseTsv(market.out).size(), 9u);  // the index rows' labels
+  EXPECT_NE(market.err.find("没有指数数据"), std::string::npos) << market.err;
 
   home_.writeFile("home/quillon.ini",
                   "[database]\nbackend = odbc\nconnect_format = "

@@ -30,7 +30,10 @@ TEST(FundamentalsCommands, DetailMarketAndDiary) {
       {"--home", h, "market", "--indicator", "pb", "--index", "szcomp"}, scratch.path());
   EXPECT_EQ(market.out.substr(0, market.out.find('\t')), "深证成指     pb");
   EXPECT_EQ(market.err, "数量:1\n");
-  EXPECT_EQ(test::RunCli({"--home", h, "market"}, scratch.path()).err, "数量:9\n");
+  EXPECT_EQ(test::RunCli({"--home", h, "market"}, scratch.path()).err, "数量:12\n");
+  const auto computed = test::RunCli({"--home", h, "market", "--index", "market"}, scratch.path());
+  EXPECT_EQ(computed.out.substr(0, computed.out.find('\t')), "全部股票(计算) pe");
+  EXPECT_EQ(computed.err, "数量:3\n");
 
   scratch.writeFile("note.txt", "第一行\r\n第二行");
   const auto save =

@@ -72,7 +72,7 @@ TEST_F(ImportCommandsTest, TheDemosFilesGiveTheDemoAgain) {
     if (command[0] == "settings") {  // the stamps differ
       EXPECT_EQ(mine.out.substr(0, mine.out.find("dataDate")),
                 theirs.out.substr(0, theirs.out.find("dataDate")));
-      EXPECT_NE(mine.out.find("marketRowCount=9\n"), std::string::npos);
+      EXPECT_NE(mine.out.find("marketRowCount=12\n"), std::string::npos);
       EXPECT_NE(mine.out.find("dataYear=2012"), std::string::npos);
     } else {
       EXPECT_EQ(mine.out, theirs.out) << command[0];
@@ -144,7 +144,7 @@ TEST_F(ImportCommandsTest, ABadFileIsRefusedWithItsLinesAndAGbkFileIsRead) {
     if (*encoding) args.insert(args.end(), {"--encoding", encoding});
     ASSERT_EQ(run("mine", args).exitCode, 0);
   }
-  ASSERT_EQ(run("mine", {"refresh"}).exitCode, 1);  // no market figures yet
+  ASSERT_EQ(run("mine", {"refresh"}).exitCode, 0);  // no index figures: computed ones stand in
   EXPECT_NE(run("mine", {"table", "stock"}).out.find("浦发银行"), std::string::npos);
   EXPECT_EQ(run("mine", {"import", "stocks", path("none.csv")}).exitCode, 2);
 }
@@ -315,6 +315,58 @@ TEST_F(ImportCommandsTest, TheDataCheckListsThePlantedFaults) {
                          "600142 涨跌幅超限 export", "600142 来源收盘价不同 positions",
                          "600142 来源收盘价不同 stockdata", "600142 来源收盘价不同 day",
                          "600285 股东权益为负 股票数据"}));
+}
+
+}  // namespace
+}  // namespace quillon
+
+namespace quillon {
+namespace {
+
+// A user's own market from nothing: a home folder that does not exist yet, no quillon.ini, no
+// index figures. The embedded database is made, a first account logs in, and the screen, the
+// growth build and the screen backtest work from the imported stocks, years and prices.
+TEST_F(ImportCommandsTest, ANewHomeWorksFromItsOwnFilesWithoutIndexFigures) {
+  ASSERT_EQ(run("demo", {"demo", "--stocks", "40", "--price-stocks", "40", "--stockdata-stocks",
+                         "4", "--import-files", path("files")})
+                .exitCode,
+            0);
+  for (const bool dataYearGiven : {false, true}) {
+    SCOPED_TRACE(dataYearGiven);
+    const std::string home = dataYearGiven ? "new/given" : "new/plain";
+    std::vector<std::string> init = {"init-server"};
+    if (dataYearGiven) init.insert(init.end(), {"--data-year", "2012"});
+    const auto made = run(home, init);
+    ASSERT_EQ(made.exitCode, 0) << made.err;
+    EXPECT_FALSE(std::filesystem::exists(folder_.path() / home / "quillon.ini"));
+    EXPECT_TRUE(std::filesystem::exists(folder_.path() / home / "server.db"));
+    for (const char* kind : {"stocks", "years", "prices"}) {
+      const auto imported = run(home, {"import", kind, path("files/") + kind + ".csv"});
+      ASSERT_EQ(imported.exitCode, 0) << kind << ": " << imported.err;
+    }
+    const auto refreshed = run(home, {"refresh"});
+    ASSERT_EQ(refreshed.exitCode, 0) << refreshed.err;
+    EXPECT_NE(refreshed.err.find("没有指数数据"), std::string::npos) << refreshed.err;
+
+    const std::string quoted = test::ShellQuote(QUILLON_CLI_PATH) + " --home " +
+                               test::ShellQuote((folder_.path() / home).string());
+    const auto account = test::RunProgram(
+        "sh", {"-c", "printf 'pw\\n' | " + quoted + " account create me"}, folder_.path());
+    ASSERT_EQ(account.exitCode, 0) << account.err;
+    EXPECT_NE(account.err.find("申请帐号成功"), std::string::npos) << account.err;
+    const auto login =
+        test::RunProgram("sh", {"-c", "printf 'pw\\n' | " + quoted + " login me"}, folder_.path());
+    ASSERT_EQ(login.exitCode, 0) << login.err;
+
+    const auto screened = run(home, {"screen", "--check", "F"});
+    ASSERT_EQ(screened.exitCode, 0) << screened.err;
+    EXPECT_NE(screened.err.find("(全部股票计算)"), std::string::npos) << screened.err;
+    const auto growth = run(home, {"growth", "monthly"});
+    ASSERT_EQ(growth.exitCode, 0) << growth.err;
+    const auto backtest = run(home, {"backtest-screen"});
+    ASSERT_EQ(backtest.exitCode, 0) << backtest.err;
+    EXPECT_FALSE(backtest.out.empty());
+  }
 }
 
 }  // namespace

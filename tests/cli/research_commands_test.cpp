@@ -73,6 +73,17 @@ TEST_F(ResearchCommandsTest, BreakoutAndYearlyReturns) {
   EXPECT_EQ(home_.readFile("log3/log.txt"),
             summary[0] + "\r\n" + summary[1] + "\r\n" + summary[2] + "\r\n");
   EXPECT_TRUE(std::filesystem::exists(home_.path() / "log3" / "target.txt"));
+  // Without --today, on data that ended long ago, the recent window ends on the index's last
+  // day, and the run says so: the same breakouts as a run told that day.
+  const auto fromData = run({"breakout"});
+  ASSERT_EQ(fromData.exitCode, 0) << fromData.err;
+  const std::size_t noted = fromData.err.find("按数据最后日期 ");
+  ASSERT_NE(noted, std::string::npos) << fromData.err;
+  const std::string targets = home_.readFile("log3/target.txt");
+  const std::string lastDay =
+      fromData.err.substr(noted + std::string("按数据最后日期 ").size(), 10);
+  ASSERT_EQ(run({"breakout", "--today", lastDay}).exitCode, 0);
+  EXPECT_EQ(home_.readFile("log3/target.txt"), targets);
 
   const auto yearly = run({"yearly-returns"});
   ASSERT_EQ(yearly.exitCode, 0) << yearly.err;
@@ -81,7 +92,7 @@ TEST_F(ResearchCommandsTest, BreakoutAndYearlyReturns) {
   EXPECT_EQ(rows[0],
             "代码\t名称\t2003\t2004\t2005\t2006\t2007\t2008\t2009\t2010\t2011\t2012\t2013");
   EXPECT_EQ(rows[1].rfind("999999\t上证指数\t", 0), 0u);
-  EXPECT_EQ(rows.back().rfind("999998\t平均\t", 0), 0u);
+  EXPECT_EQ(rows.back().rfind("999998\t平均(", 0), 0u) << rows.back();
   // Nine of the twelve stocks have no export, each said once.
   std::size_t said = 0;
   for (std::size_t at = yearly.err.find("文件未找到"); at != std::string::npos;

@@ -203,7 +203,7 @@ class DesktopTest : public QObject {
     view(frame).waitForStartupWorker();
     QVERIFY(tookOverOnGuiThread);
     QCOMPARE(f.state.tables.stockTable.size(), std::size_t{6});
-    QCOMPARE(f.state.tables.marketFigures.size(), std::size_t{9});
+    QCOMPARE(f.state.tables.marketFigures.size(), std::size_t{12});
     QCoreApplication::processEvents();
     // The title now carries the refresh's own stamp.
     QVERIFY(f.state.login.serverUpdateTime != "2099-01-01 00:00:00");

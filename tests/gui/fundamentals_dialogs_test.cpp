@@ -88,14 +88,18 @@ class FundamentalsDialogsTest : public QObject {
     CMarketAvgDlg market(f.state.tables, f.state.locks, f.state.settings.dataYear, f.state.listSort,
                          f.prompter);
     market.show();
-    QCOMPARE(market.list().model().rowCount(), 9);
-    QCOMPARE(market.countText(), QString("数量:9"));
+    QCOMPARE(market.list().model().rowCount(), 12);  // with the three computed from the stocks
+    QCOMPARE(market.countText(), QString("数量:12"));
     QCOMPARE(market.list().model().headerData(3, Qt::Horizontal).toString(), QString("2012"));
     market.findChild<QRadioButton*>("indicator2")->click();
     market.findChild<QRadioButton*>("index5")->click();
     QCOMPARE(market.list().model().rowCount(), 1);
     QCOMPARE(market.list().model().index(0, 0).data().toString(), QString("深证成指     pb"));
     QCOMPARE(market.countText(), QString("数量:1"));
+    market.findChild<QRadioButton*>("index7")->click();
+    QCOMPARE(market.list().model().rowCount(), 1);
+    QCOMPARE(market.list().model().index(0, 0).data().toString(), QString("全部股票(计算) pb"));
+    market.findChild<QRadioButton*>("index0")->click();
 
     f.state.tables.stagingMarket = Table(9, Row(13, "1.00"));
     market.takeOverNewData(2025);

@@ -341,7 +341,7 @@ class StudiesDialogsTest : public QObject {
     auto& model = trend.list().model();
     QCOMPARE(model.rowCount(), 3);
     QCOMPARE(model.columnCount(), 13);
-    QCOMPARE(model.index(2, 1).data().toString(), QString("平均"));
+    QCOMPARE(model.index(2, 1).data().toString(), QString("平均(1只)"));
     QVERIFY(f.prompter.errors.back().rfind("文件未找到", 0) == 0);
     // Ctrl+C copies the chosen row under the column titles.
     trend.list().selectRow(0);

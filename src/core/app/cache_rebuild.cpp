@@ -8,6 +8,7 @@
 #include "core/base/numbers.h"
 #include "core/data/cache_files.h"
 #include "core/data/hand_over.h"
+#include "core/data/market_from_stocks.h"
 #include "core/data/stock_fields.h"
 #include "core/db/data_market_set.h"
 #include "core/db/database_error.h"
@@ -18,7 +19,6 @@ namespace quillon {
 namespace {
 
 constexpr int kViewColumns = kScalarFieldCount - 1 + kYearlyFieldCount * kYearSlots;  // 260
-constexpr int kMarketRows = 9;
 
 // The view delivers its yearly columns year by year; the table keeps them field by field.
 void RegroupYearly(Row& row) {
@@ -72,22 +72,24 @@ bool ReadStockRows(AppDatabase& database, Table& staging, Prompter& prompter,
     return false;
   }
   staging.resize(delivered);
+  if (delivered == 0) {
+    // A new database: an empty stock table would only replace the cache with nothing.
+    Report(kNoDataYet, prompter, errors);
+    return false;
+  }
   for (Row& row : staging) RegroupYearly(row);
   return true;
 }
 
 // Nine rows: pe, pb and roe for 沪深300, 上证Ａ股 and 深证成指, each the label, the current
 // value, the average and the data year down to nine years before it, all from the first row of
-// the market figures. Failed when the query fails or finds no row, OtherYear when the table lacks
-// a column of the data year (the staging table is then empty).
-enum class MarketRead { Read, Failed, OtherYear };
+// the market figures. Failed when the query fails, NoIndexFigures when the table has no row (the
+// rows then hold their labels only), OtherYear when the table lacks a column of the data year
+// (the staging table is then empty).
+enum class MarketRead { Read, NoIndexFigures, Failed, OtherYear };
 
 MarketRead ReadMarketRows(AppDatabase& database, const DataYears& years, Table& staging,
                           Prompter& prompter, std::vector<std::string>& errors) {
-  static const char* const kLabels[kMarketRows] = {
-      "沪深300      pe",  "上证Ａ股     pe",  "深证成指     pe",
-      "沪深300      pb",  "上证Ａ股     pb",  "深证成指     pb",
-      "沪深300      roe", "上证Ａ股     roe", "深证成指     roe"};
   static const char* const kIndexes[] = {"hs300", "shanga", "shenchen"};
   static const char* const kMeasures[] = {"pe", "pb", "roe"};
   staging.clear();
@@ -105,15 +107,16 @@ MarketRead ReadMarketRows(AppDatabase& database, const DataYears& years, Table& 
     CDataMarketSet market(database, years);
     market.open();
     if (market.isEOF()) {
-      // Nine empty rows would replace good figures and never be retried.
-      Report("出错了: 服务器没有市场数据 (market)", prompter, errors);
-      return MarketRead::Failed;
+      // Not a failure: the indexes' figures are in few public files, and the computed rows
+      // stand in for them.
+      staging = EmptyIndexMarketRows(years);
+      return MarketRead::NoIndexFigures;
     }
-    staging.assign(kMarketRows, Row());
-    for (int r = 0; r < kMarketRows; ++r) {
+    staging.assign(kIndexMarketRows, Row());
+    for (int r = 0; r < kIndexMarketRows; ++r) {
       const std::string index = kIndexes[r % 3];
       const std::string measure = kMeasures[r / 3];
-      Row row = {kLabels[r], market.value(index + measure),
+      Row row = {kIndexMarketLabels[r], market.value(index + measure),
                  market.value(std::string(index).append("avg").append(measure))};
       for (int year = years.marketNewest(); year >= years.marketOldest(); --year) {
         row.push_back(
@@ -161,9 +164,16 @@ RefreshResult RebuildFromDatabase(AppDatabase& database, AppState& state, Prompt
       ReadStockRows(database, stock, prompter, result.errors) &&
       WriteOrTell(DataFilePath(state.home.path(), kStockFile), stock, prompter, result.errors);
   const auto marketFile = DataFilePath(state.home.path(), kMarketFile);
-  switch (ReadMarketRows(database, DataYears(state.settings.dataYear), market, prompter,
-                         result.errors)) {
+  const auto read =
+      ReadMarketRows(database, DataYears(state.settings.dataYear), market, prompter, result.errors);
+  // The whole market computed from the stocks follows the index rows (when they were read).
+  if (result.stockRefreshed && (read == MarketRead::Read || read == MarketRead::NoIndexFigures)) {
+    for (Row& row : ComputedMarketRows(stock)) market.push_back(std::move(row));
+  }
+  result.noIndexFigures = read == MarketRead::NoIndexFigures;
+  switch (read) {
     case MarketRead::Read:
+    case MarketRead::NoIndexFigures:
       result.marketRefreshed = WriteOrTell(marketFile, market, prompter, result.errors);
       break;
     case MarketRead::OtherYear:
@@ -182,7 +192,8 @@ RefreshResult RebuildFromDatabase(AppDatabase& database, AppState& state, Prompt
       state,
       [&](AppSettings& settings) {
         if (result.stockRefreshed) settings.stockCount = static_cast<std::int32_t>(stock.size());
-        if (result.marketRefreshed) settings.marketRowCount = kMarketRows;
+        if (result.marketRefreshed)
+          settings.marketRowCount = static_cast<std::int32_t>(market.size());
         if (result.marketCleared) settings.marketRowCount = 0;
         if (everything) settings.dataDate = stamp.substr(0, AppSettings::kDataDateSize - 1);
       },

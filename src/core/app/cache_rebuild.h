@@ -21,6 +21,9 @@ struct RefreshResult {
   // The market table lacks the columns of the data year: data/market.dat is emptied, so that
   // no figures of another year show under this year's titles.
   bool marketCleared = false;
+  // The database has no index figures (an empty market table): the index rows hold their
+  // labels only, the rows computed from the stocks stand in for them.
+  bool noIndexFigures = false;
   bool stamped = false;  // config.ini holds the new stamp
   std::string stamp;     // the new stamp, when stamped
   std::vector<std::string> errors;

@@ -112,12 +112,17 @@ std::optional<int> DatabaseDataYear(AppDatabase& database) {
   }
 }
 
-void SetDatabaseDataYear(AppDatabase& database, int dataYear) {
-  const std::string year = std::to_string(dataYear);
-  if (database.execute("update inuse set curyear=?", {year}) > 0) return;
-  const std::string now = LocalTimeText();
+void EnsureParameterRow(AppDatabase& database) {
+  if (ReadInt(database.query("select count(*) from inuse").text(0)) > 0) return;
+  // Not being updated, no data stamp yet (the first import sets it), no data year yet.
   database.execute("insert into inuse(inuse,updatetime,version,curtime,curyear) values(?,?,?,?,?)",
-                   {std::string("0"), now, std::string(), now, year});
+                   {std::string("0"), std::string(), std::string(), LocalTimeText(),
+                    SqlParam(std::monostate())});
+}
+
+void SetDatabaseDataYear(AppDatabase& database, int dataYear) {
+  EnsureParameterRow(database);
+  database.execute("update inuse set curyear=?", {std::to_string(dataYear)});
 }
 
 }  // namespace quillon

@@ -34,6 +34,9 @@ std::vector<std::string> MissingColumns(AppDatabase& database, const std::string
 // The data year the database names (inuse.curyear); none when it names none or has no parameter
 // table yet.
 std::optional<int> DatabaseDataYear(AppDatabase& database);
+// The parameter row a login reads, made when missing: not being updated, with no data stamp and
+// no data year yet.
+void EnsureParameterRow(AppDatabase& database);
 // Makes a data year the database's: curyear in the parameter row, which is made when missing.
 void SetDatabaseDataYear(AppDatabase& database, int dataYear);
 

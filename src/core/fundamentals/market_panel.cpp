@@ -15,7 +15,8 @@ const std::vector<MarketPanel::Choice>& MarketPanel::Indexes() {
   static const std::vector<Choice> choices = {{0, "全部", "all"},
                                               {1, "沪深300", "hs300"},
                                               {2, "上证Ａ股", "sha"},
-                                              {5, "深证成指", "szcomp"}};
+                                              {5, "深证成指", "szcomp"},
+                                              {7, "全部股票", "market"}};
   return choices;
 }
 
@@ -40,6 +41,7 @@ void MarketPanel::refill() {
   }
   list_.forgetSortOrder();
   countLabel_ = Format("数量:%d", static_cast<int>(list_.size()));
+  if (!HasIndexFigures(tables_.marketFigures)) countLabel_ += "  (没有指数数据)";
 }
 
 void MarketPanel::takeOverNewData(int dataYear) {

@@ -1,20 +1,36 @@
 #include "core/fundamentals/market_selection.h"
 
 #include "core/base/data_years.h"
+#include "core/data/market_from_stocks.h"
 
 namespace quillon {
 
 Table SelectMarketRows(const Table& figures, int indicator, int index) {
   Table rows;
   for (std::size_t r = 0; r < figures.size(); ++r) {
-    const bool indicatorFits = (indicator == 1 && r <= 2) || (indicator == 2 && r >= 3 && r <= 5) ||
-                               (indicator == 4 && r >= 6 && r <= 8) ||
-                               (indicator != 1 && indicator != 2 && indicator != 4);
-    const bool indexFits = (index == 1 && r % 3 == 0) || (index == 2 && r % 3 == 1) ||
-                           (index == 5 && r % 3 == 2) || (index != 1 && index != 2 && index != 5);
+    // Rows 9 to 11 (the whole market computed) are PE, PB and ROE of index 7.
+    const bool computed = r >= static_cast<std::size_t>(kIndexMarketRows);
+    const std::size_t measure = computed ? r - kIndexMarketRows : r / 3;
+    const std::size_t of = computed ? 7 : r % 3;
+    const bool indicatorFits =
+        (indicator == 1 && measure == 0) || (indicator == 2 && measure == 1) ||
+        (indicator == 4 && measure == 2) || (indicator != 1 && indicator != 2 && indicator != 4);
+    const bool indexFits = (index == 1 && of == 0) || (index == 2 && of == 1) ||
+                           (index == 5 && of == 2) || (index == 7 && of == 7) ||
+                           (index != 1 && index != 2 && index != 5 && index != 7);
     if (indicatorFits && indexFits) rows.push_back(figures[r]);
   }
   return rows;
+}
+
+bool HasIndexFigures(const Table& figures) {
+  for (std::size_t r = 0; r < figures.size() && r < static_cast<std::size_t>(kIndexMarketRows);
+       ++r) {
+    for (std::size_t c = 1; c < figures[r].size(); ++c) {
+      if (!figures[r][c].empty()) return true;
+    }
+  }
+  return false;
 }
 
 std::string MarketColumnSpec(int dataYear) {

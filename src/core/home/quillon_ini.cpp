@@ -58,8 +58,17 @@ bool IsWholeNumber(std::string_view text) {
          std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
 }
 
+// What the parse has seen beside the settings.
+struct Parse {
+  QuillonIni& ini;
+  bool databaseSection = false;
+  bool backendNamed = false;
+};
+
 int OnValue(void* user, const char* section, const char* name, const char* value) {
-  auto& ini = *static_cast<QuillonIni*>(user);
+  auto& parse = *static_cast<Parse*>(user);
+  auto& ini = parse.ini;
+  if (std::strcmp(section, "database") == 0) parse.databaseSection = true;
   const auto* const key = std::find_if(std::begin(kKeys), std::end(kKeys), [&](const Key& k) {
     return std::strcmp(k.section, section) == 0 && std::strcmp(k.name, name) == 0;
   });
@@ -82,6 +91,7 @@ int OnValue(void* user, const char* section, const char* name, const char* value
       },
       key->setting);
   const bool backendKey = std::strcmp(key->name, "backend") == 0;
+  parse.backendNamed = parse.backendNamed || backendKey;
   if (backendKey && ini.backend != "odbc" && ini.backend != "sqlite") {
     ini.problems += "database.backend must be odbc or sqlite, not " + ini.backend + "\n";
   }
@@ -97,8 +107,11 @@ QuillonIni ReadQuillonIni(const std::filesystem::path& home) {
 
 QuillonIni ParseQuillonIni(const std::string& text) {
   QuillonIni ini;
-  const int line = ini_parse_string(text.c_str(), OnValue, &ini);
+  Parse parse{ini};
+  const int line = ini_parse_string(text.c_str(), OnValue, &parse);
   if (line > 0) ini.problems += "quillon.ini: line " + std::to_string(line) + " cannot be read\n";
+  // A [database] section that names no backend describes an ODBC server, as it always did.
+  if (parse.databaseSection && !parse.backendNamed) ini.backend = "odbc";
   // The discovery ports rotate from the base port: every one of them must be a port.
   const long long last = static_cast<long long>(ini.discoveryBasePort) + ini.discoveryPorts - 1;
   if (ini.discoveryBasePort < 1 || ini.discoveryPorts < 1 || last > 65535) {

@@ -8,8 +8,9 @@ namespace quillon {
 // Machine settings kept in "quillon.ini" in the home folder. Every key is optional and defaults
 // to the value the program has always used.
 struct QuillonIni {
-  // [database]
-  std::string backend = "odbc";          // "odbc" or "sqlite"
+  // [database]: without the section the embedded database in the home; with it (and no
+  // backend named) the ODBC server the connect format names
+  std::string backend = "sqlite";        // "odbc" or "sqlite"
   std::string sqliteFile = "server.db";  // relative to the home folder
   std::string connectFormat =
       R"(driver={SQL Server};Server=%s\SQLEXPRESS;DATABASE=sq_finance;UID=%s;PWD=%s;)";

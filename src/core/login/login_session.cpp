@@ -119,16 +119,15 @@ LoginOutcome LoginSession::login(const std::string& user, const std::string& pas
   state_.login.loginName.clear();
   state_.login.fullName.clear();
   try {
+    // A new database has no parameter row, or one without a data stamp: the accounts work
+    // all the same, and the user is told to import first.
     const auto parameters = ReadServerParameters(database_);
-    if (!parameters) {
-      commonFailure();
-      return LoginOutcome::Failed;
-    }
-    if (parameters->updating) {
+    if (!parameters || parameters->updateTime.empty()) prompter_.message(kNoDataYet);
+    if (parameters && parameters->updating) {
       prompter_.message("服务器数据更新中, 请稍候再登陆!");
       return LoginOutcome::ServerBusy;
     }
-    ApplyServerParameters(*parameters, state_);
+    if (parameters) ApplyServerParameters(*parameters, state_);
     LoginInfo& info = state_.login;
     // The data year has been taken over: config.ini is written with it.
     std::error_code error;
@@ -244,7 +243,8 @@ bool LoginSession::applyAccount(const AccountForm& form, AccountMode mode) {
           "values(?,?,?,?,?,?,?,?,?)",
           {form.loginName, hashPassword_(form.password), form.name, form.phone, form.qq,
            form.address, form.email, form.msn, state_.login.serverDate});
-      prompter_.flash("申请帐号成功!");
+      // Said so that it is seen: a flash would go with the dialog it closes.
+      prompter_.message("申请帐号成功! 请用 " + form.loginName + " 登录.");
     } else {
       SqlParams values = {form.name, form.phone, form.qq, form.address, form.email, form.msn};
       std::string sql = "update [user] set name=?,phone=?,qq=?,address=?,email=?,msn=?";

@@ -21,8 +21,10 @@ void ApplyServerParameters(const ServerParameters& parameters, AppState& state) 
   info.serverVersion = parameters.version;
   info.serverDate = parameters.date;
   info.dataYearText = parameters.yearText;
+  const int year = ReadInt(parameters.yearText);
+  if (year <= 0) return;
   std::lock_guard guard(state.settingsMutex);
-  state.settings.dataYear = ReadInt(parameters.yearText);
+  state.settings.dataYear = year;
 }
 
 }  // namespace quillon

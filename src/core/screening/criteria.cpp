@@ -8,6 +8,7 @@
 
 #include "core/base/calendar.h"
 #include "core/base/numbers.h"
+#include "core/data/market_from_stocks.h"
 #include "core/data/stock_fields.h"
 
 namespace quillon {
@@ -203,9 +204,17 @@ RowTest SteadyProfitGrowth(Prompter& prompter) {
 
 }  // namespace
 
-std::string CurrentMarketPe(const Table& marketFigures) {
-  if (marketFigures.empty() || marketFigures.front().size() < 2) return "";
-  return std::string(marketFigures.front()[1]);
+MarketPe CurrentMarketPe(const Table& marketFigures) {
+  const auto current = [&](std::size_t row) {
+    return row < marketFigures.size() && marketFigures[row].size() >= 2
+               ? std::string(marketFigures[row][1])
+               : std::string();
+  };
+  MarketPe pe{current(0)};
+  if (pe.text.empty() && !current(kIndexMarketRows).empty()) {
+    pe = {current(kIndexMarketRows), true};
+  }
+  return pe;
 }
 
 std::string ApplyCriteria(Table& rows, const CriteriaState& state, const CriteriaContext& context,
@@ -240,6 +249,7 @@ std::string ApplyCriteria(Table& rows, const CriteriaState& state, const Criteri
   if (on('F')) {
     const std::string& mText = context.marketPe;
     captionF = std::string("PE为市场平均的40-60%  ") + mText;
+    if (context.marketPeComputed) captionF += " (全部股票计算)";
     const auto m = static_cast<float>(ReadDouble(mText));
     const int field = FieldIndex("PE", true, prompter);
     add([=](const Row& r) { return Cell(r, field) >= 0.1f && Cell(r, field) <= 0.6f * m; });

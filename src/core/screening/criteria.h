@@ -59,16 +59,23 @@ struct CriteriaState {
 };
 
 struct CriteriaContext {
-  std::string marketPe;         // the CSI 300's current PE as the market figures hold it
-  std::chrono::sys_days today;  // for the listing-age bank
+  std::string marketPe;           // the market's current PE as the market figures hold it
+  std::chrono::sys_days today;    // for the listing-age bank
+  bool marketPeComputed = false;  // from the stocks, for want of the CSI 300's
 };
 
 // The active criteria in words, in the order they are applied: "收(均) ≥ 10; 1 ≤ PE ≤ 20; 上市满
 // 3 年; 收入上升"; "没有条件" when none is active.
 std::string DescribeCriteria(const CriteriaState& state);
 
-// The text of the CSI 300's current PE: row 0, element 1 of the market figures ("" without).
-std::string CurrentMarketPe(const Table& marketFigures);
+// The market's current PE as criterion F compares with it: the CSI 300's (row 0, element 1 of
+// the market figures), else, when that is empty, the whole market's computed from the stocks
+// (row 9); "" without either.
+struct MarketPe {
+  std::string text;
+  bool computed = false;
+};
+MarketPe CurrentMarketPe(const Table& marketFigures);
 
 // Removes from the rows every row that fails an active criterion, in the fixed order: banks 1
 // to 15, checks A to F, banks 16 and 17, check G. The growth checks C, D and G read the seven

@@ -252,7 +252,9 @@ void ScreeningPanel::ApplyCriteria(std::chrono::sys_days today) {
   {
     // The start-up worker may be replacing the market figures meanwhile.
     TableLock lock = state_.locks.acquire(kMarketFiguresLock);
-    context.marketPe = CurrentMarketPe(state_.tables.marketFigures);
+    const MarketPe pe = CurrentMarketPe(state_.tables.marketFigures);
+    context.marketPe = pe.text;
+    context.marketPeComputed = pe.computed;
   }
   checkCaptionF_ = quillon::ApplyCriteria(stockList_.rows(), criteria_, context, prompter_);
   stockSelection_.clear();

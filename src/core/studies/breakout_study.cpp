@@ -8,6 +8,7 @@
 #include "core/base/format.h"
 #include "core/base/numbers.h"
 #include "core/history/export_file.h"
+#include "core/studies/growth_builder.h"
 
 namespace quillon {
 namespace {
@@ -179,7 +180,11 @@ BreakoutOutcome BreakoutStudy::run(const std::vector<std::string>& codes, StudyP
     return outcome;
   }
 
-  const auto today = today_.value_or(LocalToday());
+  // A given day wins; else the index's last day when the data end more than a month ago.
+  const RecentEnd end = today_ ? RecentEnd{*today_, false}
+                               : RecentWindowEnd(store_.load(kIndexCode).get(), LocalToday());
+  outcome.note = RecentEndNote(end);
+  const auto today = end.day;
   const std::int32_t recentFrom = DateNumberOf(today - std::chrono::days(120));
   const std::int32_t recentTo = DateNumberOf(today);
   std::string log;

@@ -46,14 +46,16 @@ struct BreakoutOutcome {
   int stocksDone = 0;
   BreakoutCounts totals;
   std::string summary;
+  std::string note;  // how the recent window was measured, when not from today
   std::filesystem::path log, targets, cumulative;  // in <home>/log3
 };
 
 // The breakout study over the stocks' daily prices in the price store (the days with a volume
 // over 1 手, in date order): writes the detailed log named by the start time, target.txt with
 // the breakouts of the last 120 days, and appends the summary to log.txt. A cancel writes the
-// summary of the stocks done, marked as cancelled. A second run in the same second names its
-// detailed log with "-2" added (then "-3", ...).
+// summary of the stocks done, marked as cancelled. The recent window ends today, or on the
+// index's last day when the data end more than a month before today (the note says so). A second
+// run in the same second names its detailed log with "-2" added (then "-3", ...).
 class BreakoutStudy {
  public:
   BreakoutStudy(PriceStore& store, std::filesystem::path home, Prompter& prompter)

@@ -19,10 +19,11 @@ std::string YearlyReturnsColumnSpec(const DataYears& years);
 
 // The price change of each of the ten years up to the data year for each stock, from the price
 // store: a row of code, name and eleven cells (the last, the year after the data year, stays
-// empty), then the average row "999998", "平均", each year's sum over every row divided by the
-// number of rows. A stock without prices says "文件未找到" and the path of its studies export, and
-// leaves the row's cells empty. A cancel stops at the stock under way: the rows so far and their
-// average.
+// empty; a year before the stock's first day is "-"), then the average row "999998",
+// "平均(N只)" with N the stocks with figures, each year's mean over the stocks with a figure for
+// it ("-" without any). A stock without prices says "文件未找到" and the path of its studies
+// export, and leaves the row's cells empty. A cancel stops at the stock under way: the rows so far
+// and their average.
 Table YearlyReturns(const std::vector<StockRef>& stocks, PriceStore& store, Prompter& prompter,
                     StudyProgress& progress, const DataYears& years);
 

@@ -72,6 +72,8 @@ void RunBreakoutStudy(ResearchContext& c) {
   // The summary and the log it was added to show inside the program; the program stays,
   // unlike a run that ended it. A cancelled run says it counted only the stocks done.
   QString summary = QString::fromStdString(BreakoutSummaryInWords(outcome.totals));
+  if (!outcome.note.empty())
+    summary += QString::fromStdString("\n最近 120 天的新高" + outcome.note);
   if (outcome.cancelled) {
     summary = QString("已取消: 只统计了前 %1 只股票。\n").arg(outcome.stocksDone) + summary;
   }

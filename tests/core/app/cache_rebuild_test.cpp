@@ -74,7 +74,7 @@ TEST_P(CacheRebuildTest, RegroupsTheViewFieldByFieldAndWritesEverything) {
   EXPECT_EQ(state_.tables.stagingStock[1][1], "招商银行");
 
   const Table& market = state_.tables.stagingMarket;
-  ASSERT_EQ(market.size(), 9u);
+  ASSERT_EQ(market.size(), 12u);  // the nine index rows, then the three computed from the stocks
   EXPECT_EQ(market[0],
             (Row{"沪深300      pe", "hs300pe", "hs300avgpe", "hs3002012pe", "hs3002011pe",
                  "hs3002010pe", "hs3002009pe", "hs3002008pe", "hs3002007pe", "hs3002006pe",
@@ -83,6 +83,8 @@ TEST_P(CacheRebuildTest, RegroupsTheViewFieldByFieldAndWritesEverything) {
   EXPECT_EQ(market[1][1], "shangape");
   EXPECT_EQ(market[5][0], "深证成指     pb");
   EXPECT_EQ(market[8][12], "shenchen2003roe");
+  EXPECT_EQ(market[9][0], "全部股票(计算) pe");
+  EXPECT_EQ(market[11][0], "全部股票(计算) roe");
 
   // The stamp takes the server's date and today's time.
   ASSERT_EQ(stamp.size(), 19u);
@@ -92,7 +94,7 @@ TEST_P(CacheRebuildTest, RegroupsTheViewFieldByFieldAndWritesEverything) {
 
   AppSettings written = ReadAppSettings(home_.path());
   EXPECT_EQ(written.stockCount, 2);
-  EXPECT_EQ(written.marketRowCount, 9);
+  EXPECT_EQ(written.marketRowCount, 12);
   EXPECT_EQ(written.dataDate, stamp);
   DataTables loaded;
   LoadCacheFiles(home_.path(), written, loaded);
@@ -150,7 +152,6 @@ TEST_P(CacheRebuildTest, AFailedPartKeepsItsFileAndTheStamp) {
       {"view rows", "drop view mainview; create view mainview as select code from stockinfo", true,
        "出错了", ""},
       {"market figures", "drop table market", false, "", "market"},
-      {"no market row", "delete from market", false, "出错了", "market"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -208,6 +209,33 @@ TEST_P(CacheRebuildTest, AFailedPartKeepsItsFileAndTheStamp) {
     EXPECT_EQ(loaded.stockTable.size(), static_cast<std::size_t>(after.stockCount));
     for (const Row& row : loaded.stockTable) EXPECT_EQ(row.size(), kStockRowSize);
   }
+}
+
+// Without index figures (an empty market table) the refresh is whole: the index rows hold their
+// labels only and the rows computed from the stocks follow them. A database without stocks says
+// so and replaces nothing.
+TEST_P(CacheRebuildTest, ARefreshWorksWithoutIndexFiguresButNotWithoutStocks) {
+  database_.execute("delete from market");
+  RefreshResult result = RebuildFromDatabase(database_, state_, prompter_);
+  EXPECT_TRUE(result.complete());
+  EXPECT_TRUE(result.noIndexFigures);
+  EXPECT_TRUE(prompter_.messages.empty()) << prompter_.messages.front();
+  const Table market = state_.tables.stagingMarket;
+  ASSERT_EQ(market.size(), 12u);
+  EXPECT_EQ(market[0][0], "沪深300      pe");
+  EXPECT_EQ(market[0][1], "");
+  EXPECT_EQ(market[9][0], "全部股票(计算) pe");
+  EXPECT_FALSE(market[9][1].empty());
+  EXPECT_EQ(ReadAppSettings(home_.path()).marketRowCount, 12);
+
+  database_.execute("delete from stockinfo");
+  const AppSettings before = ReadAppSettings(home_.path());
+  result = RebuildFromDatabase(database_, state_, prompter_);
+  EXPECT_FALSE(result.stockRefreshed);
+  EXPECT_FALSE(result.complete());
+  EXPECT_EQ(prompter_.messages, std::vector<std::string>{"数据库中还没有数据, 请先导入"});
+  EXPECT_EQ(ReadAppSettings(home_.path()).stockCount, before.stockCount);
+  EXPECT_EQ(ReadAppSettings(home_.path()).dataDate, before.dataDate);
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, CacheRebuildTest, ::testing::ValuesIn(test::TestDatabases()),

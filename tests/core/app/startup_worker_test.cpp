@@ -43,7 +43,7 @@ TEST_F(StartupWorkerTest, NewerServerDataIsFetchedAndHandedOver) {
   EXPECT_TRUE(screeningTookOver);
   EXPECT_TRUE(state_.tables.stockTable.empty());  // the open panel takes the stocks itself
   EXPECT_EQ(state_.tables.stagingStock.size(), 8u);
-  EXPECT_EQ(state_.tables.marketFigures.size(), 9u);  // no market panel: handed over here
+  EXPECT_EQ(state_.tables.marketFigures.size(), 12u);  // no market panel: handed over here
   EXPECT_EQ(title.rfind("Quillon(数据日期:", 0), 0u);
   EXPECT_EQ(state_.startupDone, 1);
   EXPECT_TRUE(prompter_.messages.empty());
@@ -91,7 +91,7 @@ TEST_F(StartupWorkerTest, RefreshAndOwnStockSavesShareTheSettingsRecord) {
   const AppSettings written = ReadAppSettings(home_.path());
   EXPECT_EQ(written.ownStockCount, 31);
   EXPECT_EQ(written.stockCount, 8);
-  EXPECT_EQ(written.marketRowCount, 9);
+  EXPECT_EQ(written.marketRowCount, 12);
   EXPECT_EQ(written.dataDate.size(), 19u);
 }
 

@@ -231,10 +231,12 @@ TEST(CrashSafety, ARefreshLeavesTheOldOrTheNewCachesAndTheStampLast) {
       const Loaded left = load();
       const Table& stocks = left.stocks;
       EXPECT_TRUE(stocks == old.stocks || stocks == fresh.stocks);
-      EXPECT_EQ(left.market, old.market);
+      // The market figures include the rows computed from the stocks.
+      EXPECT_TRUE(left.market == old.market || left.market == fresh.market);
       // The stamp moves last: a new stamp only over new data.
       if (left.settings.dataDate != old.settings.dataDate) {
         EXPECT_EQ(stocks, fresh.stocks);
+        EXPECT_EQ(left.market, fresh.market);
       }
     });
   }

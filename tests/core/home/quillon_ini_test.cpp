@@ -29,6 +29,20 @@ TEST(QuillonIni, EveryKeyReachesItsSettingAndTheRestKeepTheirDefaults) {
   EXPECT_EQ(ini.problems, "");
 }
 
+TEST(QuillonIni, AHomeWithoutADatabaseSectionUsesTheEmbeddedDatabase) {
+  const struct {
+    const char* text;
+    const char* backend;
+  } cases[] = {
+      {"", "sqlite"},
+      {"[terminal]\nsz_day = /data/sz\n", "sqlite"},
+      {"[database]\nconnect_format = driver={x};\n", "odbc"},
+      {"[database]\nbackend = odbc\n", "odbc"},
+      {"[database]\nbackend = sqlite\nuser_id = me\n", "sqlite"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(ParseQuillonIni(c.text).backend, c.backend) << c.text;
+}
+
 // The README's quillon.ini lists every key with its default: read as a file, it changes nothing.
 TEST(QuillonIni, TheReadmesFileHoldsTheDefaults) {
   const std::string readme =

@@ -24,8 +24,8 @@ TEST(YearlyReturns, SlotsAveragesAndMissingFiles) {
       index.push_back({on(year, 601), 99.0, 0});
     }
     test::WriteExport(home, exports, "999999", index);
-    // Listed in June 2006: its first four closes fill 2003 to 2006, one line each; its 2008 close
-    // is 0.1, which gives "-".
+    // Listed in June 2006: the years before it have no figure ("-"), 2006 runs from its first
+    // close; its 2008 close is 0.1, which gives "-".
     PriceHistory june;
     for (const double close : {5.0, 5.5, 6.05, 6.655}) june.push_back({on(2006, 601), close, 0});
     june.push_back({on(2007, 104), 8.0, 0});
@@ -50,18 +50,19 @@ TEST(YearlyReturns, SlotsAveragesAndMissingFiles) {
     EXPECT_EQ(cells(0),
               (std::vector<std::string>{"999999", "上证指数", "0.10", "0.09", "0.08", "0.08",
                                         "0.07", "0.07", "0.06", "0.06", "0.06", "0.05", ""}));
-    EXPECT_EQ(cells(1),
-              (std::vector<std::string>{"600001", "六月", "0.10", "0.10", "0.10", "0.20", "-0.99",
-                                        "-", "0.00", "0.00", "0.00", "0.00", ""}));
+    EXPECT_EQ(cells(1), (std::vector<std::string>{"600001", "六月", "-", "-", "-", "0.60", "-0.99",
+                                                  "-", "0.00", "0.00", "0.00", "0.00", ""}));
     EXPECT_EQ(cells(2), (std::vector<std::string>{"600002", "老", "", "", "", "", "", "", "", "",
                                                   "", "", ""}));
     EXPECT_EQ(cells(3)[2], "");
-    // Each average divides by all four rows.
+    // Each average divides by the stocks with a figure that year; the name counts the stocks
+    // with figures.
     EXPECT_EQ(std::string(rows[4][0]), "999998");
-    EXPECT_EQ(std::string(rows[4][1]), "平均");
-    EXPECT_EQ(std::string(rows[4][2]), "0.05");   // (0.10 + 0.10) / 4
-    EXPECT_EQ(std::string(rows[4][6]), "-0.23");  // (0.07 - 0.99) / 4
-    EXPECT_EQ(std::string(rows[4][12]), "0.00");
+    EXPECT_EQ(std::string(rows[4][1]), "平均(2只)");
+    EXPECT_EQ(std::string(rows[4][2]), "0.10");   // the index alone
+    EXPECT_EQ(std::string(rows[4][6]), "-0.46");  // (0.07 - 0.99) / 2
+    EXPECT_EQ(std::string(rows[4][7]), "0.07");   // the index alone: 600001's "-" is no figure
+    EXPECT_EQ(std::string(rows[4][12]), "-");
     EXPECT_EQ(prompter.errors,
               std::vector<std::string>{"文件未找到" + (exports / "SH600003.txt").string()});
     const std::string columns = YearlyReturnsColumnSpec(DataYears(dataYear));
