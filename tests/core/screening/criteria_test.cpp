@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "core/base/calendar.h"
+#include "core/data/market_from_stocks.h"
 #include "core/data/stock_fields.h"
 #include "support/recording_prompter.h"
 #include "support/stock_rows.h"
@@ -197,6 +198,44 @@ TEST(Criteria, ResetLeavesTheCheckBoxesActive) {
   EXPECT_EQ(screen.run(rows, state), std::vector<std::string>{"a"});
   EXPECT_EQ(state.universe, Universe::Own);
   EXPECT_EQ(state.banks[17], -1);
+}
+
+}  // namespace
+}  // namespace quillon
+
+namespace quillon {
+namespace {
+
+// Check F compares with the CSI 300's current PE; without index figures, with the whole market's
+// computed from the stocks (row 9), and its caption says so.
+TEST(Criteria, TheMarketPeIsTheIndexsElseTheComputedOne) {
+  const auto figures = [](const char* index, const char* computed) {
+    Table rows(kIndexMarketRows, Row{"label", ""});
+    rows[0].set(1, index);
+    rows.push_back(Row{"全部股票(计算) pe", computed});
+    return rows;
+  };
+  const struct {
+    Table figures;
+    const char* text;
+    bool computed;
+  } cases[] = {
+      {figures("20.00", "25.00"), "20.00", false},
+      {figures("", "25.00"), "25.00", true},
+      {figures("", ""), "", false},
+      {Table(kIndexMarketRows, Row{"label", "18.00"}), "18.00", false},  // a cache of nine rows
+      {Table{}, "", false},
+  };
+  for (const auto& c : cases) {
+    const MarketPe pe = CurrentMarketPe(c.figures);
+    EXPECT_EQ(pe.text, c.text);
+    EXPECT_EQ(pe.computed, c.computed) << c.text;
+  }
+  Screen screen;
+  screen.context.marketPeComputed = true;
+  std::string caption;
+  screen.run({}, Check('F'), &caption);
+  EXPECT_EQ(caption, "PE为市场平均的40-60%  20.00 (全部股票计算)");
 }
 
 }  // namespace
