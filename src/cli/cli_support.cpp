@@ -174,13 +174,8 @@ void OpenCommandDatabase(const HomeFolder& home, const std::string& server, AppD
   try {
     database.open(OpenHomeDatabase(home, KnownServerAddress(home, server), missing));
   } catch (const DatabaseError& error) {
-    std::string text = std::string("cannot open the database: ") + error.what();
-    if (home.ini().backend == "odbc") {
-      text +=
-          "\n(quillon.ini's [database] section asks for an ODBC server; without that section, "
-          "or with backend = sqlite, the home works on its embedded database server.db)";
-    }
-    throw CliFailure(text);
+    throw CliFailure(std::string("cannot open the database: ") + error.what() +
+                     EmbeddedDatabaseHint(home));
   }
 }
 

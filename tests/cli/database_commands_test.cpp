@@ -102,11 +102,8 @@ TEST_F(DatabaseCommandsTest, AFailedRefreshKeepsTheCachesAndTheStampAndExitsOne)
   EXPECT_EQ(refresh.err.find("refreshed 12"), std::string::npos) << refresh.err;
   EXPECT_EQ(refresh.out, "");
   EXPECT_EQ(ReadWholeFile(home / "data" / "stock.dat"), stockBefore);
-  // The stock count and the stamp are unchanged; the market figures were refreshed without the
-  // rows computed from the stocks, which come back with the stocks.
-  std::string expected = settingsBefore;
-  expected.replace(expected.find("marketRowCount=12"), 17, "marketRowCount=9");
-  EXPECT_EQ(run(home_, {"settings"}).out, expected);
+  // Counts and stamp unchanged: the market's computed rows come from the stocks kept.
+  EXPECT_EQ(run(home_, {"settings"}).out, settingsBefore);
   EXPECT_EQ(ParseTsv(run(home_, {"table", "stock"}).out).size(), 12u);
 }
 

@@ -340,6 +340,19 @@ TEST_F(ImportCommandsTest, ANewHomeWorksFromItsOwnFilesWithoutIndexFigures) {
     ASSERT_EQ(made.exitCode, 0) << made.err;
     EXPECT_FALSE(std::filesystem::exists(folder_.path() / home / "quillon.ini"));
     EXPECT_TRUE(std::filesystem::exists(folder_.path() / home / "server.db"));
+
+    // An account, and a login before any data: told to import first, but logged in.
+    const std::string quoted = test::ShellQuote(QUILLON_CLI_PATH) + " --home " +
+                               test::ShellQuote((folder_.path() / home).string());
+    const auto account = test::RunProgram(
+        "sh", {"-c", "printf 'pw\\n' | " + quoted + " account create me"}, folder_.path());
+    ASSERT_EQ(account.exitCode, 0) << account.err;
+    EXPECT_NE(account.err.find("申请帐号成功"), std::string::npos) << account.err;
+    const auto early =
+        test::RunProgram("sh", {"-c", "printf 'pw\\n' | " + quoted + " login me"}, folder_.path());
+    EXPECT_EQ(early.exitCode, 0) << early.err;
+    EXPECT_NE(early.err.find("数据库中还没有数据, 请先导入"), std::string::npos) << early.err;
+
     for (const char* kind : {"stocks", "years", "prices"}) {
       const auto imported = run(home, {"import", kind, path("files/") + kind + ".csv"});
       ASSERT_EQ(imported.exitCode, 0) << kind << ": " << imported.err;
@@ -348,12 +361,6 @@ TEST_F(ImportCommandsTest, ANewHomeWorksFromItsOwnFilesWithoutIndexFigures) {
     ASSERT_EQ(refreshed.exitCode, 0) << refreshed.err;
     EXPECT_NE(refreshed.err.find("没有指数数据"), std::string::npos) << refreshed.err;
 
-    const std::string quoted = test::ShellQuote(QUILLON_CLI_PATH) + " --home " +
-                               test::ShellQuote((folder_.path() / home).string());
-    const auto account = test::RunProgram(
-        "sh", {"-c", "printf 'pw\\n' | " + quoted + " account create me"}, folder_.path());
-    ASSERT_EQ(account.exitCode, 0) << account.err;
-    EXPECT_NE(account.err.find("申请帐号成功"), std::string::npos) << account.err;
     const auto login =
         test::RunProgram("sh", {"-c", "printf 'pw\\n' | " + quoted + " login me"}, folder_.path());
     ASSERT_EQ(login.exitCode, 0) << login.err;
@@ -366,6 +373,10 @@ TEST_F(ImportCommandsTest, ANewHomeWorksFromItsOwnFilesWithoutIndexFigures) {
     const auto backtest = run(home, {"backtest-screen"});
     ASSERT_EQ(backtest.exitCode, 0) << backtest.err;
     EXPECT_FALSE(backtest.out.empty());
+    // Check F in the backtest compares with the market PE computed from the stocks.
+    const auto withF = run(home, {"backtest-screen", "--check", "F"});
+    ASSERT_EQ(withF.exitCode, 0) << withF.err;
+    EXPECT_EQ((withF.out + withF.err).find("市场 PE"), std::string::npos) << withF.out;
   }
 }
 

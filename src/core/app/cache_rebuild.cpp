@@ -94,6 +94,11 @@ MarketRead ReadMarketRows(AppDatabase& database, const DataYears& years, Table& 
   static const char* const kMeasures[] = {"pe", "pb", "roe"};
   staging.clear();
   try {
+    // No row: nothing of another year to mistake for this one's, whatever the columns.
+    if (ReadInt(database.query("select count(*) from market").text(0)) == 0) {
+      staging = EmptyIndexMarketRows(years);
+      return MarketRead::NoIndexFigures;
+    }
     if (const auto missing = MissingColumns(database, "market", MarketColumns(years));
         !missing.empty()) {
       // Blank figures for the years the table lacks would pass for data.
@@ -166,9 +171,17 @@ RefreshResult RebuildFromDatabase(AppDatabase& database, AppState& state, Prompt
   const auto marketFile = DataFilePath(state.home.path(), kMarketFile);
   const auto read =
       ReadMarketRows(database, DataYears(state.settings.dataYear), market, prompter, result.errors);
-  // The whole market computed from the stocks follows the index rows (when they were read).
-  if (result.stockRefreshed && (read == MarketRead::Read || read == MarketRead::NoIndexFigures)) {
-    for (Row& row : ComputedMarketRows(stock)) market.push_back(std::move(row));
+  // The whole market computed from the stocks follows the index rows (when they were read):
+  // from the new stock rows, or from the cache kept when the stock part failed.
+  if (read == MarketRead::Read || read == MarketRead::NoIndexFigures) {
+    Table kept;
+    if (!result.stockRefreshed) {
+      ReadTableFile(DataFilePath(state.home.path(), kStockFile), state.settings.stockCount, kept);
+    }
+    const Table& stocks = result.stockRefreshed ? stock : kept;
+    if (!stocks.empty()) {
+      for (Row& row : ComputedMarketRows(stocks)) market.push_back(std::move(row));
+    }
   }
   result.noIndexFigures = read == MarketRead::NoIndexFigures;
   switch (read) {

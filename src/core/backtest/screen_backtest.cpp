@@ -521,6 +521,38 @@ HistorySource StoreHistories(PriceStore& store) {
   };
 }
 
+namespace {
+
+// The whole market's PE of a year from the stocks' yearly figures, as the market figures'
+// computed rows give it: Σ 股价 × 股东权益 ÷ 每股净资产 over Σ 净利润 of the stocks with a price,
+// a positive 每股净资产 and 股东权益; none when the profits sum to 0 or less.
+std::optional<double> ComputedMarketPe(AppDatabase& database, int year) {
+  try {
+    Recordset rows = database.query(
+        "select sum(price*equity/bvps), sum(coalesce(netprofit,0)) from yearfigures "
+        "where year=? and price is not null and bvps>0 and equity is not null",
+        {std::int64_t{year}});
+    if (rows.isEOF() || !IsFiniteDecimal(rows.text(0)) || !IsFiniteDecimal(rows.text(1))) {
+      return std::nullopt;
+    }
+    const double profit = ReadDouble(rows.text(1));
+    if (profit <= 0) return std::nullopt;
+    return ReadDouble(rows.text(0)) / profit;
+  } catch (const DatabaseError&) {
+    return std::nullopt;
+  }
+}
+
+bool HasMarketRow(AppDatabase& database) {
+  try {
+    return ReadInt(database.query("select count(*) from market").text(0)) > 0;
+  } catch (const DatabaseError&) {
+    return false;
+  }
+}
+
+}  // namespace
+
 MarketPeOfYear MarketPeFromDatabase(AppDatabase& database, const std::string& index) {
   auto known = std::make_shared<std::map<int, std::optional<double>>>();
   return [known, &database, index](int year) -> std::optional<double> {
@@ -534,6 +566,9 @@ MarketPeOfYear MarketPeFromDatabase(AppDatabase& database, const std::string& in
       } catch (const DatabaseError&) {
         // A market table without the year's column: no PE of that year.
       }
+      // Without index figures at all, the whole market's stands in, as it does for the screen.
+      if (!entry->second && !HasMarketRow(database))
+        entry->second = ComputedMarketPe(database, year);
     }
     return entry->second;
   };

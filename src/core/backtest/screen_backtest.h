@@ -120,7 +120,9 @@ using MarketPeOfYear = std::function<std::optional<double>(int year)>;
 
 // The price store's histories, each read once.
 HistorySource StoreHistories(PriceStore& store);
-// The market table's PE of a year (column hs300YYYYpe), each year read once.
+// The market table's PE of a year (column hs300YYYYpe), each year read once. A database
+// without index figures (no market row) gives the whole market's computed from the stocks'
+// yearly figures instead.
 MarketPeOfYear MarketPeFromDatabase(AppDatabase& database, const std::string& index = "hs300");
 
 struct BacktestResult {

@@ -34,6 +34,13 @@ AppDatabase& LoggedInOrHomeDatabase(AppDatabase* loggedIn, const HomeFolder& hom
   return own;
 }
 
+std::string EmbeddedDatabaseHint(const HomeFolder& home) {
+  if (home.ini().backend != "odbc") return "";
+  return "\n(quillon.ini's [database] section asks for an ODBC server; without that section, or "
+         "with backend = sqlite, the home works on its embedded database " +
+         home.ini().sqliteFile + ")";
+}
+
 std::string KnownServerAddress(const HomeFolder& home, const std::string& given) {
   std::string address = given;
   if (address.empty()) address = ReadFirstLine(home.file(kAddressCacheFile));

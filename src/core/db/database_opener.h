@@ -31,4 +31,8 @@ AppDatabase& LoggedInOrHomeDatabase(AppDatabase* loggedIn, const HomeFolder& hom
 // else the one the last login found (ip.txt), else this machine.
 std::string KnownServerAddress(const HomeFolder& home, const std::string& given);
 
+// After a failure to reach an ODBC server: how the home works on its embedded database instead
+// (a new line and the hint); empty for a home on SQLite.
+std::string EmbeddedDatabaseHint(const HomeFolder& home);
+
 }  // namespace quillon

@@ -61,14 +61,13 @@ bool IsWholeNumber(std::string_view text) {
 // What the parse has seen beside the settings.
 struct Parse {
   QuillonIni& ini;
-  bool databaseSection = false;
+  bool serverKeys = false;  // a [database] key that only a server uses
   bool backendNamed = false;
 };
 
 int OnValue(void* user, const char* section, const char* name, const char* value) {
   auto& parse = *static_cast<Parse*>(user);
   auto& ini = parse.ini;
-  if (std::strcmp(section, "database") == 0) parse.databaseSection = true;
   const auto* const key = std::find_if(std::begin(kKeys), std::end(kKeys), [&](const Key& k) {
     return std::strcmp(k.section, section) == 0 && std::strcmp(k.name, name) == 0;
   });
@@ -92,6 +91,13 @@ int OnValue(void* user, const char* section, const char* name, const char* value
       key->setting);
   const bool backendKey = std::strcmp(key->name, "backend") == 0;
   parse.backendNamed = parse.backendNamed || backendKey;
+  // The keys of the connect text describe a server; the SQLite file or the timeout do not.
+  static constexpr std::string_view kServerKeys[] = {"connect_format", "server_suffix", "user_id",
+                                                     "password"};
+  if (std::strcmp(section, "database") == 0 &&
+      std::find(std::begin(kServerKeys), std::end(kServerKeys), name) != std::end(kServerKeys)) {
+    parse.serverKeys = true;
+  }
   if (backendKey && ini.backend != "odbc" && ini.backend != "sqlite") {
     ini.problems += "database.backend must be odbc or sqlite, not " + ini.backend + "\n";
   }
@@ -110,8 +116,9 @@ QuillonIni ParseQuillonIni(const std::string& text) {
   Parse parse{ini};
   const int line = ini_parse_string(text.c_str(), OnValue, &parse);
   if (line > 0) ini.problems += "quillon.ini: line " + std::to_string(line) + " cannot be read\n";
-  // A [database] section that names no backend describes an ODBC server, as it always did.
-  if (parse.databaseSection && !parse.backendNamed) ini.backend = "odbc";
+  // A [database] section that describes a server and names no backend means ODBC, as it always
+  // did.
+  if (parse.serverKeys && !parse.backendNamed) ini.backend = "odbc";
   // The discovery ports rotate from the base port: every one of them must be a port.
   const long long last = static_cast<long long>(ini.discoveryBasePort) + ini.discoveryPorts - 1;
   if (ini.discoveryBasePort < 1 || ini.discoveryPorts < 1 || last > 65535) {

@@ -622,9 +622,11 @@ const std::vector<ImportColumn>& YearColumns() {
 
 void MarkDataUpdated(AppDatabase& database, std::optional<int> dataYear) {
   const std::string now = LocalTimeText();
-  const bool updated = dataYear ? database.execute("update inuse set updatetime=?,curyear=?",
-                                                   {now, std::to_string(*dataYear)}) > 0
-                                : database.execute("update inuse set updatetime=?", {now}) > 0;
+  // The server's date moves with its data: the next refresh stamps today's.
+  const bool updated =
+      dataYear ? database.execute("update inuse set updatetime=?,curtime=?,curyear=?",
+                                  {now, now, std::to_string(*dataYear)}) > 0
+               : database.execute("update inuse set updatetime=?,curtime=?", {now, now}) > 0;
   if (updated) return;
   // Without a year the data year stays unknown, for the first yearly figures to set.
   database.execute("insert into inuse(inuse,updatetime,version,curtime,curyear) values(?,?,?,?,?)",

@@ -78,7 +78,7 @@ bool LoginSession::openAt(const std::string& address) {
     address_ = address;
     return true;
   } catch (const DatabaseError& error) {
-    connectionProblem_ = error.what();
+    connectionProblem_ = error.what() + EmbeddedDatabaseHint(state_.home);
     return false;
   }
 }
@@ -103,6 +103,8 @@ bool LoginSession::EnsureDatabase() {
     if (!cachedFailure.empty() && !cancelled_) {
       connectionProblem_ = cachedFailure + "; then: " + connectionProblem_;
     }
+    if (!cancelled_ && cachedFailure.empty())
+      connectionProblem_ += EmbeddedDatabaseHint(state_.home);
     return false;
   }
   return openAt(address);

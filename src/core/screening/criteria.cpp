@@ -250,6 +250,8 @@ std::string ApplyCriteria(Table& rows, const CriteriaState& state, const Criteri
     const std::string& mText = context.marketPe;
     captionF = std::string("PE为市场平均的40-60%  ") + mText;
     if (context.marketPeComputed) captionF += " (全部股票计算)";
+    // Without a market PE no stock can pass: the caption says why.
+    if (mText.empty()) captionF += "(没有市场 PE: 请先刷新数据)";
     const auto m = static_cast<float>(ReadDouble(mText));
     const int field = FieldIndex("PE", true, prompter);
     add([=](const Row& r) { return Cell(r, field) >= 0.1f && Cell(r, field) <= 0.6f * m; });

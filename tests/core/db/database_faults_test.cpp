@@ -109,6 +109,7 @@ TEST_F(DatabaseFaultsTest, AtLoginTheFailureIsToldAndTheSameSessionLogsInLater) 
                     {std::string("ann"), HashPassword("secret"), std::string("测试用户")});
   const test::PostgresSettings pg = test::FromConnectText(cluster_->connectText());
   QuillonIni ini;
+  ini.backend = "odbc";
   ini.connectFormat = pg.format;
   ini.serverSuffix = "";
   ini.userId = pg.user;

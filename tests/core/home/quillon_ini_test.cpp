@@ -39,6 +39,8 @@ TEST(QuillonIni, AHomeWithoutADatabaseSectionUsesTheEmbeddedDatabase) {
       {"[database]\nconnect_format = driver={x};\n", "odbc"},
       {"[database]\nbackend = odbc\n", "odbc"},
       {"[database]\nbackend = sqlite\nuser_id = me\n", "sqlite"},
+      {"[database]\nsqlite_file = mine.db\nquery_timeout = 5\n", "sqlite"},
+      {"[database]\n", "sqlite"},
   };
   for (const auto& c : cases) EXPECT_EQ(ParseQuillonIni(c.text).backend, c.backend) << c.text;
 }

@@ -99,6 +99,38 @@ TEST(BreakoutStudy, RatesWithoutADivisorAreDashes) {
             "新高之后先涨 20% 的 3 次, 先跌 20% 的 1 次, 成功率 75.0%, 成功平均用了 3.33 个交易日");
 }
 
+// On data that ended long before today, the recent window ends on the index's last day, and
+// the outcome says so; a given day still wins.
+TEST(BreakoutStudy, TheRecentWindowEndsWithTheDataWhenTheyEndedLongAgo) {
+  test::TempHome home;
+  AppDatabase database;
+  database.open(std::make_unique<SqliteBackend>(home.path() / "server.db"));
+  CreateSchema(database, DataYears(2012));
+  for (const char* code : {"600000", "999999"}) {
+    for (const BreakoutDay& day : Days(AfterWarmUp("9.00", {"10.00", "12.00"}))) {
+      database.execute(
+          "insert into stockdata(date,stockcode,stockname,today,count) values(?,?,?,?,?)",
+          {DateNumberText(day.date), std::string(code), std::string("x"),
+           static_cast<double>(day.price), 100.0});
+    }
+  }
+  PriceStore store(home.path() / "data" / kPriceStoreFileName, TerminalFolders{});
+  SilentProgress silent;
+  ASSERT_EQ(store.update(&database, silent).database, "");
+  test::RecordingPrompter prompter;
+  BreakoutStudy study(store, home.path(), prompter);
+  study.setStartTime("2013-01-04-09-30-00");
+  const BreakoutOutcome fromData = study.run({"600000"}, silent);
+  EXPECT_EQ(fromData.note, " (按数据最后日期 2012-06-30 计算)");
+  EXPECT_EQ(home.readFile("log3/target.txt").rfind("stockcode:600000   date:2012-06-29", 0), 0u);
+
+  study.setToday(MakeDay(2013, 6, 28));
+  study.setStartTime("2013-01-04-09-31-00");
+  const BreakoutOutcome given = study.run({"600000"}, silent);
+  EXPECT_EQ(given.note, "");
+  EXPECT_EQ(home.readFile("log3/target.txt"), "");
+}
+
 TEST(BreakoutStudy, RunWritesTheThreeFilesAndAppendsTheSummary) {
   test::TempHome home;
   AppDatabase database;
