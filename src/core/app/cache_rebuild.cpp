@@ -94,8 +94,9 @@ MarketRead ReadMarketRows(AppDatabase& database, const DataYears& years, Table& 
   static const char* const kMeasures[] = {"pe", "pb", "roe"};
   staging.clear();
   try {
-    // No row: nothing of another year to mistake for this one's, whatever the columns.
-    if (ReadInt(database.query("select count(*) from market").text(0)) == 0) {
+    // No row is no failure: the indexes' figures are in few public files, the computed rows
+    // stand in for them, and there is nothing of another year to mistake for this one's.
+    if (!HasMarketRow(database)) {
       staging = EmptyIndexMarketRows(years);
       return MarketRead::NoIndexFigures;
     }
@@ -111,12 +112,6 @@ MarketRead ReadMarketRows(AppDatabase& database, const DataYears& years, Table& 
     }
     CDataMarketSet market(database, years);
     market.open();
-    if (market.isEOF()) {
-      // Not a failure: the indexes' figures are in few public files, and the computed rows
-      // stand in for them.
-      staging = EmptyIndexMarketRows(years);
-      return MarketRead::NoIndexFigures;
-    }
     staging.assign(kIndexMarketRows, Row());
     for (int r = 0; r < kIndexMarketRows; ++r) {
       const std::string index = kIndexes[r % 3];

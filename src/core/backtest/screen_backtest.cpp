@@ -15,6 +15,7 @@
 #include "core/data/stock_fields.h"
 #include "core/data/stock_ref.h"
 #include "core/db/database_error.h"
+#include "core/db/schema.h"
 #include "core/history/export_file.h"
 
 namespace quillon {
@@ -543,11 +544,11 @@ std::optional<double> ComputedMarketPe(AppDatabase& database, int year) {
   }
 }
 
-bool HasMarketRow(AppDatabase& database) {
+bool HasIndexFigures(AppDatabase& database) {
   try {
-    return ReadInt(database.query("select count(*) from market").text(0)) > 0;
+    return HasMarketRow(database);
   } catch (const DatabaseError&) {
-    return false;
+    return false;  // no market table: no index figures
   }
 }
 
@@ -567,7 +568,7 @@ MarketPeOfYear MarketPeFromDatabase(AppDatabase& database, const std::string& in
         // A market table without the year's column: no PE of that year.
       }
       // Without index figures at all, the whole market's stands in, as it does for the screen.
-      if (!entry->second && !HasMarketRow(database))
+      if (!entry->second && !HasIndexFigures(database))
         entry->second = ComputedMarketPe(database, year);
     }
     return entry->second;

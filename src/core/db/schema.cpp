@@ -120,6 +120,10 @@ void EnsureParameterRow(AppDatabase& database) {
                     SqlParam(std::monostate())});
 }
 
+bool HasMarketRow(AppDatabase& database) {
+  return ReadInt(database.query("select count(*) from market").text(0)) > 0;
+}
+
 void SetDatabaseDataYear(AppDatabase& database, int dataYear) {
   EnsureParameterRow(database);
   database.execute("update inuse set curyear=?", {std::to_string(dataYear)});

@@ -37,6 +37,8 @@ std::optional<int> DatabaseDataYear(AppDatabase& database);
 // The parameter row a login reads, made when missing: not being updated, with no data stamp and
 // no data year yet.
 void EnsureParameterRow(AppDatabase& database);
+// Whether the market table holds its row of index figures. Database failures are DatabaseError.
+bool HasMarketRow(AppDatabase& database);
 // Makes a data year the database's: curyear in the parameter row, which is made when missing.
 void SetDatabaseDataYear(AppDatabase& database, int dataYear);
 
